@@ -1,0 +1,23 @@
+// Opening documents with their default program and starting other programs.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+class Launcher {
+public:
+  virtual ~Launcher() = default;
+  // Opens a file or web address with the desktop's default program.
+  virtual bool openDocument(const QString &pathOrUrl, const QString &workingDir = QString()) = 0;
+  // Starts program detached with its arguments as a list (never a shell text).
+  virtual bool startProgram(const QString &program, const QStringList &arguments,
+                            const QString &workingDir = QString()) = 0;
+};
+
+Launcher &launcher();
+// Installs l (not owned) in place of the desktop launcher; nullptr restores it.
+void setLauncher(Launcher *l);
+
+} // namespace platform

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need, when any is missing.
+# Usage: scripts/deps.sh run|test
+set -euo pipefail
+
+packages=(build-essential cmake pkg-config qt6-base-dev libzip-dev zlib1g-dev libgl-dev
+          fonts-dejavu-core xdg-utils)
+if [ "${1:-run}" = test ]; then
+  packages+=(libgtest-dev libgmock-dev xvfb xauth clang libclang-rt-14-dev
+             sharutils uudeview macutils python3-yenc unzip zip 7zip)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
