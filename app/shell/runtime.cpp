@@ -1,0 +1,10 @@
+#include "shell/runtime.h"
+
+namespace shell {
+
+RunState &rt() {
+  static RunState state;
+  return state;
+}
+
+} // namespace shell

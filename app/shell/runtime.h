@@ -1,0 +1,52 @@
+// Run-time values shared by the whole program; they live for the whole run and none is saved.
+#pragma once
+
+#include <QString>
+
+namespace shell {
+
+enum Edition { Larkfen = 0, Kestrun = 1, Pellory = 2, Trunvel = 3 };
+
+struct RunState {
+  // Start-up
+  int Edition = Kestrun;
+  QString ProgramDir;        // no trailing separator
+  QString ProgramParentDir;  // ProgramDir before its last separator
+  QString CurrentFavoritesList;
+  QString LogonUserName;
+  QString WindowsDir;        // the home folder here
+  QString CommandLineArg;
+  QString RawCommandLine;    // the command line as given, before quote stripping
+  int StartMode = 0;
+  int InfoOnlyMode = 0;
+
+  // Folders in ProgramDir (TempDir is also the text of the main window's Text1)
+  QString TempDir;
+  QString NewArchivesDir;
+  QString FavoritesDir;
+
+  // The current file and the working folder
+  QString CurrentFileDir;    // no trailing separator, except at the root
+  QString CurrentFileName;
+  QString WorkDir;
+
+  // Archives
+  QString ArchivePassword;
+  bool ArchiveIsEncrypted = false;
+
+  // Chooser
+  QString ChooserMode;
+  QString ChooserDirPrefix;
+  int ChooserEncodingKind = 0;
+
+  // One decode
+  QString EncodedFilePath;
+  QString WrappedFileName;
+  int AskingForFileName = 0;
+  int RepairAttempts = 0;
+};
+
+// The one instance.
+RunState &rt();
+
+} // namespace shell
