@@ -1,0 +1,94 @@
+#include "platform/brevex_library.h"
+
+#include "brevex32.h"
+#include "testsupport/scripted.h"
+
+#include <QtGlobal>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using platform::NameBuffer;
+
+namespace {
+
+// Points the program's binding at another file for one test.
+struct BoundTo {
+  explicit BoundTo(const QString &path) { platform::brevex().setLibraryPath(path); }
+  ~BoundTo() { platform::brevex().setLibraryPath(QString()); }
+};
+
+QString qtCorePath() {
+  Dl_info info{};
+  dladdr(reinterpret_cast<void *>(&qVersion), &info);
+  return QString::fromLocal8Bit(info.dli_fname);
+}
+
+} // namespace
+
+TEST(BrevexLibrary, BindsTheLibraryBesideTheProgram) {
+  auto &lib = platform::brevex();
+  EXPECT_TRUE(lib.libraryPath().endsWith("/bin/libBREVEX32.so"));
+  NameBuffer buffer;
+  EXPECT_TRUE(lib.GetEncodedFile(buffer, -1).has_value()) << lib.errorText().toStdString();
+  EXPECT_TRUE(lib.GetNumFilesToDecode("/nonexistent/mail.txt").has_value());
+}
+
+TEST(BrevexLibrary, MissingLibraryOrExportIsAFailureNotACrash) {
+  for (QString path : {QString("/nonexistent/libBREVEX32.so"), qtCorePath()}) {
+    SCOPED_TRACE(path.toStdString());
+    BoundTo bound(path);
+    auto &lib = platform::brevex();
+    NameBuffer buffer("x");
+    EXPECT_FALSE(lib.DecodeFile("/tmp/a.txt", "", 1).has_value());
+    EXPECT_FALSE(lib.EncodeFile("/tmp/a", "/tmp/b", 1, 0).has_value());
+    EXPECT_FALSE(lib.GetNumFilesToDecode("/tmp/a.txt").has_value());
+    EXPECT_FALSE(lib.GetEncodedFile(buffer, 0).has_value());
+    EXPECT_FALSE(lib.GetUniqueFileName(buffer).has_value());
+    EXPECT_FALSE(lib.SetEncodingApplication("x"));
+    EXPECT_FALSE(lib.errorText().isEmpty());
+    EXPECT_EQ(buffer.text(), "x");
+  }
+  NameBuffer buffer;
+  EXPECT_TRUE(platform::brevex().GetEncodedFile(buffer, 0).has_value()); // the default binding is back
+}
+
+TEST(NameBuffer, HoldsAtMost255BytesThenNulThenBlanks) {
+  NameBuffer b(QString(300, 'a'));
+  EXPECT_EQ(b.text(), QString(255, 'a'));
+  b.set("photo.jpg");
+  EXPECT_EQ(b.text(), "photo.jpg");
+  EXPECT_EQ(b.data()[9], '\0');
+  EXPECT_EQ(b.data()[10], ' ');
+  EXPECT_EQ(b.data()[255], ' ');
+  // A library that fills all 256 bytes without a NUL is still read safely.
+  std::fill(b.data(), b.data() + NameBuffer::Size, 'z');
+  EXPECT_EQ(b.text(), QString(256, 'z'));
+}
+
+TEST(BrevexDialogHooks, BoxesGoThroughTheProgramsDialogs) {
+  ScriptedDialogs script;
+  script.expect("Decode file", platform::Answer::No)
+      .expect("was decoded", platform::Answer::Ok)
+      .expect("Overwrite", platform::Answer::Cancel);
+  EXPECT_EQ(platform::brevex_hooks::messageBox("Decode file /m/a.jpg?", "Brevex", BrevexYesNoCancel), BrevexIdNo);
+  EXPECT_EQ(platform::brevex_hooks::messageBox("File a was decoded", nullptr, BrevexOk), BrevexIdOk);
+  EXPECT_EQ(platform::brevex_hooks::messageBox("Overwrite a?", "Brevex", BrevexYesNo), BrevexIdCancel);
+  ASSERT_EQ(script.messages().size(), 3u);
+  EXPECT_EQ(script.messages()[0].title, "Brevex");
+  EXPECT_EQ(script.messages()[0].buttons, platform::Buttons::YesNoCancel);
+  EXPECT_EQ(script.messages()[0].defaultAnswer, platform::Answer::Yes);
+  EXPECT_EQ(script.messages()[1].title, "Brevex");
+}
+
+TEST(BrevexDialogHooks, SaveAsRewritesTheBufferOnlyWhenTheNameFits) {
+  ScriptedDialogs script;
+  script.expectFile(QString("/mail/other.jpg")).expectFile(QString("/" + QString(300, 'n'))).expectFile(std::nullopt);
+  char buffer[256] = "/mail/a.jpg";
+  EXPECT_EQ(platform::brevex_hooks::saveAs(buffer, sizeof buffer, "Save As"), 1);
+  EXPECT_STREQ(buffer, "/mail/other.jpg");
+  EXPECT_EQ(platform::brevex_hooks::saveAs(buffer, sizeof buffer, "Save As"), 0);
+  EXPECT_STREQ(buffer, "/mail/other.jpg");
+  EXPECT_EQ(platform::brevex_hooks::saveAs(buffer, sizeof buffer, "Save As"), 0);
+  EXPECT_TRUE(script.shown()[0].contains("/mail/a.jpg"));
+}

@@ -1,0 +1,23 @@
+#include "shell/file_helpers.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace shell {
+
+QString GetShortPath(const QString &path) {
+  if (path.isEmpty()) return QString();
+  QFileInfo info(path);
+  if (!info.exists()) return QString();
+  return info.absoluteFilePath();
+}
+
+bool IsFileReadable(const QString &path) {
+  if (path.isEmpty()) return false;
+  QFileInfo info(path);
+  if (!info.isFile()) return false;
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly); // closed again when file goes
+}
+
+} // namespace shell

@@ -1,0 +1,15 @@
+// Small file helpers that several windows share.
+#pragma once
+
+#include <QString>
+
+namespace shell {
+
+// The path in the form handed to other programs and the ZIP layer: the absolute path when the
+// file or folder exists, empty otherwise (there are no short names here).
+QString GetShortPath(const QString &path);
+
+// True only for a regular file that opens for reading; a folder or a missing file is not readable.
+bool IsFileReadable(const QString &path);
+
+} // namespace shell
