@@ -1,0 +1,187 @@
+#include "codec/decode_path.h"
+
+#include "codec/text_stream.h"
+#include "platform/brevex_library.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace codec {
+
+namespace {
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+// The first prefix.size() characters, lower-cased, are prefix (given in lower case).
+bool startsFolded(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (lower(s[i]) != prefix[i]) return false;
+  return true;
+}
+
+bool endsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+// Streams the lines of path through edit into scratch, then puts scratch in path's place.
+template <typename Edit> bool rewriteLines(const QString &path, const QString &scratch, Edit edit) {
+  {
+    TextReader in(path);
+    LineWriter out(scratch);
+    if (!in.isOpen() || !out.ok()) {
+      out.close();
+      QFile::remove(scratch);
+      return false;
+    }
+    while (auto line = in.readLine()) out.writeLine(edit(*line));
+    if (!out.close()) {
+      QFile::remove(scratch);
+      return false;
+    }
+  }
+  return ReplaceWithScratch(scratch, path);
+}
+
+} // namespace
+
+bool StartsLikeJpeg(const QString &path) {
+  TextReader in(path);
+  auto b = in.peekByte();
+  return b && *b == 255;
+}
+
+bool KeepsJpegName(const QString &path) {
+  QString tail = path.right(4).toLower();
+  return tail == QLatin1String("jpeg") || tail == QLatin1String(".jpg");
+}
+
+bool HasYencStart(const QString &path) {
+  TextReader in(path);
+  for (int i = 0; i < 50; ++i) {
+    auto item = in.readItem();
+    if (!item) return false; // nothing more can follow
+    if (item->size() > 6 && item->substr(0, 6) == "=ybegi") return true;
+  }
+  return false;
+}
+
+std::vector<std::string> ReadFirstLines(const QString &path, int n) {
+  std::vector<std::string> lines(static_cast<size_t>(n));
+  TextReader in(path);
+  for (auto &l : lines) {
+    auto line = in.readLine();
+    if (!line) break;
+    l.assign(*line);
+  }
+  return lines;
+}
+
+std::optional<int> HeaderlessBase64Length(const std::vector<std::string> &l) {
+  if (l.size() < 4) return std::nullopt;
+  size_t l1 = l[0].size(), l2 = l[1].size(), l3 = l[2].size(), l4 = l[3].size();
+  if (l1 <= 55) return std::nullopt;
+  if (l1 == l2 && l2 == l3 && l3 == l4) return int(l1);
+  if (l1 == l2 + 1 && l2 == l3 && l3 == l4) return int(l1);
+  return std::nullopt;
+}
+
+bool EndWithTwoBlanks(const std::vector<std::string> &l) {
+  if (l.size() < 3) return false;
+  for (size_t i = 0; i < 3; ++i)
+    if (!endsWith(l[i], "  ")) return false;
+  return true;
+}
+
+bool AnyEndsWithBr(const std::vector<std::string> &l) {
+  for (size_t i = 0; i < l.size() && i < 3; ++i)
+    if (endsWith(l[i], "<BR>")) return true;
+  return false;
+}
+
+bool DropLastTwoCharacters(const QString &path, const QString &scratch) {
+  return rewriteLines(path, scratch, [](std::string_view line) {
+    return line.size() < 2 ? std::string_view() : line.substr(0, line.size() - 2);
+  });
+}
+
+bool StripBrEndings(const QString &path, const QString &scratch) {
+  return rewriteLines(path, scratch, [](std::string_view line) {
+    return endsWith(line, "<BR>") ? line.substr(0, line.size() - 4) : line;
+  });
+}
+
+bool RemoveDispositionItems(const QString &path, const QString &scratch) {
+  {
+    TextReader in(path);
+    LineWriter out(scratch);
+    if (!in.isOpen() || !out.ok()) {
+      out.close();
+      QFile::remove(scratch);
+      return false;
+    }
+    while (auto item = in.readItem())
+      if (!startsFolded(*item, "content-dispos")) out.writeLine(*item);
+    if (!out.close()) {
+      QFile::remove(scratch);
+      return false;
+    }
+  }
+  return ReplaceWithScratch(scratch, path);
+}
+
+void ForEachLongDispositionLine(const QString &path, const std::function<void()> &ask) {
+  TextReader in(path);
+  while (auto line = in.readLine())
+    if (line->size() > 70 && startsFolded(*line, "content-dispos")) ask();
+}
+
+int CountSixtyColumnParts(const QString &path) {
+  TextReader in(path);
+  int parts = 0;
+  while (auto line = in.readLine()) {
+    if (!startsFolded(*line, "content-transf")) continue;
+    std::optional<std::string_view> item;
+    int read = 0;
+    while (read < 4 && (item = in.readItem())) ++read;
+    if (read == 4 && item->size() == 60) ++parts;
+  }
+  return parts;
+}
+
+bool IsUnnumberedSnapshot(const QString &row) {
+  return row.size() > 10 && row.left(10).toLower() == QLatin1String("snapshot-f") &&
+         row.right(3).toLower() != QLatin1String("jpg");
+}
+
+QString ifex(const QString &base, const QString &folder) {
+  for (qint64 n = 1;; ++n) {
+    QString candidate = base + QString::number(n);
+    QFileInfo info(folder + QLatin1Char('/') + candidate + QStringLiteral(".jpg"));
+    if (!info.exists() || info.size() == 0) return candidate;
+  }
+}
+
+bool ReplaceWithScratch(const QString &scratch, const QString &target) {
+  if (QFileInfo::exists(target)) QFile::setPermissions(scratch, QFile::permissions(target));
+  if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(target).constData()) == 0)
+    return true;
+  QFile::remove(scratch);
+  return false;
+}
+
+int RunLibraryDecodeSequence(const QString &path, QStringList &names) {
+  auto &lib = platform::brevex();
+  int n = lib.GetNumFilesToDecode(path).value_or(0);
+  names.clear();
+  platform::NameBuffer buffer;
+  for (int i = 0; i < n; ++i) {
+    lib.GetEncodedFile(buffer, i);
+    lib.GetUniqueFileName(buffer);
+    names << buffer.text();
+  }
+  return lib.DecodeFile(path, names.join(QLatin1Char(';')), 1).value_or(0);
+}
+
+} // namespace codec

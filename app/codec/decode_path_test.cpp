@@ -1,0 +1,165 @@
+#include "codec/decode_path.h"
+
+#include "testsupport/scripted.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+std::vector<std::string> lengths(std::initializer_list<int> ls) {
+  std::vector<std::string> out;
+  for (int n : ls) out.emplace_back(size_t(n), 'A');
+  return out;
+}
+QByteArray join(const QList<QByteArray> &lines) { return lines.join("\r\n") + "\r\n"; }
+} // namespace
+
+TEST(DecodePathDecisions, HeaderlessBase64) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::optional<int> length;
+  } cases[] = {
+      {lengths({76, 76, 76, 76}), 76}, {lengths({77, 76, 76, 76}), 77}, {lengths({55, 55, 55, 55}), std::nullopt},
+      {lengths({56, 56, 56, 56}), 56}, {lengths({76, 76, 76, 0}), std::nullopt},
+      {lengths({78, 76, 76, 76}), std::nullopt}, {lengths({77, 76, 76, 75}), std::nullopt},
+  };
+  for (const Case &c : cases) EXPECT_EQ(codec::HeaderlessBase64Length(c.lines), c.length) << c.lines[0].size();
+}
+
+TEST(DecodePathDecisions, FirstBytesAndLines) {
+  TempHome home;
+  QByteArray fifty;
+  for (int i = 0; i < 49; ++i) fifty += "item\r\n";
+  struct Case {
+    QByteArray text;
+    bool yenc;
+  } cases[] = {
+      {fifty + "=ybegin line=128\r\n", true},
+      {fifty + "x\r\n=ybegin line=128\r\n", false},
+      {"=YBEGIN line=128\r\n", false},
+      {"junk,=ybegin line=128\r\n", true},
+      {"=ybegi\r\n", false},
+      {"=ybegin\r\n", true},
+  };
+  for (const Case &c : cases) {
+    QString path = home.write("post.txt", c.text);
+    EXPECT_EQ(codec::HasYencStart(path), c.yenc) << c.text.right(30).toStdString();
+  }
+  EXPECT_TRUE(codec::StartsLikeJpeg(home.write("x.dat", QByteArray("\xff\xd8\xff", 3))));
+  EXPECT_FALSE(codec::StartsLikeJpeg(home.write("y.dat", "abc")));
+  EXPECT_FALSE(codec::StartsLikeJpeg(home.write("z.dat", "")));
+  for (auto [name, keeps] : {std::pair{"a.JPEG", true}, {"a.Jpg", true}, {"a.dat", false}, {"ajpg", false}})
+    EXPECT_EQ(codec::KeepsJpegName(name), keeps) << name;
+
+  auto three = [](const char *a, const char *b, const char *c) { return std::vector<std::string>{a, b, c}; };
+  EXPECT_TRUE(codec::EndWithTwoBlanks(three("a  ", "b  ", "  ")));
+  EXPECT_FALSE(codec::EndWithTwoBlanks(three("a  ", "b  ", "c ")));
+  EXPECT_TRUE(codec::AnyEndsWithBr(three("a", "b", "c<BR>")));
+  EXPECT_FALSE(codec::AnyEndsWithBr(three("a<br>", "<BR>b", "")));
+  EXPECT_EQ(codec::ReadFirstLines(home.write("two.txt", "one\ntwo"), 4),
+            (std::vector<std::string>{"one", "two", "", ""}));
+}
+
+TEST(DecodePathCleanups, RewriteInPlace) {
+  TempHome home;
+  struct Case {
+    const char *name;
+    bool (*clean)(const QString &, const QString &);
+    QByteArray before, after;
+  } cases[] = {
+      {"two blanks", codec::DropLastTwoCharacters, "ab  \r\ncd  \r\nef  \r\nabc\nx\r\n\r\n",
+       "ab\r\ncd\r\nef\r\na\r\n\r\n\r\n"},
+      {"<BR>", codec::StripBrEndings, "one<BR>\r\ntwo<br>\r\n<BR>three\r\nfour<BR>", "one\r\ntwo<br>\r\n<BR>three\r\nfour\r\n"},
+      {"disposition", codec::RemoveDispositionItems,
+       "Content-Type: image/gif; name=\"a.gif\"\r\nContent-Disposition: attachment; filename=\"a.gif\"\r\n"
+       "  content-DISPOSITION: inline\r\n\r\nR0lG,\"x\"\r\n",
+       "Content-Type: image/gif; name=\"a.gif\"\r\n\r\nR0lG\r\nx\r\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QString path = home.write("mail/m.txt", c.before);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const auto permissions = QFile::permissions(path);
+    QString scratch = home.path() + "/mail/zyxtemp.xyz";
+    EXPECT_TRUE(c.clean(path, scratch));
+    EXPECT_EQ(home.read("mail/m.txt"), c.after);
+    EXPECT_FALSE(QFile::exists(scratch));
+    EXPECT_EQ(QFile::permissions(path), permissions);
+  }
+}
+
+TEST(DecodePathCleanups, FailureLeavesTheFileAndNoScratch) {
+  TempHome home;
+  QByteArray text = "a  \r\nb  \r\n";
+  QString path = home.write("mail/m.txt", text);
+  // The scratch file cannot be made.
+  EXPECT_FALSE(codec::DropLastTwoCharacters(path, home.path() + "/nowhere/zyxtemp.xyz"));
+  EXPECT_EQ(home.read("mail/m.txt"), text);
+  // The scratch file cannot take the target's place (a folder stands there).
+  QDir(home.path()).mkpath("mail/folder/inner");
+  QString scratch = home.path() + "/mail/zyxtemp.xyz";
+  EXPECT_FALSE(codec::StripBrEndings(home.path() + "/mail/folder", scratch));
+  EXPECT_FALSE(QFile::exists(scratch));
+  EXPECT_TRUE(QFileInfo(home.path() + "/mail/folder/inner").isDir());
+  // A missing file is not created.
+  EXPECT_FALSE(codec::StripBrEndings(home.path() + "/mail/none.txt", scratch));
+  EXPECT_FALSE(QFile::exists(home.path() + "/mail/none.txt"));
+  EXPECT_FALSE(QFile::exists(scratch));
+}
+
+TEST(DecodePathCleanups, LargeFileStreamsThrough) {
+  TempHome home;
+  QByteArray before, after;
+  for (int i = 0; i < 60000; ++i) {
+    QByteArray line = QByteArray(i % 80, char('A' + i % 26));
+    before += line + (i % 3 ? "<BR>\r\n" : "\r\n");
+    after += line + "\r\n";
+  }
+  QString path = home.write("big.txt", before);
+  ASSERT_TRUE(codec::StripBrEndings(path, home.path() + "/zyxtemp.xyz"));
+  EXPECT_EQ(home.read("big.txt"), after);
+}
+
+TEST(DecodePathDecisions, PartsAndLongDispositionLines) {
+  TempHome home;
+  QByteArray sixty(60, 'Q'), seventySix(76, 'Q');
+  auto part = [](const QByteArray &line) {
+    return join({"Content-Transfer-Encoding: base64", "Content-Disposition: attachment; filename=\"a.bin\"", "",
+                 line, line, line});
+  };
+  struct Case {
+    QByteArray text;
+    int parts;
+  } cases[] = {
+      {part(sixty) + part(sixty), 2},
+      {part(sixty), 1},
+      {part(seventySix) + part(seventySix), 0},
+      {part(sixty) + part(seventySix), 1},
+      {"content-TRANSFER-encoding: base64\r\n\r\n" + sixty.left(20) + "," + sixty.left(20) + "\r\n" + sixty + "\r\n",
+       1},
+      {"Content-Transfer-Encoding: base64\r\n\r\n" + sixty, 0},
+  };
+  for (const Case &c : cases) EXPECT_EQ(codec::CountSixtyColumnParts(home.write("m.txt", c.text)), c.parts);
+
+  QByteArray longName = "Content-Disposition: attachment; filename=\"" + QByteArray(40, 'n') + ".exe\"";
+  QString path = home.write("m.txt", join({longName, "Content-Disposition: attachment; filename=\"a.gif\"",
+                                           "CONTENT-DISPOSITION: " + QByteArray(60, 'x'), "X" + longName}));
+  int asked = 0;
+  codec::ForEachLongDispositionLine(path, [&] { ++asked; });
+  EXPECT_EQ(asked, 2);
+}
+
+TEST(DecodePathDecisions, NumberedSnapshotNames) {
+  TempHome home;
+  for (auto [row, numbered] : {std::pair{"snapshot-file", true}, {"Snapshot-File7", true}, {"snapshot-f", false},
+                               {"snapshot-file1.JPG", false}, {"a.jpg", false}})
+    EXPECT_EQ(codec::IsUnnumberedSnapshot(row), numbered) << row;
+  QString folder = home.path() + "/mail";
+  home.write("mail/snapshot-file1.jpg", "x");
+  home.write("mail/snapshot-file2.jpg", "");
+  EXPECT_EQ(codec::ifex("snapshot-file", folder), "snapshot-file2");
+  EXPECT_EQ(codec::ifex("snapshot-other", folder), "snapshot-other1");
+}
