@@ -39,6 +39,7 @@ bool TextReader::fill() {
       return false;
     }
     end_ += size_t(n);
+    readTotal_ += std::uint64_t(n);
     return true;
   }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ public:
   // double quotes are dropped, an empty line is one empty item; nullopt past the end.
   std::optional<std::string_view> readItem();
 
+  // Bytes of the file consumed so far, line ends included.
+  std::uint64_t offset() const { return readTotal_ - (end_ - begin_); }
+
 private:
   bool fill(); // moves the unread rest to the front and reads more; false at the end
   std::optional<size_t> lineEnd();
@@ -37,6 +41,7 @@ private:
   std::vector<char> buffer_;
   size_t begin_ = 0, end_ = 0;
   bool eof_ = false;
+  std::uint64_t readTotal_ = 0;
 };
 
 // Writes CR LF lines to a new file in large blocks; ok() tells whether every write succeeded.

@@ -1,0 +1,46 @@
+#include "codec/binary_prefix.h"
+
+#include "codec/text_stream.h"
+
+#include <QFile>
+
+namespace codec {
+
+LineCopyResult copyLinesWithoutTrailingBlanks(const QString &source, const QString &target) {
+  LineCopyResult r;
+  TextReader in(source);
+  LineWriter out(target);
+  std::uint64_t before = 0;
+  while (auto line = in.readLine()) {
+    const std::uint64_t after = in.offset();
+    if (!line->empty() && static_cast<unsigned char>((*line)[0]) > 128) {
+      r.binary = true;
+      r.count = static_cast<std::int64_t>(after);
+      int end = static_cast<int>(after - before - line->size());
+      r.lineEnd = end > 0 ? end : 2;
+      break;
+    }
+    std::string_view l = *line;
+    if (l.size() >= 2 && l.substr(l.size() - 2) == "  ") l.remove_suffix(2);
+    out.writeLine(l);
+    before = after;
+  }
+  r.ok = out.close() && in.isOpen();
+  return r;
+}
+
+bool copyTail(const QString &source, const QString &target, std::int64_t skip) {
+  QFile in(source), out(target);
+  if (!in.open(QIODevice::ReadOnly)) return false;
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  if (skip > 0 && !in.seek(skip)) return false;
+  QByteArray block;
+  for (;;) {
+    block = in.read(1 << 20);
+    if (block.isEmpty()) break;
+    if (out.write(block) != block.size()) return false;
+  }
+  return in.error() == QFileDevice::NoError && out.flush();
+}
+
+} // namespace codec
