@@ -1,0 +1,104 @@
+#include "file_names.h"
+
+#include <dirent.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+namespace brevex {
+
+std::string PlainFileName(std::string_view raw) {
+  raw = raw.substr(0, raw.find('\0'));
+  size_t cut = raw.find_last_of("/\\");
+  if (cut != std::string_view::npos) raw.remove_prefix(cut + 1);
+  if (raw == "." || raw == "..") return {};
+  return std::string(raw);
+}
+
+std::string FolderPrefix(const std::string &path) {
+  size_t cut = path.rfind('/');
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+void SanitizeFileName(std::string &path) {
+  size_t cut = path.rfind('/');
+  if (cut == std::string::npos) {
+    path = "doc1.doc";
+    return;
+  }
+  for (size_t i = cut + 1; i < path.size(); ++i)
+    if (std::strchr("/\\|:*\"<>", path[i]) && path[i] != 0) path[i] = '_';
+}
+
+void IncrementNameNumber(std::string &path, size_t namePos) {
+  if (namePos > path.size()) return;
+  std::string s = path.substr(namePos);
+  size_t ext = s.rfind('.');
+  if (ext == std::string::npos) ext = s.size();
+  std::string savedExt = s.substr(ext, 20);
+  size_t num = ext;
+  while (num > 1 && s[num - 1] >= '0' && s[num - 1] <= '9') --num;
+  std::string digits = s.substr(num, ext - num);
+  // Plain decimal of the number plus one, however many digits it has.
+  size_t nz = digits.find_first_not_of('0');
+  digits = nz == std::string::npos ? "0" : digits.substr(nz);
+  int i = static_cast<int>(digits.size()) - 1;
+  for (; i >= 0; --i) {
+    if (digits[i] == '9') {
+      digits[i] = '0';
+    } else {
+      ++digits[i];
+      break;
+    }
+  }
+  if (i < 0) digits.insert(digits.begin(), '1');
+  path.replace(namePos + num, std::string::npos, digits + savedExt);
+}
+
+bool FileExists(const std::string &path) {
+  size_t cut = path.rfind('/');
+  std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+  if (name.find_first_of("?*") == std::string::npos) {
+    struct stat st;
+    return !path.empty() && lstat(path.c_str(), &st) == 0;
+  }
+  std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : path.substr(0, cut);
+  // Only "?" and "*" are wildcards; everything else matches itself.
+  std::string pattern;
+  for (char c : name) {
+    if (c == '[' || c == ']' || c == '\\') pattern += '\\';
+    pattern += c;
+  }
+  DIR *dir = opendir(folder.c_str());
+  if (!dir) return false;
+  bool found = false;
+  while (struct dirent *e = readdir(dir)) {
+    if (fnmatch(pattern.c_str(), e->d_name, 0) == 0) {
+      found = true;
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
+void MakeFileNormal(const std::string &path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
+    chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR);
+}
+
+std::string ReadCallerBuffer(const char *buffer) {
+  if (!buffer) return {};
+  return std::string(buffer, strnlen(buffer, kCallerBufferSize));
+}
+
+bool WriteCallerBuffer(char *buffer, const std::string &text) {
+  if (!buffer || text.size() + 1 > kCallerBufferSize || text.find('\0') != std::string::npos)
+    return false;
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return true;
+}
+
+}  // namespace brevex

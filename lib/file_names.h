@@ -1,0 +1,37 @@
+// Name rules and file helpers shared by the library's exports.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace brevex {
+
+// A name from a file's header reduced to a plain file name: the text before any NUL, after its
+// last "/" or "\". Empty when nothing usable is left ("", ".", "..").
+std::string PlainFileName(std::string_view raw);
+
+// The folder part of path, up to and including its last "/"; empty when it has none.
+std::string FolderPrefix(const std::string &path);
+
+// A path without a folder becomes "doc1.doc"; otherwise / \ | : * " < > after the last "/"
+// become "_" ("?" stays).
+void SanitizeFileName(std::string &path);
+
+// Counts the name that starts at namePos up: a.txt -> a1.txt, a9.txt -> a10.txt, a -> a1.
+void IncrementNameNumber(std::string &path, size_t namePos);
+
+// True when an entry matches path; "?" and "*" in the name part match as patterns.
+bool FileExists(const std::string &path);
+
+// Gives the file's owner write permission, so that it can be overwritten.
+void MakeFileNormal(const std::string &path);
+
+// Buffers that the exports rewrite hold this many bytes, the NUL included.
+constexpr size_t kCallerBufferSize = 256;
+// The text of a caller's buffer, read up to its NUL but never past its size.
+std::string ReadCallerBuffer(const char *buffer);
+// Writes text and its NUL into a caller's buffer; false (buffer untouched) when it does not fit.
+bool WriteCallerBuffer(char *buffer, const std::string &text);
+
+}  // namespace brevex

@@ -1,0 +1,120 @@
+#include "found_names.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "brevex32.h"
+#include "test_helpers.h"
+
+using brevex_test::TempFolder;
+using brevex_test::WriteFile;
+
+namespace {
+
+std::vector<std::string> Found(const std::string &path) {
+  int n = GetNumFilesToDecode(path.c_str());
+  std::vector<std::string> names;
+  for (int i = 0; i < n; ++i) {
+    char buffer[256];
+    EXPECT_EQ(GetEncodedFile(buffer, i), 1);
+    names.push_back(buffer);
+  }
+  return names;
+}
+
+std::string Lines(int count, const std::string &text = "plain text") {
+  std::string s;
+  for (int i = 0; i < count; ++i) s += text + "\r\n";
+  return s;
+}
+
+// A uuencoded empty file.
+std::string Uu(const std::string &name) { return "begin 644 " + name + "\r\n`\r\nend\r\n"; }
+
+const std::string kB64Line = "QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphYmNkZWZnaGlqa2xtbm9wcXJzdHV2d3h5";
+
+}  // namespace
+
+TEST(GetNumFilesToDecode, NamesFromHeaders) {
+  TempFolder dir;
+  const std::string d = dir.path() + "/";
+  struct Case {
+    const char *what;
+    std::string text;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"Content-Type and Content-Disposition name one file",
+       "Content-Type: image/jpeg; name=\"photo.jpg\"\r\nContent-Transfer-Encoding: base64\r\n"
+       "Content-Disposition: attachment; filename=\"PHOTO.JPG\"\r\n\r\n" + kB64Line + "\r\n",
+       {d + "photo.jpg"}},
+      {"only a repeat of the last name is dropped",
+       Uu("a") + Uu("b") + Uu("a"), {d + "a", d + "b", d + "a"}},
+      {"a header name is listed without data after it", "name=lonely.txt\r\n", {d + "lonely.txt"}},
+      {"a header on line 550 is past the scan", Lines(549) + "begin 644 late.bin\r\n", {}},
+      {"once a name is found the scan goes to the end",
+       Lines(9) + "begin 644 one\r\n" + Lines(890) + "begin 644 two\r\n", {d + "one", d + "two"}},
+      {"a Base64 body without a name",
+       "Content-Transfer-Encoding: base64\r\n\r\n" + kB64Line + "\r\n", {d + "NONAME.DAT"}},
+      {"a nameless body after a named one adds nothing",
+       "begin 644 first.bin\r\n`\r\nend\r\nContent-Transfer-Encoding: base64\r\n\r\n" + kB64Line +
+           "\r\n",
+       {d + "first.bin"}},
+      {"names never leave the folder",
+       Uu("../../x") + "name=\"..\\..\\y\"\r\nfilename=/etc/z\r\n", {d + "x", d + "y", d + "z"}},
+      {"table rows are not a nameless body",
+       "table\r\n`!\"#$%&'()*+,-./0123456789:;<=>?\r\n@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_\r\n"
+       "begin 644 t.bin\r\n",
+       {d + "t.bin"}},
+      {"no headers at all", Lines(20), {}},
+      {"empty file", "", {}},
+      {"binary bytes", std::string("\0\xFF\x80name=\0\n\r\x01\x02" "begin 6", 20), {}},
+  };
+  for (const Case &c : cases) {
+    WriteFile(dir / "mail.txt", c.text);
+    EXPECT_EQ(Found(dir / "mail.txt"), c.names) << c.what;
+  }
+}
+
+TEST(GetNumFilesToDecode, PathWithoutFolderGivesNamesWithoutFolder) {
+  TempFolder dir;
+  char cwd[4096];
+  ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  WriteFile("mail.txt", "begin 644 a.txt\r\n");
+  EXPECT_EQ(Found("mail.txt"), std::vector<std::string>{"a.txt"});
+  ASSERT_EQ(chdir(cwd), 0);
+}
+
+TEST(GetNumFilesToDecode, UnreadableInputsGiveNothing) {
+  TempFolder dir;
+  WriteFile(dir / "mail.txt", "begin 644 a.txt\r\n");
+  ASSERT_EQ(GetNumFilesToDecode((dir / "mail.txt").c_str()), 1);
+  for (const std::string &path : {dir / "missing.txt", dir.path(), std::string()}) {
+    EXPECT_EQ(GetNumFilesToDecode(path.c_str()), 0) << path;
+    char buffer[256] = "unchanged";
+    EXPECT_EQ(GetEncodedFile(buffer, 0), 0);
+    EXPECT_STREQ(buffer, "unchanged");
+  }
+  EXPECT_EQ(GetNumFilesToDecode(nullptr), 0);
+}
+
+TEST(GetEncodedFile, CopiesExactlyTheNameOrNothing) {
+  TempFolder dir;
+  const std::string longName(300, 'L');
+  WriteFile(dir / "mail.txt", Uu("photo.jpg") + Uu(longName));
+  ASSERT_EQ(GetNumFilesToDecode((dir / "mail.txt").c_str()), 2);
+
+  char buffer[300];
+  std::memset(buffer, 'z', sizeof buffer);
+  EXPECT_EQ(GetEncodedFile(buffer, 0), 1);
+  const std::string want = dir / "photo.jpg";
+  EXPECT_EQ(std::string(buffer, want.size() + 2), want + '\0' + 'z');
+
+  for (int index : {1, 2, -1}) {
+    std::memset(buffer, 'z', sizeof buffer);
+    EXPECT_EQ(GetEncodedFile(buffer, index), 0) << index;
+    EXPECT_EQ(std::string(buffer, sizeof buffer), std::string(sizeof buffer, 'z')) << index;
+  }
+}

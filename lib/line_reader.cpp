@@ -1,0 +1,88 @@
+#include "line_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace brevex {
+
+bool TextLine::startsWith(const char *prefix) const {
+  size_t n = std::strlen(prefix);
+  return length >= n && std::memcmp(text, prefix, n) == 0;
+}
+
+LineReader::~LineReader() { close(); }
+
+bool LineReader::open(const std::string &path) {
+  close();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  buffer_ = new unsigned char[kBufferSize];
+  fd_ = fd;
+  pos_ = end_ = 0;
+  eof_ = false;
+  return true;
+}
+
+void LineReader::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  delete[] buffer_;
+  buffer_ = nullptr;
+  pos_ = end_ = 0;
+  eof_ = true;
+}
+
+bool LineReader::refill() {
+  if (fd_ < 0 || eof_) return pos_ < end_;
+  // Keep one byte before the read position, so that ungetByte works across a refill.
+  size_t from = pos_ > 0 ? pos_ - 1 : 0;
+  if (from > 0) {
+    std::memmove(buffer_, buffer_ + from, end_ - from);
+    end_ -= from;
+    pos_ -= from;
+  }
+  while (end_ < kBufferSize) {
+    ssize_t n = ::read(fd_, buffer_ + end_, kBufferSize - end_);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) eof_ = true;
+    else end_ += static_cast<size_t>(n);
+    break;
+  }
+  return pos_ < end_;
+}
+
+bool LineReader::readLine(TextLine &line, bool *reuse) {
+  if (reuse) {
+    bool keep = !*reuse;
+    *reuse = true;
+    if (keep) return true;
+  }
+  // Have a whole piece and the byte after it in the buffer, when the file holds them.
+  while (!eof_ && end_ - pos_ <= TextLine::kMaxPiece) refill();
+  if (pos_ == end_) return false;
+  size_t avail = end_ - pos_;
+  size_t limit = avail < TextLine::kMaxPiece ? avail : TextLine::kMaxPiece;
+  const unsigned char *start = buffer_ + pos_;
+  const void *lf = std::memchr(start, '\n', limit);
+  size_t n = lf ? static_cast<const unsigned char *>(lf) - start + 1 : limit;
+  std::memcpy(line.text, start, n);
+  pos_ += n;
+  bool hadLf = lf != nullptr;
+  if (hadLf) --n;
+  if (n > 0 && line.text[n - 1] == '\r') --n;
+  line.text[n] = 0;
+  line.length = n;
+  line.ended = hadLf || pos_ == end_;
+  return true;
+}
+
+}  // namespace brevex

@@ -1,0 +1,60 @@
+// Buffered reading of a text file as lines of at most 511 bytes, and byte by byte for readers that
+// need it (BinHex). One large buffer, no system call per line.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace brevex {
+
+// One line or one 511-byte piece of a longer line, its LF and then its CR removed.
+struct TextLine {
+  static constexpr size_t kMaxPiece = 511;
+  char text[kMaxPiece + 2] = {};  // NUL-terminated; the text may hold NUL bytes of its own
+  size_t length = 0;
+  bool ended = false;  // the piece ends its line: an LF followed, or the file ended
+
+  const unsigned char *bytes() const { return reinterpret_cast<const unsigned char *>(text); }
+  bool startsWith(const char *prefix) const;
+};
+
+class LineReader {
+ public:
+  static constexpr size_t kBufferSize = 128 * 1024;
+
+  LineReader() = default;
+  ~LineReader();
+  LineReader(const LineReader &) = delete;
+  LineReader &operator=(const LineReader &) = delete;
+
+  // Opens a regular file (not a folder) for reading; false when it cannot be opened.
+  bool open(const std::string &path);
+  void close();
+  bool isOpen() const { return fd_ >= 0; }
+
+  // Reads the next line into line, or gives false at the end of the file (line unchanged).
+  // With a reuse flag: a clear flag keeps the line already there and reads nothing; afterwards
+  // the flag is set, so a line is handed back at most once per clearing.
+  bool readLine(TextLine &line, bool *reuse = nullptr);
+
+  // Next byte (0-255) or -1 at the end of the file.
+  int getByte() {
+    if (pos_ == end_ && !refill()) return -1;
+    return buffer_[pos_++];
+  }
+  // Puts back the byte just read by getByte.
+  void ungetByte() {
+    if (pos_ > 0) --pos_;
+  }
+
+ private:
+  bool refill();
+
+  int fd_ = -1;
+  unsigned char *buffer_ = nullptr;
+  size_t pos_ = 0;
+  size_t end_ = 0;
+  bool eof_ = true;
+};
+
+}  // namespace brevex

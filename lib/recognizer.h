@@ -1,0 +1,36 @@
+// Finds the lines that announce an encoded section, and sets the section's name and table.
+#pragma once
+
+#include <string>
+
+#include "decode_tables.h"
+#include "line_reader.h"
+#include "output_file.h"
+
+namespace brevex {
+
+// Section kinds as the recognizer reports them.
+enum SectionKind { kNoSection = 0, kUuSection = 1, kBase64Section = 2, kBinHexSection = 3 };
+
+// State of one call, empty at its start.
+struct SectionState {
+  std::string name;                     // output name, a plain file name from a header
+  const DecodeTable *table = nullptr;   // none, or one of the four tables
+};
+
+// Longest output name kept.
+constexpr size_t kMaxOutputName = 1023;
+
+// Examines one line (lower is its lower-case copy). May set the name and the table, and may read
+// further lines into line: the caller goes on with the line it then holds. Gives the kind.
+int RecognizeSectionHeader(LineReader &in, const char *lower, TextLine &line, SectionState &state);
+
+// BinHex sections, provided by the BinHex reader.
+// After a line that begins "(This file": searches on for the section and reads its header. Gives
+// kBinHexSection with the header's file name as it stands, or kNoSection.
+int ReadBinHexSectionHeader(LineReader &in, std::string &name);
+// Decodes the data fork of the section whose header was just read into out (null: the section
+// is read through and nothing is written).
+void DecodeBinHexSection(LineReader &in, OutputFile *out);
+
+}  // namespace brevex
