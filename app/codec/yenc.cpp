@@ -1,0 +1,620 @@
+#include "codec/yenc.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace codec::yenc {
+
+namespace {
+
+constexpr std::size_t kBlock = 1 << 20; // file blocks
+constexpr std::size_t kPrefix = 32;     // bytes of a header line kept for its tests
+constexpr std::size_t kTailMax = 4096;  // bytes kept after a line's last "="
+
+// Results that must be escaped: NUL, LF, CR and "=".
+constexpr bool critical(unsigned char v) { return v == 0 || v == 10 || v == 13 || v == 61; }
+
+bool startsWith(const std::string &s, std::string_view p) { return s.compare(0, p.size(), p) == 0; }
+
+std::string lowered(std::string s) {
+  for (char &c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return s;
+}
+
+// Whole reads and writes that retry on interruption.
+long readSome(int fd, unsigned char *buf, std::size_t n) {
+  for (;;) {
+    ssize_t r = ::read(fd, buf, n);
+    if (r >= 0 || errno != EINTR) return long(r);
+  }
+}
+
+bool writeAll(int fd, const unsigned char *buf, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, buf, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    buf += w;
+    n -= std::size_t(w);
+  }
+  return true;
+}
+
+struct Fd {
+  int fd = -1;
+  explicit Fd(int f) : fd(f) {}
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+  Fd(const Fd &) = delete;
+  Fd &operator=(const Fd &) = delete;
+  bool close() {
+    int f = fd;
+    fd = -1;
+    return f < 0 || ::close(f) == 0;
+  }
+};
+
+std::string fileNameOf(const std::string &path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string folderOf(const std::string &path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+} // namespace
+
+// ---- header ----
+
+bool HeaderScanner::feed(const unsigned char *data, std::size_t n) {
+  for (std::size_t i = 0; i < n && !done_; ++i) {
+    unsigned char c = data[i];
+    ++consumed_;
+    if (c == '\n') {
+      pendingCR_ = false;
+      endLine();
+      continue;
+    }
+    auto add = [this](unsigned char b) {
+      ++lineLength_;
+      if (prefix_.size() < kPrefix) prefix_.push_back(char(b));
+      if (b == '=') {
+        tail_.clear();
+        tailOverflow_ = false;
+      } else if (tail_.size() < kTailMax) {
+        tail_.push_back(char(b));
+      } else {
+        tailOverflow_ = true;
+      }
+    };
+    if (pendingCR_) {
+      pendingCR_ = false;
+      add('\r');
+    }
+    if (c == '\r')
+      pendingCR_ = true;
+    else
+      add(c);
+  }
+  return done_;
+}
+
+void HeaderScanner::finish() {
+  if (done_) return;
+  if (pendingCR_) {
+    pendingCR_ = false;
+    ++lineLength_;
+    if (prefix_.size() < kPrefix) prefix_.push_back('\r');
+    if (tail_.size() < kTailMax) tail_.push_back('\r');
+  }
+  if (lineLength_ > 0) endLine();
+  done_ = true;
+}
+
+void HeaderScanner::endLine() {
+  std::string line;
+  line.swap(prefix_);
+  std::uint64_t length = lineLength_;
+  lineLength_ = 0;
+  std::string tail;
+  tail.swap(tail_);
+  bool overflow = tailOverflow_;
+  tailOverflow_ = false;
+
+  if (afterBegin_) {
+    // An "=ypart" line right after "=ybegin" belongs to the header.
+    if (startsWith(line, "=ypart")) header_.dataOffset = consumed_;
+    done_ = true;
+    return;
+  }
+  if (length < 8) return;
+  std::string low = lowered(line.substr(0, 8));
+  if (low == "x-newsre" || low == "x-newspo") {
+    std::string reader = lowered(line.size() > 14 ? line.substr(14, 10) : std::string());
+    if (reader == "forte agen" || reader == "yenc-power") header_.newsReader = true;
+  } else if (low == "user-age") {
+    if (lowered(line.size() > 12 ? line.substr(12, 5) : std::string()) == "thoth") header_.newsReader = true;
+  }
+  if (!startsWith(line, "=ybegi")) return;
+
+  header_.found = true;
+  header_.dataOffset = consumed_;
+  if (tail.size() >= 2 && tail.compare(tail.size() - 2, 2, "  ") == 0) tail.resize(tail.size() - 2);
+  header_.rawName = tail;
+  header_.outputName = overflow ? std::string() : plainFileName(tail);
+  afterBegin_ = true;
+}
+
+Header measureHeader(std::string_view text) {
+  HeaderScanner s;
+  s.feed(reinterpret_cast<const unsigned char *>(text.data()), text.size());
+  s.finish();
+  return s.header();
+}
+
+Header measureHeaderOfFile(const std::string &path) {
+  HeaderScanner s;
+  Fd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (f.fd < 0) return {};
+  std::unique_ptr<unsigned char[]> buf(new unsigned char[1 << 16]);
+  for (;;) {
+    long r = readSome(f.fd, buf.get(), 1 << 16);
+    if (r < 0) return {};
+    if (r == 0) break;
+    if (s.feed(buf.get(), std::size_t(r))) break;
+  }
+  s.finish();
+  return s.header();
+}
+
+std::string plainFileName(std::string_view name) {
+  auto cut = name.find_last_of("/\\");
+  if (cut != std::string_view::npos) name = name.substr(cut + 1);
+  if (name.empty() || name == "." || name == ".." || name.find('\0') != std::string_view::npos) return {};
+  return std::string(name);
+}
+
+// ---- decoder ----
+
+Decoder::Decoder(bool news) : news_(news) {}
+
+// Decodes from begin while the position is below limit; a byte's look-ahead reads up to 3
+// bytes past it, and never at or past n. Returns the position reached.
+std::size_t Decoder::decodeScalar(const unsigned char *in, std::size_t i, std::size_t limit,
+                                  std::size_t n, unsigned char *&o) {
+  auto at = [&](std::size_t k) -> int { return k < n ? in[k] : -1; };
+  while (i < limit) {
+    unsigned char b = in[i];
+    switch (b) {
+    case ' ':
+      // Two blanks before a line end are dropped with it.
+      if (at(i + 1) == ' ' && (at(i + 2) == '\n' || (at(i + 2) == '\r' && at(i + 3) == '\n'))) {
+        i += at(i + 2) == '\n' ? 3 : 4;
+        prevLF_ = true;
+        continue;
+      }
+      *o++ = 246;
+      break;
+    case '\r':
+      if (at(i + 1) == '\n') {
+        i += 2;
+        prevLF_ = true;
+        continue;
+      }
+      *o++ = 227;
+      break;
+    case '\n':
+      // A raw LF is never data: it ends a line.
+      ++i;
+      prevLF_ = true;
+      continue;
+    case '=': {
+      int d = at(i + 1);
+      if (d < 0) { // an "=" at the very end
+        i = n;
+        prevLF_ = false;
+        continue;
+      }
+      if (d == 'y' && at(i + 2) == 'e' && at(i + 3) == 'n') {
+        ended_ = true;
+        return n;
+      }
+      *o++ = (unsigned char)(d - 106);
+      i += 2;
+      prevLF_ = d == '\n';
+      continue;
+    }
+    case '.':
+      if (news_ && prevLF_ && at(i + 1) == '.') {
+        *o++ = 4;
+        i += 2;
+        prevLF_ = false;
+        continue;
+      }
+      *o++ = 4;
+      break;
+    default:
+      *o++ = (unsigned char)(b - 42);
+      break;
+    }
+    ++i;
+    prevLF_ = false;
+  }
+  return i;
+}
+
+#if defined(__x86_64__)
+namespace {
+
+// Bit k of the result is set where byte k of the 64 equals c.
+__attribute__((target("avx512f,avx512bw"))) inline std::uint64_t eqMask(__m512i v, char c) {
+  return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c));
+}
+
+// Decodes 64-byte chunks that hold nothing unusual: escapes whose partner is in the chunk, CR LF
+// pairs, LFs and single blanks. A chunk with anything else goes to the byte rules.
+// in[0..n) with n >= 128; returns the position reached, writing through o.
+__attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi,bmi2,popcnt"))) std::size_t
+decodeWide(const unsigned char *in, std::size_t n, bool news, bool &prevLF, unsigned char *&o,
+           const std::function<std::size_t(std::size_t)> &scalarChunk) {
+  std::size_t i = 0;
+  const __m512i k42 = _mm512_set1_epi8(42), k64 = _mm512_set1_epi8(64);
+  while (i + 128 <= n) {
+    __m512i v = _mm512_loadu_si512(in + i);
+    __m512i w = _mm512_loadu_si512(in + i + 64);
+    std::uint64_t eq = eqMask(v, '='), cr = eqMask(v, '\r'), lf = eqMask(v, '\n'), sp = eqMask(v, ' ');
+    std::uint64_t lfNext = (lf >> 1) | (eqMask(w, '\n') << 63);
+    std::uint64_t spNext = (sp >> 1) | (eqMask(w, ' ') << 63);
+    std::uint64_t escaped = eq << 1;
+    std::uint64_t bad = (eq >> 63) | (escaped & (eq | cr | lf | sp | eqMask(v, 'y'))) | (cr & ~lfNext) |
+                        (sp & spNext);
+    if (news) {
+      std::uint64_t lfPrev = (lf << 1) | (prevLF ? 1 : 0);
+      bad |= eqMask(v, '.') & lfPrev;
+    }
+    if (bad) {
+      i = scalarChunk(i);
+      continue;
+    }
+    __m512i r = _mm512_sub_epi8(v, k42);
+    r = _mm512_mask_sub_epi8(r, escaped, r, k64);
+    std::uint64_t keep = ~(eq | cr | lf);
+    _mm512_storeu_si512(o, _mm512_maskz_compress_epi8(keep, r));
+    o += _mm_popcnt_u64(keep);
+    i += 64;
+    prevLF = (lf >> 63) != 0;
+  }
+  return i;
+}
+
+bool wideAvailable() {
+  static const bool ok = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                         __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2");
+  return ok;
+}
+
+} // namespace
+#endif
+
+std::size_t Decoder::decode(const unsigned char *in, std::size_t n, bool last, unsigned char *out,
+                            std::size_t &consumed) {
+  unsigned char *o = out;
+  std::size_t i = 0;
+  if (ended_) {
+    consumed = n;
+    return 0;
+  }
+#if defined(__x86_64__)
+  if (n >= 128 && wideAvailable()) {
+    i = decodeWide(in, n, news_, prevLF_, o, [&](std::size_t at) {
+      return decodeScalar(in, at, at + 64, n, o);
+    });
+    if (ended_) {
+      consumed = n;
+      return std::size_t(o - out);
+    }
+  }
+#endif
+  std::size_t limit = last ? n : (n > 3 ? n - 3 : 0);
+  i = decodeScalar(in, i, std::max(i, limit), n, o);
+  consumed = ended_ || last ? n : i;
+  return std::size_t(o - out);
+}
+
+std::string decode(std::string_view data, bool news) {
+  Decoder d(news);
+  std::string out(data.size() + 64, '\0');
+  std::size_t used = 0;
+  std::size_t n = d.decode(reinterpret_cast<const unsigned char *>(data.data()), data.size(), true,
+                           reinterpret_cast<unsigned char *>(out.data()), used);
+  out.resize(n);
+  return out;
+}
+
+// ---- encoder ----
+
+std::size_t Encoder::put(unsigned char b, bool last, unsigned char *o) {
+  unsigned char v = (unsigned char)(b + 42);
+  std::size_t k = 0;
+  // A blank that would end a line is escaped, so that no reader drops it.
+  if (critical(v) || (v == ' ' && (last || column_ + 1 >= 128))) {
+    o[k++] = '=';
+    o[k++] = (unsigned char)(v + 64);
+    column_ += 2;
+  } else {
+    o[k++] = v;
+    column_ += 1;
+  }
+  if (column_ >= 128) {
+    o[k++] = '\r';
+    o[k++] = '\n';
+    column_ = 0;
+  }
+  return k;
+}
+
+#if defined(__x86_64__)
+namespace {
+
+// Encodes in[0..end) in runs up to the next critical byte or the line's last column, storing 64
+// bytes at a time. Returns the position reached; needs 64 bytes of room past the output.
+__attribute__((target("avx512f,avx512bw,bmi"))) std::size_t encodeWide(const unsigned char *in,
+                                                                        std::size_t end,
+                                                                        unsigned char *&o, int &col) {
+  std::size_t i = 0;
+  const __m512i k42 = _mm512_set1_epi8(42);
+  while (i + 64 <= end) {
+    if (col >= 127) { // the line's last character, a blank escaped
+      unsigned char v = (unsigned char)(in[i++] + 42);
+      if (critical(v) || v == ' ') {
+        o[0] = '=';
+        o[1] = (unsigned char)(v + 64);
+        o += 2;
+      } else {
+        *o++ = v;
+      }
+      o[0] = '\r';
+      o[1] = '\n';
+      o += 2;
+      col = 0;
+      continue;
+    }
+    __m512i v = _mm512_add_epi8(_mm512_loadu_si512(in + i), k42);
+    std::uint64_t esc = eqMask(v, 0) | eqMask(v, 10) | eqMask(v, 13) | eqMask(v, 61);
+    unsigned first = esc ? unsigned(__builtin_ctzll(esc)) : 64u;
+    unsigned run = std::min(first, unsigned(127 - col));
+    _mm512_storeu_si512(o, v);
+    o += run;
+    i += run;
+    col += int(run);
+    if (run == first && first < 64 && col < 127) {
+      unsigned char c = (unsigned char)(in[i++] + 42);
+      o[0] = '=';
+      o[1] = (unsigned char)(c + 64);
+      o += 2;
+      col += 2;
+      if (col >= 128) {
+        o[0] = '\r';
+        o[1] = '\n';
+        o += 2;
+        col = 0;
+      }
+    }
+  }
+  return i;
+}
+
+bool wideEncodeAvailable() {
+  static const bool ok = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  return ok;
+}
+
+} // namespace
+#endif
+
+std::size_t Encoder::feed(const unsigned char *in, std::size_t n, unsigned char *out) {
+  if (n == 0) return 0;
+  unsigned char *o = out;
+  if (held_) o += put(heldByte_, false, o);
+  std::size_t end = n - 1;
+  std::size_t i = 0;
+  int col = column_;
+#if defined(__x86_64__)
+  if (end >= 64 && wideEncodeAvailable()) i = encodeWide(in, end, o, col);
+#endif
+  while (i < end) {
+    // Up to the line's last character no blank needs a look at the line's end.
+    while (i < end && col < 127) {
+      unsigned char v = (unsigned char)(in[i++] + 42);
+      if (critical(v)) {
+        o[0] = '=';
+        o[1] = (unsigned char)(v + 64);
+        o += 2;
+        col += 2;
+      } else {
+        *o++ = v;
+        ++col;
+      }
+    }
+    if (col >= 128) {
+      o[0] = '\r';
+      o[1] = '\n';
+      o += 2;
+      col = 0;
+      continue;
+    }
+    if (i < end) {
+      column_ = col;
+      o += put(in[i++], false, o);
+      col = column_;
+    }
+  }
+  column_ = col;
+  held_ = true;
+  heldByte_ = in[n - 1];
+  return std::size_t(o - out);
+}
+
+std::size_t Encoder::finish(unsigned char *out) {
+  unsigned char *o = out;
+  if (held_) o += put(heldByte_, true, o);
+  held_ = false;
+  *o++ = '\r';
+  *o++ = '\n';
+  column_ = 0;
+  return std::size_t(o - out);
+}
+
+std::string headerText(std::uint64_t size, std::string_view name) {
+  return "\r\n\r\n=ybegin line=128 size=" + std::to_string(size) + " name=" + std::string(name) + "\r\n";
+}
+
+std::string trailerText(std::uint64_t size) { return "=yend size=" + std::to_string(size) + "\r\n"; }
+
+std::string encode(std::string_view data, std::string_view name) {
+  Encoder e;
+  std::string out = headerText(data.size(), name);
+  std::size_t at = out.size();
+  out.resize(at + Encoder::maxOutput(data.size()));
+  auto *o = reinterpret_cast<unsigned char *>(out.data()) + at;
+  std::size_t k = e.feed(reinterpret_cast<const unsigned char *>(data.data()), data.size(), o);
+  k += e.finish(o + k);
+  out.resize(at + k);
+  return out + trailerText(data.size());
+}
+
+// ---- files ----
+
+bool decodeFile(const std::string &source, std::uint64_t offset, bool news, const std::string &target,
+                const Progress &progress) {
+  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.fd < 0) return false;
+  struct stat st {};
+  std::uint64_t total = ::fstat(in.fd, &st) == 0 ? std::uint64_t(st.st_size) : 0;
+  if (offset > 0 && ::lseek(in.fd, off_t(offset), SEEK_SET) < 0) return false;
+  ::posix_fadvise(in.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  Fd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+  if (out.fd < 0) return false;
+
+  constexpr std::size_t kCarry = 16;
+  std::unique_ptr<unsigned char[]> buf(new unsigned char[kBlock + kCarry]);
+  std::unique_ptr<unsigned char[]> dec(new unsigned char[kBlock + kCarry + 64]);
+  Decoder d(news);
+  std::size_t carried = 0;
+  std::uint64_t done = offset;
+  bool ok = true;
+  for (;;) {
+    long r = readSome(in.fd, buf.get() + carried, kBlock);
+    if (r < 0) {
+      ok = false;
+      r = 0;
+    }
+    bool last = r == 0;
+    std::size_t n = carried + std::size_t(r);
+    std::size_t used = 0;
+    std::size_t k = d.decode(buf.get(), n, last, dec.get(), used);
+    if (k > 0 && !writeAll(out.fd, dec.get(), k)) return false;
+    done += std::uint64_t(r);
+    if (progress) progress(done, total);
+    if (last || d.ended()) break;
+    carried = n - used;
+    std::memmove(buf.get(), buf.get() + used, carried);
+  }
+  return out.close() && ok;
+}
+
+bool encodeFile(const std::string &source, const std::string &target, const Progress &progress) {
+  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.fd < 0) return false;
+  struct stat st {};
+  if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  ::posix_fadvise(in.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  std::uint64_t size = std::uint64_t(st.st_size);
+  // The source itself under another name is never a target.
+  struct stat tst {};
+  if (::stat(target.c_str(), &tst) == 0 && tst.st_dev == st.st_dev && tst.st_ino == st.st_ino) return false;
+  Fd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (out.fd < 0) return false;
+
+  auto fail = [&]() {
+    out.close();
+    ::unlink(target.c_str());
+    return false;
+  };
+  std::string head = headerText(size, fileNameOf(source));
+  if (!writeAll(out.fd, reinterpret_cast<const unsigned char *>(head.data()), head.size())) return fail();
+
+  std::unique_ptr<unsigned char[]> buf(new unsigned char[kBlock]);
+  std::unique_ptr<unsigned char[]> enc(new unsigned char[Encoder::maxOutput(kBlock)]);
+  Encoder e;
+  std::uint64_t done = 0;
+  for (;;) {
+    long r = readSome(in.fd, buf.get(), kBlock);
+    if (r < 0) return fail();
+    std::size_t k = r > 0 ? e.feed(buf.get(), std::size_t(r), enc.get()) : e.finish(enc.get());
+    if (!writeAll(out.fd, enc.get(), k)) return fail();
+    if (r == 0) break;
+    done += std::uint64_t(r);
+    if (progress) progress(done, size);
+  }
+  std::string tail = trailerText(size);
+  if (!writeAll(out.fd, reinterpret_cast<const unsigned char *>(tail.data()), tail.size())) return fail();
+  if (!out.close()) {
+    ::unlink(target.c_str());
+    return false;
+  }
+  return true;
+}
+
+// ---- target names ----
+
+std::string yencTargetPath(const std::string &source) {
+  std::string name = fileNameOf(source);
+  if (name.empty()) return {};
+  std::string target;
+  if (name.find('.') == std::string::npos)
+    target = source + ".ync";
+  else if (name.size() < 3)
+    return {};
+  else
+    target = source.substr(0, source.size() - 3) + "ync";
+  return target == source ? std::string() : target;
+}
+
+std::string_view libraryExtension(int kind) {
+  switch (kind) {
+  case 1: return "UUE";
+  case 2: return "MME";
+  case 3: return "HQX";
+  case 4: return "XXE";
+  default: return {};
+  }
+}
+
+std::string libraryTargetPath(const std::string &source, int kind) {
+  std::string_view ext = libraryExtension(kind);
+  std::string name = fileNameOf(source);
+  if (ext.empty() || name.empty()) return {};
+  auto dot = name.rfind('.');
+  std::string target = dot == std::string::npos
+                           ? source + "." + std::string(ext)
+                           : folderOf(source) + name.substr(0, dot + 1) + std::string(ext);
+  return target == source ? std::string() : target;
+}
+
+} // namespace codec::yenc
