@@ -202,9 +202,10 @@ std::size_t Decoder::decodeScalar(const unsigned char *in, std::size_t i, std::s
     unsigned char b = in[i];
     switch (b) {
     case ' ':
-      // Two blanks before a line end are dropped with it.
-      if (at(i + 1) == ' ' && (at(i + 2) == '\n' || (at(i + 2) == '\r' && at(i + 3) == '\n'))) {
-        i += at(i + 2) == '\n' ? 3 : 4;
+      // Two blanks before CR LF are dropped with it (padding some readers add). Before a bare LF
+      // they are data: encoders that end lines so write them unescaped.
+      if (at(i + 1) == ' ' && at(i + 2) == '\r' && at(i + 3) == '\n') {
+        i += 4;
         prevLF_ = true;
         continue;
       }

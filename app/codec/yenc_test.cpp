@@ -136,7 +136,7 @@ TEST(YencDecode, ByteRules) {
       {"escapes", "=}=@=J=M", false, bytes({19, 214, 224, 227})},
       {"plain bytes and TAB", "\x8b\x8c\x8d\t*", false, bytes({97, 98, 99, 223, 0})},
       {"two blanks before CR LF dropped", "a  \r\nb", false, bytes({55, 56})},
-      {"two blanks before LF dropped", "a  \nb", false, bytes({55, 56})},
+      {"two blanks before LF kept", "a  \nb", false, bytes({55, 246, 246, 56})},
       {"one blank before line end kept", "a \r\nb", false, bytes({55, 246, 56})},
       {"three blanks keep one", "a   \r\nb", false, bytes({55, 246, 56})},
       {"LF alone ends a line", "a\nb\n", false, bytes({55, 56})},
