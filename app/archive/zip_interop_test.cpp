@@ -1,0 +1,135 @@
+// Archives exchanged with the common ZIP programs: ours extract with them, theirs through us.
+#include "archive/zip_layer.h"
+#include "testsupport/zip_fixture.h"
+
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+using namespace archive;
+using archive::testing_zip::ZipFixture;
+
+namespace {
+
+// Bytes that do not compress, so that peers store them.
+QByteArray noise(int n) {
+  QByteArray b(n, 0);
+  QRandomGenerator gen(42);
+  for (char &c : b)
+    c = char(gen.generate());
+  return b;
+}
+
+class ZipInterop : public ZipFixture {
+protected:
+  QStringList files;
+  QString peerOut;
+
+  void SetUp() override {
+    ZipFixture::SetUp();
+    files = {put("report.txt", sample(11, 3000)), put("name with blanks.csv", sample(12)),
+             put("binary.bin", QByteArray(70000, '\x01') + sample(13)), put("random.bin", noise(50000))};
+    peerOut = base + "/peer";
+    QDir().mkpath(peerOut);
+  }
+  void expectSameFiles(const QString &dir) {
+    for (const QString &f : files)
+      EXPECT_EQ(slurp(dir + "/" + QFileInfo(f).fileName()), slurp(f)) << dir.toStdString() << " " << f.toStdString();
+  }
+  // Makes the peers' archive from the source files, then lists and extracts it through the layer.
+  void readThroughLayer(int expectedEncrypted) {
+    ASSERT_TRUE(ListZipIntoInfoWindow());
+    EXPECT_EQ(infoLists().Label5.text(), "4 items");
+    EXPECT_EQ(shell::rt().ArchiveIsEncrypted, expectedEncrypted != 0);
+    EXPECT_TRUE(listAndExtract());
+    expectSameFiles(work);
+  }
+};
+
+} // namespace
+
+TEST_F(ZipInterop, OurArchivesExtractWithUnzip) {
+  REQUIRE_TOOL("unzip");
+  for (const QString &pw : {QString(), QString("s3cret pass")}) {
+    QFile::remove(archive());
+    QDir(peerOut).removeRecursively();
+    QDir().mkpath(peerOut);
+    shell::rt().ArchivePassword = pw;
+    ASSERT_TRUE(AddMainListToZip(files));
+    QStringList args{"-q", "-o"};
+    if (!pw.isEmpty())
+      args << "-P" << pw;
+    QByteArray out;
+    ASSERT_EQ(run("unzip", args + QStringList{"-t", archive()}, peerOut, &out), 0) << out.toStdString();
+    ASSERT_EQ(run("unzip", args + QStringList{archive(), "-d", peerOut}, peerOut, &out), 0) << out.toStdString();
+    expectSameFiles(peerOut);
+    if (!pw.isEmpty()) {
+      QDir(peerOut).removeRecursively();
+      QDir().mkpath(peerOut);
+      EXPECT_NE(run("unzip", {"-q", "-o", "-P", "not it", archive(), "-d", peerOut}, peerOut), 0);
+    }
+  }
+}
+
+TEST_F(ZipInterop, OurArchivesExtractWith7zz) {
+  REQUIRE_TOOL("7zz");
+  for (const QString &pw : {QString(), QString("another-one")}) {
+    QFile::remove(archive());
+    QDir(peerOut).removeRecursively();
+    QDir().mkpath(peerOut);
+    shell::rt().ArchivePassword = pw;
+    ASSERT_TRUE(AddMainListToZip(files));
+    QByteArray out;
+    ASSERT_EQ(run("7zz", {"x", "-y", "-p" + pw, "-o" + peerOut, archive()}, peerOut, &out), 0) << out.toStdString();
+    expectSameFiles(peerOut);
+  }
+}
+
+TEST_F(ZipInterop, InfoZipArchivesReadThroughTheLayer) {
+  REQUIRE_TOOL("zip");
+  ASSERT_EQ(run("zip", QStringList{"-q", "-j", archive()} + files, src), 0);
+  readThroughLayer(0);
+}
+
+TEST_F(ZipInterop, InfoZipPasswordArchivesReadThroughTheLayer) {
+  REQUIRE_TOOL("zip");
+  ASSERT_EQ(run("zip", QStringList{"-q", "-j", "-P", "zip pass", archive()} + files, src), 0);
+  shell::rt().ArchivePassword = "zip pass";
+  readThroughLayer(1);
+}
+
+TEST_F(ZipInterop, SevenZipArchivesReadThroughTheLayerAlsoWithAes) {
+  REQUIRE_TOOL("7zz");
+  struct Case {
+    QStringList options;
+    QString password;
+  } cases[] = {{{}, {}}, {{"-mem=ZipCrypto", "-pz1p"}, "z1p"}, {{"-mem=AES256", "-paes pass"}, "aes pass"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.options.join(' ').toStdString());
+    QFile::remove(archive());
+    QDir(work).removeRecursively();
+    QDir().mkpath(work);
+    closeZipLibrary();
+    shell::rt().ArchiveIsEncrypted = false;
+    ASSERT_EQ(run("7zz", QStringList{"a", "-tzip", "-bd"} + c.options + QStringList{archive()} + files, src), 0);
+    shell::rt().ArchivePassword = c.password;
+    readThroughLayer(c.password.isEmpty() ? 0 : 1);
+  }
+  // AES with the wrong password: nothing extracted, nothing partial left.
+  QDir(work).removeRecursively();
+  QDir().mkpath(work);
+  shell::rt().ArchivePassword = "wrong";
+  listAndExtract();
+  EXPECT_EQ(QDir(work).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+}
+
+TEST_F(ZipInterop, EmptyArchiveAfterDeletingIsValidForPeers) {
+  REQUIRE_TOOL("unzip");
+  ASSERT_TRUE(AddMainListToZip({files[0]}));
+  ASSERT_TRUE(ListZipIntoBrowser());
+  browserLists().List1.selectOnly(0);
+  EXPECT_TRUE(DeleteSelectedFromZip());
+  QByteArray out;
+  // unzip says "zipfile is empty" with exit code 1 for an archive without entries, not an error.
+  EXPECT_EQ(run("unzip", {"-l", archive()}, base, &out), 1);
+  EXPECT_TRUE(out.contains("empty")) << out.toStdString();
+}

@@ -1,0 +1,417 @@
+#include "archive/zip_layer.h"
+
+#include "platform/dialogs.h"
+#include "shell/runtime.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace archive {
+
+using shell::rt;
+
+// ---- list models
+
+RowList::RowList(QObject *parent) : QStringListModel(parent), selection_(this) {}
+
+QString RowList::row(int i) const { return data(index(i), Qt::DisplayRole).toString(); }
+
+void RowList::clear() { setStringList({}); }
+
+void RowList::append(const QString &r) { append(QStringList{r}); }
+
+void RowList::append(const QStringList &rows) {
+  if (rows.isEmpty())
+    return;
+  if (rowCount() == 0) {
+    setStringList(rows);
+    return;
+  }
+  const int at = rowCount();
+  insertRows(at, int(rows.size()));
+  for (int i = 0; i < rows.size(); ++i)
+    setData(index(at + i), rows[i]);
+}
+
+bool RowList::isSelected(int i) const { return selection_.isSelected(index(i)); }
+
+void RowList::setSelected(int i, bool on) {
+  selection_.select(index(i), on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+}
+
+void RowList::selectOnly(int i) { selection_.select(index(i), QItemSelectionModel::ClearAndSelect); }
+
+std::vector<int> RowList::selectedRows() const {
+  std::vector<int> rows;
+  for (const QModelIndex &ix : selection_.selectedIndexes())
+    rows.push_back(ix.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void LabelText::setText(const QString &t) {
+  if (t == text_)
+    return;
+  text_ = t;
+  Q_EMIT changed(t);
+}
+
+BrowserLists &browserLists() {
+  static BrowserLists lists;
+  return lists;
+}
+
+InfoLists &infoLists() {
+  static InfoLists lists;
+  return lists;
+}
+
+ZipLinks &zipLinks() {
+  static ZipLinks links;
+  return links;
+}
+
+ZipLayerRecords &zipRecords() {
+  static ZipLayerRecords records;
+  return records;
+}
+
+int CountSelectedItems(const RowList &list) {
+  int n = 0;
+  for (int i = 0; i < list.count(); ++i)
+    if (list.isSelected(i))
+      ++n;
+  return n;
+}
+
+// ---- rows and labels
+
+int zipRatio(std::int64_t uncompressed, std::int64_t compressed) {
+  if (uncompressed <= 0)
+    return 0;
+  const __int128 num = (__int128(uncompressed) - compressed) * 100;
+  if (num < 0)
+    return 0;
+  __int128 q = num / uncompressed;
+  const __int128 twice = (num % uncompressed) * 2;
+  if (twice > uncompressed || (twice == uncompressed && (q & 1)))
+    ++q;
+  return int(q);
+}
+
+QString groupedSize(std::int64_t value) {
+  if (value == 0)
+    return QString();
+  QString digits = QString::number(value < 0 ? -value : value);
+  const QString sep = QLocale::system().groupSeparator();
+  for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+    digits.insert(at, sep);
+  return value < 0 ? "-" + digits : digits;
+}
+
+QString entryRow(const QByteArray &dateText, std::int64_t compressed, std::int64_t uncompressed,
+                 const QByteArray &name) {
+  return QString::fromUtf8(dateText.left(15)) + '\t' + QString::number(compressed) + '\t' +
+         QString::number(uncompressed) + '\t' + QString::number(zipRatio(uncompressed, compressed)) +
+         "%\t" + QString::fromUtf8(name).toLower();
+}
+
+namespace {
+
+QString withSeparator(const QString &dir) { return dir.endsWith('/') ? dir : dir + '/'; }
+
+// The absolute path of an existing file, else empty (there are no short names here).
+QString shortPath(const QString &path) {
+  const QFileInfo fi(path);
+  return fi.exists() ? fi.absoluteFilePath() : QString();
+}
+
+QString archiveFile() { return rt().CurrentFileDir + '/' + rt().CurrentFileName; }
+
+void clearAux(ZipAux &aux) {
+  aux.Word0 = 0;
+  aux.Word1 = 0;
+}
+
+void passwordRule(std::int32_t &flag, char (&field)[66]) {
+  const QString &pw = rt().ArchivePassword;
+  flag = pw.isEmpty() ? 0 : -1;
+  setText(field, pw.toUtf8());
+}
+
+void makeCurrent(const QString &dir) {
+  if (!dir.isEmpty())
+    QDir::setCurrent(dir);
+}
+
+// Names that a quoted FileSpec item cannot carry, or that leave their folder.
+bool usableEntryName(const QByteArray &name) { return isSafeEntryName(name) && !name.contains('"'); }
+
+bool listArchive(RowList &list, LabelText &totalLabel, LabelText &sizeLabel, InfoLists *info) {
+  auto &r = zipRecords();
+  ResetZipStatus();
+  InitUnzipCommand(r.UnzipCmd, r.UnzipStr, r.Aux);
+  const QString path = unzipArchivePath();
+  const bool fits = fitText(r.UnzipStr.ArchivePath, path);
+  if (rt().CurrentFileName.isEmpty()) {
+    list.clear();
+    return false;
+  }
+  if (!fits)
+    return false;
+  PresetZipEntryInfo(r.EntryInfo);
+
+  const QFileInfo fi(path);
+  std::int64_t count = 0;
+  if (!(fi.isFile() && fi.size() == 0)) {
+    r.UnzipCmd.FunctionCode = 1;
+    clearAux(r.Aux);
+    if (dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux) != ZipOk)
+      return false;
+    count = lastZipEntryCount();
+  }
+  list.clear();
+  QStringList rows;
+  std::int64_t total = 0, read = 0;
+  bool complete = true;
+  do {
+    r.UnzipCmd.FunctionCode = 2;
+    clearAux(r.Aux);
+    if (dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux) != ZipOk) {
+      complete = false;
+      break;
+    }
+    const ZipEntryDetails &e = lastZipEntry();
+    rows.append(entryRow(readText(r.EntryInfo.DateText), e.compressedSize, e.uncompressedSize,
+                         readText(r.EntryInfo.EntryName)));
+    total += e.uncompressedSize;
+    if (info && (r.EntryInfo.EntryFlags & EntryEncryptedBit))
+      rt().ArchiveIsEncrypted = true;
+    ++read;
+  } while (read < count);
+  list.append(rows);
+  if (read > 0) {
+    totalLabel.setText(groupedSize(total));
+    sizeLabel.setText(groupedSize(QFileInfo(archiveFile()).size()));
+  }
+  if (complete && info)
+    info->Label5.setText(QString::number(count) + " items");
+  return complete;
+}
+
+// One add request for the files, carried as a list so that no path is cut or split at blanks.
+bool addRequest(const std::vector<ZipAddItem> &items) {
+  auto &r = zipRecords();
+  ResetZipStatus();
+  ZipCommand cmd{};
+  InitZipCommand(cmd, r.ZipStr, r.Aux);
+  if (!fitText(r.ZipStr.ArchivePath, zipArchivePath()))
+    return false;
+  QByteArray spec;
+  for (const ZipAddItem &item : items) {
+    if (!spec.isEmpty())
+      spec += ' ';
+    spec += item.path.toUtf8();
+  }
+  fitText(r.ZipStr.FileSpec, spec);
+  cmd.FunctionCode = 4;
+  cmd.NoPathsFlag = -1;
+  passwordRule(cmd.EncryptFlag, r.ZipStr.Password);
+  clearAux(r.Aux);
+  return dzipVB(cmd, r.ZipStr, r.Aux, &items) == ZipOk;
+}
+
+std::vector<ZipAddItem> itemsOf(const QStringList &paths) {
+  std::vector<ZipAddItem> items;
+  items.reserve(std::size_t(paths.size()));
+  for (const QString &p : paths)
+    items.push_back({shortPath(p), QString()});
+  return items;
+}
+
+// Copies src to dst, replacing dst in one step; false when anything fails.
+bool copyReplacing(const QString &src, const QString &dst) {
+  const QFileInfo s(src), d(dst);
+  if (d.exists() && s.canonicalFilePath() == d.canonicalFilePath())
+    return true;
+  const QString scratch = d.absolutePath() + "/.kestrun-" +
+                          QString::number(QRandomGenerator::global()->generate64(), 16) + ".part";
+  if (!QFile::copy(src, scratch))
+    return false;
+  if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(dst).constData()) != 0) {
+    QFile::remove(scratch);
+    return false;
+  }
+  return true;
+}
+
+// The entry's name as the archive holds it, for a row name in lower case; empty when none.
+QByteArray realEntryName(const QString &rowName) {
+  auto &r = zipRecords();
+  InitUnzipCommand(r.UnzipCmd, r.UnzipStr, r.Aux);
+  if (rowName.isEmpty() || !fitText(r.UnzipStr.ArchivePath, unzipArchivePath()))
+    return {};
+  r.UnzipCmd.FunctionCode = 1;
+  clearAux(r.Aux);
+  if (dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux) != ZipOk)
+    return {};
+  const std::int64_t count = lastZipEntryCount();
+  for (std::int64_t i = 0; i < count; ++i) {
+    r.UnzipCmd.FunctionCode = 2;
+    clearAux(r.Aux);
+    if (dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux) != ZipOk)
+      break;
+    const QByteArray name = readText(r.EntryInfo.EntryName);
+    if (name == lastZipEntry().name && QString::fromUtf8(name).toLower() == rowName)
+      return name;
+  }
+  return {};
+}
+
+} // namespace
+
+QString unzipArchivePath() { return withSeparator(rt().CurrentFileDir) + rt().CurrentFileName; }
+QString zipArchivePath() { return archiveFile(); }
+
+bool ListZipIntoBrowser() {
+  auto &b = browserLists();
+  return listArchive(b.List1, b.Label20, b.Label18, nullptr);
+}
+
+bool ListZipIntoInfoWindow() {
+  auto &f = infoLists();
+  return listArchive(f.List1, f.Label1, f.Label2, &f);
+}
+
+void ExtractAllToOutputDir() {
+  auto &r = zipRecords();
+  ResetZipStatus();
+  InitUnzipCommand(r.UnzipCmd, r.UnzipStr, r.Aux);
+  const bool fits = fitText(r.UnzipStr.ArchivePath, unzipArchivePath()) &&
+                    fitText(r.UnzipStr.DestinationDir, rt().WorkDir);
+  r.UnzipCmd.Flag48 = 0;
+  RowList &list = browserLists().List1;
+  if (!fits || list.count() == 0 || CountSelectedItems(list) == 0)
+    return;
+  const QString workDir = withSeparator(rt().WorkDir);
+  const QString workCanon = QFileInfo(rt().WorkDir).canonicalFilePath();
+  const int n = list.count();
+  for (int v = 0; v < n; ++v) {
+    list.selectOnly(v);
+    r.UnzipCmd.EntryIndex = v;
+    r.UnzipCmd.FunctionCode = 7;
+    clearAux(r.Aux);
+    if (dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux) == ZipOk) {
+      const QByteArray name = readText(r.EntryInfo.EntryName);
+      if (usableEntryName(name)) {
+        // An old copy goes first, but only inside the working folder.
+        const QFileInfo old(workDir + QString::fromUtf8(name));
+        if ((old.isFile() || old.isSymLink()) &&
+            QFileInfo(old.absolutePath()).canonicalFilePath().startsWith(workCanon))
+          QFile::remove(old.filePath());
+        setText(r.UnzipStr.FileSpec, '"' + name + '"');
+        r.UnzipCmd.EntryIndex = -1;
+        r.UnzipCmd.FunctionCode = 8;
+        passwordRule(r.UnzipCmd.DecryptFlag, r.UnzipStr.Password);
+        clearAux(r.Aux);
+        dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux);
+      }
+    }
+    if (zipLinks().SetMainProgress)
+      zipLinks().SetMainProgress(double(v + 1) / n);
+  }
+  makeCurrent(rt().WorkDir);
+}
+
+bool AddMainListToZip(const QStringList &fullPaths) { return addRequest(itemsOf(fullPaths)); }
+
+bool AddWizardListToZip(const QStringList &list1Paths, int list2Count) {
+  return addRequest(list2Count > 0 ? itemsOf(list1Paths) : std::vector<ZipAddItem>{});
+}
+
+bool AddChosenFilesToZip(const QString &chooserDir, const QStringList &selectedNames) {
+  const QString folder = withSeparator(chooserDir);
+  const QString target = withSeparator(rt().WorkDir);
+  QStringList paths;
+  for (const QString &name : selectedNames)
+    paths.append(folder + name);
+  const std::vector<ZipAddItem> items = itemsOf(paths);
+  const bool ok = addRequest(items);
+  if (ok)
+    for (const ZipAddItem &item : items)
+      if (!item.path.isEmpty())
+        copyReplacing(item.path, target + QFileInfo(item.path).fileName());
+  ListZipIntoBrowser();
+  makeCurrent(rt().CurrentFileDir);
+  if (zipLinks().CloseChooser)
+    zipLinks().CloseChooser();
+  return ok;
+}
+
+bool SaveEntryChangesToZip() {
+  ResetZipStatus();
+  RowList &visible = browserLists().List7;
+  const std::vector<int> selected = visible.selectedRows();
+  const QString row = selected.empty() ? QString() : visible.row(selected.front());
+  const QString rowName = row.mid(row.lastIndexOf('\t') + 1);
+  const QByteArray real = realEntryName(rowName);
+  const QString name = real.isEmpty() ? rowName : QString::fromUtf8(real);
+  const QString base = shortPath(rt().WorkDir);
+  bool ok = false;
+  if (!base.isEmpty() && (name.isEmpty() || usableEntryName(name.toUtf8())))
+    ok = addRequest({{withSeparator(base) + name, name}});
+  if (!ok) {
+    platform::showMessage("  No file was select to save changes to. Read the Help file on how to save "
+                          "changes to files within a ZIP file.");
+    return false;
+  }
+  ListZipIntoBrowser();
+  makeCurrent(rt().CurrentFileDir);
+  return true;
+}
+
+bool DeleteSelectedFromZip() {
+  auto &r = zipRecords();
+  ResetZipStatus();
+  InitZipCommand(r.DeleteCmd, r.ZipStr, r.Aux);
+  InitUnzipCommand(r.UnzipCmd, r.UnzipStr, r.Aux);
+  if (!fitText(r.ZipStr.ArchivePath, zipArchivePath()))
+    return false;
+  RowList &list = browserLists().List1;
+  if (list.count() == 0 || CountSelectedItems(list) == 0)
+    return false;
+  if (!fitText(r.UnzipStr.ArchivePath, unzipArchivePath()))
+    return false;
+  r.UnzipCmd.FunctionCode = 1;
+  clearAux(r.Aux);
+  if (dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux) != ZipOk)
+    return false;
+  QByteArray names;
+  for (int i : list.selectedRows()) {
+    r.UnzipCmd.EntryIndex = i;
+    r.UnzipCmd.FunctionCode = 7;
+    clearAux(r.Aux);
+    if (dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux) != ZipOk)
+      continue;
+    const QByteArray name = readText(r.EntryInfo.EntryName);
+    if (!name.contains('"'))
+      names += '"' + name + "\" ";
+  }
+  const bool fits = names.size() <= qsizetype(sizeof r.ZipStr.FileSpec);
+  if (fits)
+    setText(r.ZipStr.FileSpec, names);
+  r.DeleteCmd.FunctionCode = 2;
+  ClearZipCommandFlag(r.DeleteCmd);
+  clearAux(r.Aux);
+  const std::int16_t result = fits ? dzipVB(r.DeleteCmd, r.ZipStr, r.Aux) : std::int16_t(ZipErrNameTooLong);
+  ListZipIntoBrowser();
+  return result == ZipOk;
+}
+
+} // namespace archive

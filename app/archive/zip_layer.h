@@ -1,0 +1,111 @@
+// ZipLayer: the operations on the current archive (CurrentFileDir, CurrentFileName) and the
+// list models they fill, which the archive windows show.
+#pragma once
+
+#include "archive/zip_library.h"
+#include "archive/zip_records.h"
+
+#include <QItemSelectionModel>
+#include <QObject>
+#include <QStringList>
+#include <QStringListModel>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace archive {
+
+// A list box's rows and its selection, as a model a window can show.
+class RowList : public QStringListModel {
+  Q_OBJECT
+public:
+  explicit RowList(QObject *parent = nullptr);
+  QItemSelectionModel *selection() { return &selection_; }
+
+  int count() const { return rowCount(); }
+  QString row(int i) const;
+  void clear();
+  void append(const QString &row);
+  void append(const QStringList &rows);
+  bool isSelected(int i) const;
+  void setSelected(int i, bool on);
+  // Makes row i the only selected row, as in a single-selection list.
+  void selectOnly(int i);
+  std::vector<int> selectedRows() const;
+
+private:
+  QItemSelectionModel selection_;
+};
+
+// A label's text.
+class LabelText : public QObject {
+  Q_OBJECT
+public:
+  QString text() const { return text_; }
+  void setText(const QString &t);
+Q_SIGNALS:
+  void changed(const QString &text);
+
+private:
+  QString text_;
+};
+
+// What the operations fill in the contents browser (brallow).
+struct BrowserLists {
+  RowList List1;     // every entry row (hidden, single selection)
+  RowList List7;     // the visible rows
+  LabelText Label18; // archive size
+  LabelText Label20; // total of uncompressed sizes
+  LabelText Label21; // the archive's path in lower case
+};
+// What the operations fill in the ZIP information window (Form1).
+struct InfoLists {
+  RowList List1;
+  LabelText Label1; // total of uncompressed sizes
+  LabelText Label2; // archive size
+  LabelText Label5; // "n items"
+};
+BrowserLists &browserLists();
+InfoLists &infoLists();
+
+// Calls out to other windows; each does nothing until the program sets it.
+struct ZipLinks {
+  std::function<void(double)> SetMainProgress; // fraction 0..1 on the main window's bar
+  std::function<void()> CloseChooser;
+};
+ZipLinks &zipLinks();
+
+// The records the layer keeps for the whole run (zero-filled at start).
+struct ZipLayerRecords {
+  UnzipCommand UnzipCmd{};
+  ZipEntryInfo EntryInfo{};
+  UnzipStrings UnzipStr{};
+  ZipStrings ZipStr{};
+  ZipAux Aux{};
+  ZipCommand DeleteCmd{};
+};
+ZipLayerRecords &zipRecords();
+
+// Helpers the rows and labels are made of.
+int zipRatio(std::int64_t uncompressed, std::int64_t compressed);
+QString groupedSize(std::int64_t value);
+QString entryRow(const QByteArray &dateText, std::int64_t compressed, std::int64_t uncompressed,
+                 const QByteArray &name);
+// The archive path as each record takes it.
+QString unzipArchivePath();
+QString zipArchivePath();
+
+// The number of selected rows of a list.
+int CountSelectedItems(const RowList &list);
+
+// The eight operations. Adds and deletes return whether the archive was written as asked.
+bool ListZipIntoBrowser();
+bool ListZipIntoInfoWindow();
+void ExtractAllToOutputDir();
+bool AddMainListToZip(const QStringList &fullPaths);
+bool AddWizardListToZip(const QStringList &list1Paths, int list2Count);
+bool AddChosenFilesToZip(const QString &chooserDir, const QStringList &selectedNames);
+bool SaveEntryChangesToZip();
+bool DeleteSelectedFromZip();
+
+} // namespace archive

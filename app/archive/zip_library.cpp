@@ -1,0 +1,589 @@
+#include "archive/zip_library.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRandomGenerator>
+
+#include <zip.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <limits>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace archive {
+namespace {
+
+constexpr std::size_t BlockSize = 256 * 1024;
+constexpr int DeflateLevel = 6;
+
+std::int32_t clamp32(std::int64_t v) {
+  return std::int32_t(std::clamp<std::int64_t>(v, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+struct FileId {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = -1;
+  std::int64_t mtimeNs = 0;
+  bool operator==(const FileId &) const = default;
+};
+
+bool fileId(const QByteArray &path, FileId &id) {
+  struct stat st {};
+  if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    return false;
+  id = {st.st_dev, st.st_ino, st.st_size, std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+  return true;
+}
+
+// The archive kept open between requests, and the position of a listing in it.
+struct OpenArchive {
+  QByteArray path;
+  FileId id;
+  zip_t *zip = nullptr;
+  zip_int64_t next = 0;
+  bool listing = false;
+};
+OpenArchive g_open;
+std::int64_t g_count = 0;
+ZipEntryDetails g_entry;
+
+void dropOpen() {
+  if (g_open.zip)
+    zip_discard(g_open.zip);
+  g_open = OpenArchive{};
+}
+struct CloseAtExit {
+  ~CloseAtExit() { dropOpen(); }
+} g_closeAtExit;
+
+// The archive at path, reusing the open one while the file is unchanged.
+zip_t *openForReading(const QByteArray &path) {
+  FileId id;
+  if (path.isEmpty() || !fileId(path, id)) {
+    dropOpen();
+    return nullptr;
+  }
+  if (g_open.zip && g_open.path == path && g_open.id == id)
+    return g_open.zip;
+  dropOpen();
+  int err = 0;
+  zip_t *z = zip_open(path.constData(), ZIP_RDONLY, &err);
+  if (!z)
+    return nullptr;
+  g_open.path = path;
+  g_open.id = id;
+  g_open.zip = z;
+  return z;
+}
+
+QByteArray passwordOf(const char (&field)[66]) { return readFilledText(field); }
+
+QByteArray dateText(time_t t) {
+  struct tm tm {};
+  localtime_r(&t, &tm);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d/%02d/%02d %02d:%02d", tm.tm_mon + 1, tm.tm_mday,
+                tm.tm_year % 100, tm.tm_hour, tm.tm_min);
+  return buf;
+}
+
+// Cuts a UTF-8 text to at most max bytes without splitting a character.
+QByteArray cutUtf8(const QByteArray &s, int max) {
+  if (s.size() <= max)
+    return s;
+  int n = max;
+  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
+    --n;
+  return s.left(n);
+}
+
+// Fills the entry record; false when the name had to be cut to fit.
+bool fillEntry(zip_t *z, zip_uint64_t index, ZipEntryInfo &info, std::int16_t &result) {
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(z, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+    result = ZipErrRead;
+    return true;
+  }
+  g_entry.name = QByteArray(st.name);
+  g_entry.uncompressedSize = (st.valid & ZIP_STAT_SIZE) ? std::int64_t(st.size) : 0;
+  g_entry.compressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? std::int64_t(st.comp_size) : 0;
+  g_entry.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+  info.UncompressedSize = clamp32(g_entry.uncompressedSize);
+  info.CompressedSize = clamp32(g_entry.compressedSize);
+  info.CompressionMethod = std::int16_t(st.comp_method);
+  setText(info.DateText, dateText((st.valid & ZIP_STAT_MTIME) ? st.mtime : 0));
+  const QByteArray name = cutUtf8(g_entry.name, int(sizeof info.EntryName) - 1);
+  std::memset(info.EntryName, 0, sizeof info.EntryName);
+  std::memcpy(info.EntryName, name.constData(), std::size_t(name.size()));
+  info.EntryFlags = g_entry.encrypted ? EntryEncryptedBit : 0;
+  result = ZipOk;
+  return name.size() == g_entry.name.size();
+}
+
+bool isLinkEntry(zip_t *z, zip_uint64_t index) {
+  zip_uint8_t opsys = 0;
+  zip_uint32_t attr = 0;
+  if (zip_file_get_external_attributes(z, index, 0, &opsys, &attr) != 0)
+    return false;
+  return opsys == ZIP_OPSYS_UNIX && ((attr >> 16) & S_IFMT) == S_IFLNK;
+}
+
+zip_int64_t locate(zip_t *z, const QByteArray &name) {
+  zip_int64_t i = zip_name_locate(z, name.constData(), 0);
+  if (i < 0)
+    i = zip_name_locate(z, name.constData(), ZIP_FL_NOCASE);
+  return i;
+}
+
+struct Fd {
+  int fd = -1;
+  explicit Fd(int f = -1) : fd(f) {}
+  Fd(const Fd &) = delete;
+  Fd &operator=(const Fd &) = delete;
+  Fd(Fd &&o) noexcept : fd(o.fd) { o.fd = -1; }
+  Fd &operator=(Fd &&o) noexcept {
+    std::swap(fd, o.fd);
+    return *this;
+  }
+  ~Fd() {
+    if (fd >= 0)
+      ::close(fd);
+  }
+};
+
+// Opens (making it when missing) the folder comp inside dir, never through a link.
+Fd subFolder(int dir, const QByteArray &comp) {
+  int fd = ::openat(dir, comp.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT && ::mkdirat(dir, comp.constData(), 0777) == 0)
+    fd = ::openat(dir, comp.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  return Fd(fd);
+}
+
+bool writeAll(int fd, const char *p, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR)
+        continue;
+      return false;
+    }
+    p += w;
+    n -= std::size_t(w);
+  }
+  return true;
+}
+
+// A new file under a unique scratch name in dir, readable and writable but never executable.
+Fd scratchFile(int dir, QByteArray &name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = ".kestrun-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".part";
+    int fd = ::openat(dir, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST)
+      return Fd(fd);
+  }
+  return Fd();
+}
+
+std::int16_t extractEntry(zip_t *z, zip_uint64_t index, int destDir, const QByteArray &password) {
+  const char *raw = zip_get_name(z, index, 0);
+  if (!raw)
+    return ZipErrRead;
+  QByteArray name(raw);
+  if (!isSafeEntryName(name) || isLinkEntry(z, index))
+    return ZipErrUnsafeName;
+  const bool folderEntry = name.endsWith('/') || name.endsWith('\\');
+  QByteArray norm = name;
+  norm.replace('\\', '/');
+  QList<QByteArray> parts;
+  for (const QByteArray &p : norm.split('/'))
+    if (!p.isEmpty() && p != ".")
+      parts.append(p);
+  if (parts.isEmpty())
+    return folderEntry ? ZipOk : ZipErrUnsafeName;
+
+  Fd dir(::dup(destDir));
+  const qsizetype folders = folderEntry ? parts.size() : parts.size() - 1;
+  for (qsizetype i = 0; i < folders; ++i) {
+    Fd next = subFolder(dir.fd, parts[i]);
+    if (next.fd < 0)
+      return ZipErrWrite;
+    dir = std::move(next);
+  }
+  if (folderEntry)
+    return ZipOk;
+
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(z, index, 0, &st) != 0)
+    return ZipErrRead;
+  // libzip 1.7 checks a CRC that AES (AE-2) entries of 20 bytes or more do not carry; their
+  // authentication code still guards them. Deflated ones are read raw and inflated here.
+  const bool aes = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
+                   (st.encryption_method == ZIP_EM_AES_128 || st.encryption_method == ZIP_EM_AES_192 ||
+                    st.encryption_method == ZIP_EM_AES_256);
+  const bool noCrc = aes && (st.valid & ZIP_STAT_CRC) && st.crc == 0 && st.size > 0;
+  const bool inflateHere = noCrc && st.comp_method == ZIP_CM_DEFLATE;
+  const zip_flags_t flags = inflateHere ? ZIP_FL_COMPRESSED : 0;
+  zip_file_t *f = password.isEmpty() ? zip_fopen_index(z, index, flags)
+                                     : zip_fopen_index_encrypted(z, index, flags, password.constData());
+  if (!f) {
+    const int ze = zip_error_code_zip(zip_get_error(z));
+    zip_error_clear(z);
+    return (ze == ZIP_ER_WRONGPASSWD || ze == ZIP_ER_NOPASSWD) ? ZipErrPassword : ZipErrRead;
+  }
+  QByteArray scratch;
+  Fd out = scratchFile(dir.fd, scratch);
+  if (out.fd < 0) {
+    zip_fclose(f);
+    return ZipErrWrite;
+  }
+  std::int16_t result = ZipOk;
+  std::unique_ptr<char[]> buf(new char[BlockSize]);
+  std::unique_ptr<char[]> inflated(inflateHere ? new char[BlockSize] : nullptr);
+  z_stream zs{};
+  bool streamEnd = !inflateHere;
+  if (inflateHere && inflateInit2(&zs, -MAX_WBITS) != Z_OK)
+    result = ZipErrRead;
+  std::uint64_t written = 0;
+  while (result == ZipOk) {
+    zip_int64_t n = zip_fread(f, buf.get(), BlockSize);
+    if (n < 0) {
+      const int ze = zip_error_code_zip(zip_file_get_error(f));
+      if (noCrc && !inflateHere && ze == ZIP_ER_CRC && written == st.size)
+        break; // the CRC libzip wrongly expects
+      result = ze == ZIP_ER_CRC && !password.isEmpty() ? ZipErrPassword : ZipErrRead;
+      break;
+    }
+    if (n == 0)
+      break;
+    if (!inflateHere) {
+      if (!writeAll(out.fd, buf.get(), std::size_t(n)))
+        result = ZipErrWrite;
+      written += std::uint64_t(n);
+      continue;
+    }
+    zs.next_in = reinterpret_cast<Bytef *>(buf.get());
+    zs.avail_in = uInt(n);
+    while (result == ZipOk && zs.avail_in > 0 && !streamEnd) {
+      zs.next_out = reinterpret_cast<Bytef *>(inflated.get());
+      zs.avail_out = uInt(BlockSize);
+      const int zr = inflate(&zs, Z_NO_FLUSH);
+      if (zr != Z_OK && zr != Z_STREAM_END && zr != Z_BUF_ERROR)
+        result = ZipErrRead;
+      streamEnd = zr == Z_STREAM_END;
+      const std::size_t got = BlockSize - zs.avail_out;
+      if (!writeAll(out.fd, inflated.get(), got))
+        result = ZipErrWrite;
+      written += got;
+    }
+  }
+  if (inflateHere)
+    inflateEnd(&zs);
+  zip_fclose(f);
+  if (result == ZipOk && (!streamEnd || written != st.size))
+    result = ZipErrRead;
+  if (result == ZipOk) {
+    if (st.valid & ZIP_STAT_MTIME) {
+      struct timespec times[2] = {{st.mtime, 0}, {st.mtime, 0}};
+      ::futimens(out.fd, times);
+    }
+    if (::close(out.fd) != 0)
+      result = ZipErrWrite;
+    out.fd = -1;
+  }
+  if (result == ZipOk && ::renameat(dir.fd, scratch.constData(), dir.fd, parts.last().constData()) != 0)
+    result = ZipErrWrite;
+  if (result != ZipOk)
+    ::unlinkat(dir.fd, scratch.constData(), 0);
+  return result;
+}
+
+std::int16_t extractNamed(UnzipStrings &strings, bool decrypt) {
+  const QByteArray path = readFilledText(strings.ArchivePath);
+  const QByteArray dest = readFilledText(strings.DestinationDir);
+  const std::vector<QByteArray> names = splitFileSpec(readFilledText(strings.FileSpec));
+  if (names.empty())
+    return ZipErrNothing;
+  zip_t *z = openForReading(path);
+  if (!z)
+    return ZipErrOpen;
+  if (dest.isEmpty())
+    return ZipErrRequest;
+  Fd destDir(::open(dest.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (destDir.fd < 0)
+    return ZipErrWrite;
+  const QByteArray password = decrypt ? passwordOf(strings.Password) : QByteArray();
+  std::int16_t result = ZipOk;
+  for (const QByteArray &name : names) {
+    const zip_int64_t i = locate(z, name);
+    const std::int16_t r = i < 0 ? std::int16_t(ZipErrNoEntry) : extractEntry(z, zip_uint64_t(i), destDir.fd, password);
+    if (r != ZipOk)
+      result = r;
+  }
+  return result;
+}
+
+// A valid archive without entries: only the end-of-central-directory record.
+bool writeEmptyArchive(const QByteArray &path) {
+  static const char eocd[22] = {'P', 'K', 5, 6};
+  const QFileInfo fi(QString::fromUtf8(path));
+  const QByteArray dirPath = QFile::encodeName(fi.absolutePath());
+  Fd dir(::open(dirPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.fd < 0)
+    return false;
+  QByteArray scratch;
+  Fd out = scratchFile(dir.fd, scratch);
+  if (out.fd < 0)
+    return false;
+  struct stat st {};
+  if (::stat(path.constData(), &st) == 0)
+    ::fchmod(out.fd, st.st_mode & 0666);
+  bool ok = writeAll(out.fd, eocd, sizeof eocd) && ::fsync(out.fd) == 0;
+  ok = ::close(out.fd) == 0 && ok;
+  out.fd = -1;
+  const QByteArray base = QFile::encodeName(fi.fileName());
+  ok = ok && ::renameat(dir.fd, scratch.constData(), dir.fd, base.constData()) == 0;
+  if (!ok)
+    ::unlinkat(dir.fd, scratch.constData(), 0);
+  return ok;
+}
+
+std::int16_t addFiles(ZipCommand &cmd, ZipStrings &strings, const std::vector<ZipAddItem> *files) {
+  const QByteArray path = readFilledText(strings.ArchivePath);
+  if (path.isEmpty())
+    return ZipErrRequest;
+  std::vector<ZipAddItem> fromSpec;
+  if (!files) {
+    for (const QByteArray &item : splitFileSpec(readFilledText(strings.FileSpec)))
+      fromSpec.push_back({QString::fromUtf8(item), QString()});
+    files = &fromSpec;
+  }
+  if (files->empty())
+    return ZipErrNothing;
+  const bool encrypt = cmd.EncryptFlag != 0;
+  const QByteArray password = encrypt ? passwordOf(strings.Password) : QByteArray();
+  if (encrypt && password.isEmpty())
+    return ZipErrPassword;
+
+  dropOpen();
+  struct stat ast {};
+  const bool emptyFile = ::stat(path.constData(), &ast) == 0 && S_ISREG(ast.st_mode) && ast.st_size == 0;
+  int err = 0;
+  zip_t *z = zip_open(path.constData(), ZIP_CREATE | (emptyFile ? ZIP_TRUNCATE : 0), &err);
+  if (!z)
+    return ZipErrOpen;
+
+  // Names compare ignoring case, as on the system the archives come from.
+  QHash<QString, zip_uint64_t> byName;
+  const zip_int64_t existing = zip_get_num_entries(z, 0);
+  for (zip_int64_t i = 0; i < existing; ++i)
+    if (const char *n = zip_get_name(z, zip_uint64_t(i), 0))
+      byName.insert(QString::fromUtf8(n).toCaseFolded(), zip_uint64_t(i));
+
+  std::int16_t result = ZipOk;
+  int added = 0;
+  for (const ZipAddItem &item : *files) {
+    const QByteArray file = QFile::encodeName(item.path);
+    struct stat st {};
+    if (file.isEmpty() || ::stat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::access(file.constData(), R_OK) != 0) {
+      result = ZipErrFile;
+      continue;
+    }
+    const QString entry = item.entryName.isEmpty() ? QFileInfo(item.path).fileName() : item.entryName;
+    const QByteArray entryName = entry.toUtf8();
+    if (!isSafeEntryName(entryName)) {
+      result = ZipErrFile;
+      continue;
+    }
+    zip_source_t *src = zip_source_file(z, file.constData(), 0, -1);
+    if (!src) {
+      result = ZipErrFile;
+      continue;
+    }
+    const QString key = entry.toCaseFolded();
+    zip_int64_t index;
+    auto it = byName.find(key);
+    if (it != byName.end()) {
+      index = zip_int64_t(*it);
+      if (zip_file_replace(z, *it, src, 0) != 0) {
+        index = -1;
+      } else if (QByteArray(zip_get_name(z, *it, 0)) != entryName) {
+        zip_file_rename(z, *it, entryName.constData(), ZIP_FL_ENC_UTF_8);
+      }
+    } else {
+      index = zip_file_add(z, entryName.constData(), src, ZIP_FL_ENC_UTF_8);
+      if (index >= 0)
+        byName.insert(key, zip_uint64_t(index));
+    }
+    if (index < 0) {
+      zip_source_free(src);
+      result = ZipErrWrite;
+      continue;
+    }
+    zip_set_file_compression(z, zip_uint64_t(index), st.st_size == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                             DeflateLevel);
+    if (zip_file_set_encryption(z, zip_uint64_t(index), encrypt ? ZIP_EM_TRAD_PKWARE : ZIP_EM_NONE,
+                                encrypt ? password.constData() : nullptr) != 0)
+      result = ZipErrWrite;
+    ++added;
+  }
+  if (added == 0) {
+    zip_discard(z);
+    return result;
+  }
+  if (zip_close(z) != 0) {
+    zip_discard(z);
+    return ZipErrWrite;
+  }
+  return result;
+}
+
+std::int16_t deleteEntries(ZipStrings &strings) {
+  const QByteArray path = readFilledText(strings.ArchivePath);
+  const std::vector<QByteArray> names = splitFileSpec(readFilledText(strings.FileSpec));
+  if (names.empty())
+    return ZipErrNothing;
+  dropOpen();
+  FileId id;
+  if (path.isEmpty() || !fileId(path, id))
+    return ZipErrOpen;
+  int err = 0;
+  zip_t *z = zip_open(path.constData(), 0, &err);
+  if (!z)
+    return ZipErrOpen;
+  const zip_int64_t total = zip_get_num_entries(z, 0);
+  zip_int64_t deleted = 0;
+  std::int16_t result = ZipOk;
+  for (const QByteArray &name : names) {
+    const zip_int64_t i = locate(z, name);
+    if (i >= 0 && zip_delete(z, zip_uint64_t(i)) == 0)
+      ++deleted;
+    else
+      result = ZipErrNoEntry;
+  }
+  if (deleted == 0) {
+    zip_discard(z);
+    return result;
+  }
+  if (deleted == total) {
+    // libzip would remove the file; an archive without entries stays an archive.
+    zip_discard(z);
+    return writeEmptyArchive(path) ? result : std::int16_t(ZipErrWrite);
+  }
+  if (zip_close(z) != 0) {
+    zip_discard(z);
+    return ZipErrWrite;
+  }
+  return result;
+}
+
+} // namespace
+
+bool isSafeEntryName(const QByteArray &name) {
+  if (name.isEmpty() || name.contains('\0') || name.startsWith('/') || name.startsWith('\\'))
+    return false;
+  if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
+    return false;
+  QByteArray norm = name;
+  norm.replace('\\', '/');
+  for (const QByteArray &part : norm.split('/'))
+    if (part == "..")
+      return false;
+  return true;
+}
+
+std::vector<QByteArray> splitFileSpec(const QByteArray &spec) {
+  std::vector<QByteArray> items;
+  qsizetype i = 0;
+  const qsizetype n = spec.size();
+  while (i < n) {
+    while (i < n && spec[i] == ' ')
+      ++i;
+    if (i >= n)
+      break;
+    if (spec[i] == '"') {
+      const qsizetype end = spec.indexOf('"', i + 1);
+      const qsizetype stop = end < 0 ? n : end;
+      items.push_back(spec.mid(i + 1, stop - i - 1));
+      i = stop + 1;
+    } else {
+      qsizetype end = spec.indexOf(' ', i);
+      if (end < 0)
+        end = n;
+      items.push_back(spec.mid(i, end - i));
+      i = end;
+    }
+  }
+  std::erase_if(items, [](const QByteArray &s) { return s.isEmpty(); });
+  return items;
+}
+
+std::int16_t dunzipVB(UnzipCommand &cmd, UnzipStrings &strings, ZipEntryInfo &info, ZipAux &) {
+  const QByteArray path = readFilledText(strings.ArchivePath);
+  switch (cmd.FunctionCode) {
+  case 1: {
+    zip_t *z = openForReading(path);
+    if (!z)
+      return ZipErrOpen;
+    g_count = zip_get_num_entries(z, 0);
+    cmd.EntryCount = clamp32(g_count);
+    g_open.next = 0;
+    g_open.listing = true;
+    return ZipOk;
+  }
+  case 2: {
+    FileId id;
+    if (!g_open.zip || !g_open.listing || g_open.path != path || !fileId(path, id) || !(id == g_open.id))
+      return ZipErrOpen;
+    if (g_open.next >= zip_get_num_entries(g_open.zip, 0))
+      return ZipErrNoEntry;
+    std::int16_t result = ZipOk;
+    fillEntry(g_open.zip, zip_uint64_t(g_open.next++), info, result);
+    return result;
+  }
+  case 7: {
+    zip_t *z = openForReading(path);
+    if (!z)
+      return ZipErrOpen;
+    if (cmd.EntryIndex < 0 || cmd.EntryIndex >= zip_get_num_entries(z, 0))
+      return ZipErrNoEntry;
+    std::int16_t result = ZipOk;
+    if (!fillEntry(z, zip_uint64_t(cmd.EntryIndex), info, result))
+      return ZipErrNameTooLong;
+    return result;
+  }
+  case 8:
+    return extractNamed(strings, cmd.DecryptFlag != 0);
+  default:
+    return ZipErrRequest;
+  }
+}
+
+std::int16_t dzipVB(ZipCommand &cmd, ZipStrings &strings, ZipAux &, const std::vector<ZipAddItem> *files) {
+  switch (cmd.FunctionCode) {
+  case 4:
+    return addFiles(cmd, strings, files);
+  case 2:
+    return deleteEntries(strings);
+  default:
+    return ZipErrRequest;
+  }
+}
+
+std::int64_t lastZipEntryCount() { return g_count; }
+const ZipEntryDetails &lastZipEntry() { return g_entry; }
+void closeZipLibrary() { dropOpen(); }
+
+} // namespace archive

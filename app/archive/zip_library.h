@@ -1,0 +1,64 @@
+// The ZIP library routines over libzip: they take the byte records and do the requests the
+// program makes (open and count, next entry, entry by index, extract, add, delete).
+#pragma once
+
+#include "archive/zip_records.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace archive {
+
+// Results: 0 success, anything else a failure.
+enum ZipResult : std::int16_t {
+  ZipOk = 0,
+  ZipErrRequest = 1,      // unknown request or unusable record
+  ZipErrOpen = 2,         // the archive is missing or cannot be read
+  ZipErrNoEntry = 3,      // no such entry, or no more entries
+  ZipErrUnsafeName = 4,   // an entry name that would leave the target folder, or a link
+  ZipErrNameTooLong = 5,  // a name that does not fit its record field
+  ZipErrPassword = 6,     // missing or wrong password
+  ZipErrRead = 7,         // damaged data
+  ZipErrWrite = 8,        // the archive or an extracted file could not be written
+  ZipErrFile = 9,         // a file to add is missing or is not a regular file
+  ZipErrNothing = 10,     // an empty list of files or names
+};
+
+// One file to add: its path and, when not empty, the entry name it goes under (else the file's
+// own name).
+struct ZipAddItem {
+  QString path;
+  QString entryName;
+};
+
+// dunzipVB: requests 1, 2, 7 and 8.
+std::int16_t dunzipVB(UnzipCommand &cmd, UnzipStrings &strings, ZipEntryInfo &info, ZipAux &aux);
+// dzipVB: requests 4 (add) and 2 (delete). For an add, `files`, when given, lists the files in
+// place of the blank-separated FileSpec text, so that paths with blanks or of any length go whole.
+std::int16_t dzipVB(ZipCommand &cmd, ZipStrings &strings, ZipAux &aux,
+                    const std::vector<ZipAddItem> *files = nullptr);
+
+// What the last request 1 counted and the last request 2 or 7 found, in full: the records carry
+// counts and sizes in 32 bits, these do not.
+struct ZipEntryDetails {
+  QByteArray name;
+  std::int64_t uncompressedSize = 0;
+  std::int64_t compressedSize = 0;
+  bool encrypted = false;
+};
+std::int64_t lastZipEntryCount();
+const ZipEntryDetails &lastZipEntry();
+
+// Drops the archive the routines keep open between requests.
+void closeZipLibrary();
+
+// True when an entry name stays inside the folder it is extracted into: not empty, not
+// absolute, no drive prefix, no ".." part ("/" and "\" both separate), no NUL.
+bool isSafeEntryName(const QByteArray &name);
+
+// FileSpec texts: items separated by blanks, an item in double quotes may hold blanks.
+std::vector<QByteArray> splitFileSpec(const QByteArray &spec);
+
+} // namespace archive
