@@ -1,0 +1,459 @@
+#include "binhex.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <unistd.h>
+
+namespace brevex {
+namespace {
+
+constexpr char kAlphabet[] = "!\"#$%&'()*+,-012345689@ABCDEFGHIJKLMNPQRSTUVXYZ[`abcdefhijklmpqr";
+constexpr unsigned char kSkip = 0xFE;  // CR, LF and blank between characters
+constexpr unsigned char kStop = 0xFF;  // anything else ends the text
+
+constexpr std::array<unsigned char, 256> MakeValues() {
+  std::array<unsigned char, 256> t{};
+  for (auto &v : t) v = kStop;
+  for (int i = 0; i < 64; ++i) t[static_cast<unsigned char>(kAlphabet[i])] = static_cast<unsigned char>(i);
+  t['\r'] = t['\n'] = t[' '] = kSkip;
+  return t;
+}
+constexpr auto kValue = MakeValues();
+
+// Slicing tables: kCrc[k][b] is the CRC of byte b followed by k zero bytes.
+constexpr std::array<std::array<uint16_t, 256>, 8> MakeCrcTables() {
+  std::array<std::array<uint16_t, 256>, 8> t{};
+  for (int i = 0; i < 256; ++i) {
+    uint16_t c = static_cast<uint16_t>(i << 8);
+    for (int b = 0; b < 8; ++b) c = static_cast<uint16_t>((c & 0x8000) ? (c << 1) ^ 0x1021 : c << 1);
+    t[0][i] = c;
+  }
+  for (int k = 1; k < 8; ++k)
+    for (int i = 0; i < 256; ++i)
+      t[k][i] = static_cast<uint16_t>((t[k - 1][i] << 8) ^ t[0][t[k - 1][i] >> 8]);
+  return t;
+}
+constexpr auto kCrc = MakeCrcTables();
+
+inline uint16_t CrcByte(uint16_t crc, unsigned char b) {
+  return static_cast<uint16_t>((crc << 8) ^ kCrc[0][((crc >> 8) ^ b) & 0xFF]);
+}
+
+bool IsBanner(const char *line, size_t length) {
+  return length >= 10 && std::memcmp(line, "(This file", 10) == 0;
+}
+
+// Reads up to size bytes; a read error counts as the end.
+size_t ReadBlock(int fd, unsigned char *buffer, size_t size) {
+  size_t got = 0;
+  while (got < size) {
+    ssize_t n = ::read(fd, buffer + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got;
+}
+
+// Run-length coding, 6-bit packing and 64-character lines of the writer.
+class Writer {
+public:
+  explicit Writer(BufferedWriter &out) : out_(out) {}
+
+  void Begin() {
+    out_.append("(This file must be converted with BinHex 4.0)\r\n:");
+    column_ = 1;  // the ":" opens the first line
+  }
+
+  void Put(unsigned char b) {
+    if (b == last_) {
+      if (++count_ == 254) {  // 255 in all
+        Emit(0x90);
+        Emit(0xFF);
+        last_ = -1;
+        count_ = 0;
+      }
+      return;
+    }
+    EmitRun();
+    Emit(b);
+    if (b == 0x90) {
+      Emit(0x00);
+      last_ = -1;
+    } else {
+      last_ = b;
+    }
+    count_ = 0;
+  }
+
+  void PutBlock(const unsigned char *p, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      unsigned char b = p[i];
+      if (b != last_ && count_ == 0 && b != 0x90 && raw_ < kRaw) {
+        buffer_[raw_++] = b;
+        last_ = b;
+        if (raw_ == kRaw) Pack(false);
+      } else {
+        Put(b);
+      }
+    }
+  }
+
+  void Finish() {
+    EmitRun();
+    count_ = 0;
+    Pack(true);
+    out_.append(":\r\n", 3);
+  }
+
+private:
+  static constexpr size_t kRaw = 48 * 1024;
+
+  void Emit(unsigned char b) {
+    buffer_[raw_++] = b;
+    if (raw_ >= kRaw) Pack(false);
+  }
+
+  void EmitRun() {
+    if (count_ >= 4) {
+      Emit(0x90);
+      Emit(static_cast<unsigned char>(count_ + 1));
+    } else {
+      for (uint32_t i = 0; i < count_; ++i) Emit(static_cast<unsigned char>(last_));
+    }
+  }
+
+  void Pack(bool final) {
+    size_t whole = raw_ / 3 * 3;
+    size_t n = 0;
+    for (size_t i = 0; i < whole; i += 3) {
+      unsigned b0 = buffer_[i], b1 = buffer_[i + 1], b2 = buffer_[i + 2];
+      chars_[n++] = kAlphabet[b0 >> 2];
+      chars_[n++] = kAlphabet[((b0 & 3) << 4) | (b1 >> 4)];
+      chars_[n++] = kAlphabet[((b1 & 15) << 2) | (b2 >> 6)];
+      chars_[n++] = kAlphabet[b2 & 63];
+    }
+    size_t rest = raw_ - whole;
+    if (final && rest > 0) {
+      unsigned b0 = buffer_[whole], b1 = rest > 1 ? buffer_[whole + 1] : 0;
+      chars_[n++] = kAlphabet[b0 >> 2];
+      chars_[n++] = kAlphabet[((b0 & 3) << 4) | (b1 >> 4)];
+      if (rest > 1) chars_[n++] = kAlphabet[(b1 & 15) << 2];
+      rest = 0;
+    }
+    for (size_t i = 0; i < rest; ++i) buffer_[i] = buffer_[whole + i];
+    raw_ = rest;
+    WriteChars(chars_, n);
+  }
+
+  void WriteChars(const char *p, size_t n) {
+    while (n > 0) {
+      size_t take = std::min(n, static_cast<size_t>(64 - column_));
+      out_.append(p, take);
+      p += take;
+      n -= take;
+      column_ += static_cast<int>(take);
+      if (column_ == 64) {
+        out_.append("\r\n", 2);
+        column_ = 0;
+      }
+    }
+  }
+
+  BufferedWriter &out_;
+  int column_ = 0;
+  int last_ = -1;
+  uint32_t count_ = 0;
+  size_t raw_ = 0;
+  unsigned char buffer_[kRaw + 8];
+  char chars_[kRaw / 3 * 4 + 8];
+};
+
+}  // namespace
+
+uint16_t BinHexCrc(uint16_t crc, const void *data, size_t size) {
+  const unsigned char *p = static_cast<const unsigned char *>(data);
+  while (size >= 8) {
+    crc = static_cast<uint16_t>(kCrc[7][p[0] ^ (crc >> 8)] ^ kCrc[6][p[1] ^ (crc & 0xFF)] ^
+                                kCrc[5][p[2]] ^ kCrc[4][p[3]] ^ kCrc[3][p[4]] ^ kCrc[2][p[5]] ^
+                                kCrc[1][p[6]] ^ kCrc[0][p[7]]);
+    p += 8;
+    size -= 8;
+  }
+  while (size-- > 0) crc = CrcByte(crc, *p++);
+  return crc;
+}
+
+void BinHexReader::Reset() {
+  crc_ = 0;
+  groupPos_ = groupLength_ = 0;
+  ended_ = false;
+  last_ = -1;
+  repeats_ = 0;
+}
+
+int BinHexReader::DetectFormat(ByteInput &in, const char *line, size_t length) {
+  if (!IsBanner(line, length)) return 0;
+  uint64_t start = in.tell();
+  bool known = in.searchFrom <= start && start <= in.searchFound;
+  if (known && !in.seek(in.searchFound)) known = false;
+  if (!known) in.searchFrom = start;
+  bool lineStart = true;
+  for (;;) {
+    int c = in.get();
+    if (c < 0) {
+      in.searchFound = in.tell();
+      return -1;
+    }
+    if (lineStart && (c == ':' || c == '#')) {
+      in.unget();
+      in.searchFound = in.tell();
+      if (c == '#') {
+        flavour_ = 2;
+        return 2;
+      }
+      in.get();
+      flavour_ = 1;
+      return 1;
+    }
+    lineStart = c == '\r' || c == '\n';
+  }
+}
+
+int BinHexReader::ReadChar(ByteInput &in) {
+  for (;;) {
+    int c = in.get();
+    if (c < 0) return -1;
+    unsigned char v = kValue[static_cast<unsigned char>(c)];
+    if (v == kSkip) continue;
+    return v < 64 ? v : -1;
+  }
+}
+
+int BinHexReader::ReadSixBitByte(ByteInput &in) {
+  if (groupPos_ < groupLength_) return group_[groupPos_++];
+  if (ended_) return -1;
+  int v[4] = {0, 0, 0, 0};
+  int got = 0;
+  while (got < 4) {
+    int c = ReadChar(in);
+    if (c < 0) break;
+    v[got++] = c;
+  }
+  if (got < 4) ended_ = true;
+  if (got < 2) return -1;
+  group_[0] = static_cast<unsigned char>((v[0] << 2) | (v[1] >> 4));
+  group_[1] = static_cast<unsigned char>(((v[1] & 15) << 4) | (v[2] >> 2));
+  group_[2] = static_cast<unsigned char>(((v[2] & 3) << 6) | v[3]);
+  groupLength_ = got - 1;
+  groupPos_ = 1;
+  return group_[0];
+}
+
+int BinHexReader::ReadRunLengthByte(ByteInput &in) {
+  if (repeats_ > 0) {
+    --repeats_;
+    return last_;
+  }
+  for (;;) {
+    int b = ReadSixBitByte(in);
+    if (b < 0) return -1;
+    if (b != 0x90) {
+      last_ = b;
+      return b;
+    }
+    int c = ReadSixBitByte(in);
+    if (c < 0) return -1;
+    if (c == 0) {
+      last_ = 0x90;
+      return 0x90;
+    }
+    if (c == 1) continue;  // a run of one: nothing to repeat
+    if (last_ < 0) return -1;  // a run with nothing before it: damaged text
+    repeats_ = static_cast<uint32_t>(c - 2);
+    return last_;
+  }
+}
+
+int BinHexReader::ReadByte(ByteInput &in) {
+  int b = ReadRunLengthByte(in);
+  if (b >= 0) crc_ = CrcByte(crc_, static_cast<unsigned char>(b));
+  return b;
+}
+
+bool BinHexReader::ReadBytes(ByteInput &in, unsigned char *out, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    int b = ReadByte(in);
+    if (b < 0) return false;
+    out[i] = static_cast<unsigned char>(b);
+  }
+  return true;
+}
+
+bool BinHexReader::ReadHeader(ByteInput &in) {
+  Reset();
+  header_ = BinHexHeader();
+  int n = ReadByte(in);
+  if (n < 0) return false;
+  unsigned char name[256];
+  unsigned char version, fields[18];
+  if (!ReadBytes(in, name, static_cast<size_t>(n)) || !ReadBytes(in, &version, 1) ||
+      !ReadBytes(in, fields, sizeof fields))
+    return false;
+  uint16_t computed = crc_;
+  unsigned char stored[2];
+  if (!ReadBytes(in, stored, 2)) return false;
+  header_.name.assign(reinterpret_cast<const char *>(name), static_cast<size_t>(n));
+  std::memcpy(header_.type, fields, 4);
+  std::memcpy(header_.creator, fields + 4, 4);
+  header_.flags = static_cast<uint16_t>(fields[8] << 8 | fields[9]);
+  header_.dataLength = static_cast<uint32_t>(fields[10]) << 24 | fields[11] << 16 | fields[12] << 8 | fields[13];
+  header_.resourceLength = static_cast<uint32_t>(fields[14]) << 24 | fields[15] << 16 | fields[16] << 8 | fields[17];
+  return computed == (stored[0] << 8 | stored[1]);
+}
+
+size_t BinHexReader::ReadPlainBytes(ByteInput &in, unsigned char *out, size_t limit) {
+  const unsigned char *p = in.cur, *e = in.end;
+  size_t n = 0;
+  while (n + 3 <= limit) {
+    unsigned v0, v1, v2, v3;
+    if (e - p >= 4 && ((v0 = kValue[p[0]]) | (v1 = kValue[p[1]]) | (v2 = kValue[p[2]]) |
+                       (v3 = kValue[p[3]])) < 64) {
+      p += 4;
+    } else {  // a line break inside the group, or the end of the window or of the text
+      unsigned v[4];
+      const unsigned char *q = p;
+      int got = 0;
+      while (got < 4 && q < e) {
+        unsigned char x = kValue[*q];
+        if (x == kStop) break;
+        ++q;
+        if (x != kSkip) v[got++] = x;
+      }
+      if (got < 4) break;  // left to the per-character path
+      p = q;
+      v0 = v[0], v1 = v[1], v2 = v[2], v3 = v[3];
+    }
+    unsigned char b0 = static_cast<unsigned char>((v0 << 2) | (v1 >> 4));
+    unsigned char b1 = static_cast<unsigned char>(((v1 & 15) << 4) | (v2 >> 2));
+    unsigned char b2 = static_cast<unsigned char>(((v2 & 3) << 6) | v3);
+    if (b0 == 0x90 || b1 == 0x90 || b2 == 0x90) {  // runs go through the per-byte path
+      group_[0] = b0, group_[1] = b1, group_[2] = b2;
+      groupPos_ = 0;
+      groupLength_ = 3;
+      break;
+    }
+    out[n] = b0, out[n + 1] = b1, out[n + 2] = b2;
+    n += 3;
+  }
+  in.cur = p;
+  if (n > 0) last_ = out[n - 1];
+  return n;
+}
+
+bool BinHexReader::DecodeDataFork(ByteInput &in, ByteSink *out, uint32_t count) {
+  // The fork's CRC is read past but not computed: a mismatch changes nothing.
+  static constexpr size_t kBlock = 64 * 1024;
+  unsigned char block[kBlock];
+  size_t used = 0;
+  uint32_t left = count;
+  bool ok = true;
+  auto flush = [&] {
+    if (out != nullptr && used > 0 && !out->write(block, used)) ok = false;
+    used = 0;
+  };
+  while (left > 0 && ok) {
+    if (used == kBlock) flush();
+    size_t room = std::min(kBlock - used, static_cast<size_t>(left));
+    if (repeats_ == 0 && groupPos_ == groupLength_ && !ended_ && room >= 3) {
+      size_t got = ReadPlainBytes(in, block + used, room);
+      used += got;
+      left -= static_cast<uint32_t>(got);
+      if (got > 0) continue;
+    }
+    int b = ReadRunLengthByte(in);
+    if (b < 0) {
+      flush();
+      return false;
+    }
+    block[used++] = static_cast<unsigned char>(b);
+    --left;
+  }
+  flush();
+  ReadRunLengthByte(in);
+  ReadRunLengthByte(in);
+  return ok;
+}
+
+BinHexReader &LibraryBinHexReader() {
+  static BinHexReader reader;
+  return reader;
+}
+
+int RecognizeBinHex(ByteInput &in, const char *line, size_t length, std::string &name) {
+  if (!IsBanner(line, length)) return 0;
+  uint64_t back = in.tell();
+  BinHexReader &reader = LibraryBinHexReader();
+  if (reader.DetectFormat(in, line, length) == 1 && reader.ReadHeader(in)) {
+    name = reader.header().name;
+    return 3;
+  }
+  in.seek(back);
+  return 0;
+}
+
+bool DecodeBinHexBody(ByteInput &in, ByteSink *out) {
+  BinHexReader &reader = LibraryBinHexReader();
+  if (reader.flavour() != 1) return false;
+  return reader.DecodeDataFork(in, out, reader.header().dataLength);
+}
+
+bool EncodeBinHex(const std::string &name, uint32_t dataLength, int sourceFd, BufferedWriter &out) {
+  // Mac names hold at most 63 bytes; a longer name is cut, never inside a UTF-8 character.
+  size_t n = std::min<size_t>(name.size(), 63);
+  if (n < name.size())
+    while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+
+  unsigned char header[1 + 63 + 1 + 4 + 4 + 2 + 4 + 4];
+  size_t h = 0;
+  header[h++] = static_cast<unsigned char>(n);
+  std::memcpy(header + h, name.data(), n);
+  h += n;
+  header[h++] = 0;  // version
+  std::memcpy(header + h, "IBM?BRVX", 8);
+  h += 8;
+  header[h++] = 0;  // flags
+  header[h++] = 0;
+  for (int shift = 24; shift >= 0; shift -= 8) header[h++] = static_cast<unsigned char>(dataLength >> shift);
+  for (int i = 0; i < 4; ++i) header[h++] = 0;  // resource fork length
+
+  auto writer = std::make_unique<Writer>(out);
+  writer->Begin();
+  writer->PutBlock(header, h);
+  uint16_t crc = BinHexCrc(0, header, h);
+  writer->Put(static_cast<unsigned char>(crc >> 8));
+  writer->Put(static_cast<unsigned char>(crc));
+
+  static constexpr size_t kBlock = 64 * 1024;
+  auto block = std::make_unique<unsigned char[]>(kBlock);
+  crc = 0;
+  uint64_t left = dataLength;
+  while (left > 0) {
+    size_t got = ReadBlock(sourceFd, block.get(), static_cast<size_t>(std::min<uint64_t>(left, kBlock)));
+    if (got == 0) break;
+    crc = BinHexCrc(crc, block.get(), got);
+    writer->PutBlock(block.get(), got);
+    left -= got;
+  }
+  writer->Put(static_cast<unsigned char>(crc >> 8));
+  writer->Put(static_cast<unsigned char>(crc));
+  writer->Put(0);  // CRC of the empty resource fork
+  writer->Put(0);
+  writer->Finish();
+  return out.ok();
+}
+
+}  // namespace brevex
