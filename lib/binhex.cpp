@@ -7,6 +7,11 @@
 #include <memory>
 #include <unistd.h>
 
+#include "file_names.h"
+#include "line_reader.h"
+#include "output_file.h"
+#include "recognizer.h"
+
 namespace brevex {
 namespace {
 
@@ -197,20 +202,21 @@ void BinHexReader::Reset() {
 
 int BinHexReader::DetectFormat(ByteInput &in, const char *line, size_t length) {
   if (!IsBanner(line, length)) return 0;
+  SearchMemo &memo = *in.search;
   uint64_t start = in.tell();
-  bool known = in.searchFrom <= start && start <= in.searchFound;
-  if (known && !in.seek(in.searchFound)) known = false;
-  if (!known) in.searchFrom = start;
+  bool known = memo.from <= start && start <= memo.found;
+  if (known && !in.seek(memo.found)) known = false;
+  if (!known) memo.from = start;
   bool lineStart = true;
   for (;;) {
     int c = in.get();
     if (c < 0) {
-      in.searchFound = in.tell();
+      memo.found = in.tell();
       return -1;
     }
     if (lineStart && (c == ':' || c == '#')) {
       in.unget();
-      in.searchFound = in.tell();
+      memo.found = in.tell();
       if (c == '#') {
         flavour_ = 2;
         return 2;
@@ -397,8 +403,11 @@ int RecognizeBinHex(ByteInput &in, const char *line, size_t length, std::string 
   if (!IsBanner(line, length)) return 0;
   uint64_t back = in.tell();
   BinHexReader &reader = LibraryBinHexReader();
-  if (reader.DetectFormat(in, line, length) == 1 && reader.ReadHeader(in)) {
+  reader.pending = false;
+  if (reader.DetectFormat(in, line, length) == 1 && reader.ReadHeader(in) &&
+      !PlainFileName(reader.header().name).empty()) {
     name = reader.header().name;
+    reader.pending = true;
     return 3;
   }
   in.seek(back);
@@ -407,8 +416,76 @@ int RecognizeBinHex(ByteInput &in, const char *line, size_t length, std::string 
 
 bool DecodeBinHexBody(ByteInput &in, ByteSink *out) {
   BinHexReader &reader = LibraryBinHexReader();
-  if (reader.flavour() != 1) return false;
+  if (!reader.pending) return false;
+  reader.pending = false;
   return reader.DecodeDataFork(in, out, reader.header().dataLength);
+}
+
+namespace {
+
+// The line reader of a decode call seen as a byte input; what is read through it is consumed from
+// the line reader when it goes.
+class LineReaderInput : public ByteInput {
+public:
+  explicit LineReaderInput(LineReader &reader) : reader_(reader) {
+    search = &reader.binHexSearch;
+    Sync();
+  }
+  ~LineReaderInput() override { Consume(); }
+  bool refill() override {
+    Consume();
+    bool more = reader_.fill();
+    Sync();
+    return more && cur < end;
+  }
+  uint64_t tell() const override { return reader_.offset() + static_cast<uint64_t>(cur - reader_.pending()); }
+  bool seek(uint64_t offset) override {
+    Consume();
+    bool ok = reader_.seek(offset);
+    Sync();
+    return ok;
+  }
+
+private:
+  void Consume() {
+    reader_.consume(static_cast<size_t>(cur - reader_.pending()));
+    cur = reader_.pending();
+  }
+  void Sync() {
+    cur = reader_.pending();
+    end = cur + reader_.pendingSize();
+  }
+  LineReader &reader_;
+};
+
+class OutputFileSink : public ByteSink {
+public:
+  explicit OutputFileSink(OutputFile &out) : out_(out) {}
+  bool write(const void *data, size_t size) override {
+    out_.write(data, size);
+    return true;
+  }
+
+private:
+  OutputFile &out_;
+};
+
+}  // namespace
+
+int ReadBinHexSectionHeader(LineReader &in, std::string &name) {
+  LineReaderInput input(in);
+  // The recognizer has just read the banner line; it is all the search needs of it.
+  return RecognizeBinHex(input, "(This file", 10, name) == 3 ? kBinHexSection : kNoSection;
+}
+
+void DecodeBinHexSection(LineReader &in, OutputFile *out) {
+  LineReaderInput input(in);
+  if (out == nullptr) {
+    DecodeBinHexBody(input, nullptr);
+    return;
+  }
+  OutputFileSink sink(*out);
+  DecodeBinHexBody(input, &sink);
 }
 
 bool EncodeBinHex(const std::string &name, uint32_t dataLength, int sourceFd, BufferedWriter &out) {

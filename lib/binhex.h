@@ -36,6 +36,8 @@ public:
 
   const BinHexHeader &header() const { return header_; }
   int flavour() const { return flavour_; }
+  // A header was read whose section has not been decoded yet.
+  bool pending = false;
 
 private:
   void Reset();
@@ -62,9 +64,9 @@ private:
 BinHexReader &LibraryBinHexReader();
 
 // The recognizer's step for a line that may be a BinHex banner. Gives 3 and the header's file
-// name in name when a BinHex 4.0 header with a matching CRC follows the banner; the input then
-// stands at the data fork. Otherwise gives 0, leaves name alone and puts the input back just after
-// the banner line, so that the lines after it are read as text again.
+// name in name when a BinHex 4.0 header with a matching CRC and a usable file name follows the
+// banner; the input then stands at the data fork. Otherwise gives 0, leaves name alone and puts
+// the input back just after the banner line, so that the lines after it are read as text again.
 int RecognizeBinHex(ByteInput &in, const char *line, size_t length, std::string &name);
 
 // Decodes the data fork of the section that RecognizeBinHex found into out (nullptr: nothing is

@@ -1,5 +1,7 @@
 #include "binhex.h"
 
+#include "brevex32.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -271,6 +273,8 @@ TEST(BinHexReader, FailedSearchesLeaveTheFollowingLinesToTheText) {
       {"wrong header CRC", "(This file\r\nbegin 644 x\r\n" + Pack(HeaderBytes("a", 1, false) + "Q")},
       {"old hex format", "(This file\r\nbegin 644 x\r\n#TEXTMACA$0000\r\n"},
       {"header cut short", "(This file\r\nbegin 644 x\r\n:!!!\r\n"},
+      {"empty name", "(This file\r\nbegin 644 x\r\n" + Pack(HeaderBytes("", 1) + "Q")},
+      {"name that is no file", "(This file\r\nbegin 644 x\r\n" + Pack(HeaderBytes("a/..", 1) + "Q")},
       {"run before any byte", "(This file\r\nbegin 644 x\r\n" + Pack(Bytes({0x90, 0x05}) + HeaderBytes("a", 1))},
   };
   for (const Case &c : cases) {
@@ -332,7 +336,7 @@ TEST(BinHexReader, StreamEdgesAndRuns) {
 }
 
 TEST(BinHexReader, HeaderNamesOfAnyLengthKeepTheFieldsAfterThem) {
-  for (size_t n : {0, 63, 64, 200, 255}) {
+  for (size_t n : {1, 63, 64, 200, 255}) {
     std::string name(n, 'k');
     std::string text = "(This file\r\n" + Pack(HeaderBytes(name, 3) + "abc" + Bytes({0, 0, 0, 0}));
     Decoded d = Decode(text);
@@ -367,4 +371,22 @@ TEST(BinHexReader, ReadsAcrossBufferRefillsAndWritesNothingWithoutOutput) {
     }
   }
   ::close(fd);
+}
+
+TEST(BinHexReader, SectionsInMailsAreListedUnderTheirPlainNames) {
+  TempFolder dir;
+  std::string hqx = Encode("../up/report.txt", "report");
+  std::string mail = "From: a\r\nSubject: b\r\n\r\n(This file is attached below.)\r\n\r\n"
+                     "begin 644 first.txt\r\n#86)C\r\n`\r\nend\r\n\r\n" +
+                     hqx.substr(0, hqx.find("\r\n") + 2) + "Some words between.\r\n" +
+                     hqx.substr(hqx.find("\r\n") + 2) + "\r\nbegin 644 last.txt\r\n#86)C\r\n`\r\nend\r\n";
+  WriteFile(dir / "mail.txt", mail);
+  ASSERT_EQ(GetNumFilesToDecode((dir / "mail.txt").c_str()), 3);
+  char buffer[256];
+  std::vector<std::string> names;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(GetEncodedFile(buffer, i), 1);
+    names.push_back(buffer);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{dir / "first.txt", dir / "report.txt", dir / "last.txt"}));
 }

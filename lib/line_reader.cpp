@@ -28,6 +28,8 @@ bool LineReader::open(const std::string &path) {
   buffer_ = new unsigned char[kBufferSize];
   fd_ = fd;
   pos_ = end_ = 0;
+  base_ = 0;
+  binHexSearch = SearchMemo();
   eof_ = false;
   return true;
 }
@@ -46,6 +48,7 @@ bool LineReader::refill() {
   // Keep one byte before the read position, so that ungetByte works across a refill.
   size_t from = pos_ > 0 ? pos_ - 1 : 0;
   if (from > 0) {
+    base_ += from;
     std::memmove(buffer_, buffer_ + from, end_ - from);
     end_ -= from;
     pos_ -= from;
@@ -58,6 +61,19 @@ bool LineReader::refill() {
     break;
   }
   return pos_ < end_;
+}
+
+bool LineReader::seek(uint64_t offset) {
+  if (fd_ < 0) return false;
+  if (offset >= base_ && offset <= base_ + end_) {
+    pos_ = static_cast<size_t>(offset - base_);
+    return true;
+  }
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
+  base_ = offset;
+  pos_ = end_ = 0;
+  eof_ = false;
+  return true;
 }
 
 bool LineReader::readLine(TextLine &line, bool *reuse) {

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+
+#include "stream.h"
 
 namespace brevex {
 
@@ -47,6 +50,17 @@ class LineReader {
     if (pos_ > 0) --pos_;
   }
 
+  // Bulk access for the BinHex reader: the buffered bytes not read yet, a move past n of them,
+  // more bytes (false at the end of the file), and the file offset of the read position.
+  const unsigned char *pending() const { return buffer_ + pos_; }
+  size_t pendingSize() const { return end_ - pos_; }
+  void consume(size_t n) { pos_ += n; }
+  bool fill() { return refill(); }
+  uint64_t offset() const { return base_ + pos_; }
+  bool seek(uint64_t offset);
+  // The BinHex reader's last search in this file.
+  SearchMemo binHexSearch;
+
  private:
   bool refill();
 
@@ -54,6 +68,7 @@ class LineReader {
   unsigned char *buffer_ = nullptr;
   size_t pos_ = 0;
   size_t end_ = 0;
+  uint64_t base_ = 0;  // file offset of buffer_[0]
   bool eof_ = true;
 };
 

@@ -7,10 +7,20 @@
 
 namespace brevex {
 
+// The last search for the first line of a BinHex text in one input: started at from, it met
+// that line (or the end of the input) at found. Keeps repeated searches linear.
+struct SearchMemo {
+  uint64_t from = UINT64_MAX;
+  uint64_t found = 0;
+};
+
 // Input read through a window on a buffer. get() and unget() are the per-character path; fast
 // readers work on [cur, end) directly and call refill() when it is used up.
 class ByteInput {
 public:
+  ByteInput() = default;
+  ByteInput(const ByteInput &) = delete;
+  ByteInput &operator=(const ByteInput &) = delete;
   virtual ~ByteInput() = default;
   int get() {
     if (cur == end && !refill()) return -1;
@@ -26,10 +36,8 @@ public:
 
   const unsigned char *cur = nullptr;
   const unsigned char *end = nullptr;
-  // The last search for the first line of a BinHex text: started at searchFrom, it met the
-  // start line (or the end of the input) at searchFound. Keeps repeated searches linear.
-  uint64_t searchFrom = UINT64_MAX;
-  uint64_t searchFound = 0;
+  SearchMemo ownSearch;
+  SearchMemo *search = &ownSearch;
 };
 
 // Input held in memory.
