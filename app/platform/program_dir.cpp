@@ -1,0 +1,58 @@
+#include "platform/program_dir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+
+static QString env(const char *name) { return QFile::decodeName(qgetenv(name)); }
+
+QString homeDir() {
+  QString home = env("HOME");
+  if (!home.isEmpty()) return home;
+  std::vector<char> buf(16384);
+  passwd pw{}, *res = nullptr;
+  if (getpwuid_r(geteuid(), &pw, buf.data(), buf.size(), &res) == 0 && res && res->pw_dir)
+    return QFile::decodeName(res->pw_dir);
+  return QString();
+}
+
+QString loginName() {
+  std::vector<char> buf(16384);
+  passwd pw{}, *res = nullptr;
+  if (getpwuid_r(geteuid(), &pw, buf.data(), buf.size(), &res) == 0 && res && res->pw_name)
+    return QFile::decodeName(res->pw_name);
+  return QString();
+}
+
+QString programDirSetting() {
+  QString dir = env("KESTRUN_HOME");
+  if (!dir.isEmpty()) return QDir::cleanPath(dir);
+  QString data = env("XDG_DATA_HOME");
+  if (data.isEmpty() || QDir::isRelativePath(data)) data = homeDir() + "/.local/share";
+  return QDir::cleanPath(data + "/kestrun 2004");
+}
+
+QStringList programSubfolders() { return {"temp", "favori~1", "New ZIP or HTX files"}; }
+
+bool ensureProgramDir(const QString &dir) {
+  bool ok = QDir().mkpath(dir);
+  for (const QString &sub : programSubfolders()) ok = QDir().mkpath(dir + "/" + sub) && ok;
+  return ok;
+}
+
+void installShippedFiles(const QString &dir, const QString &shippedDir) {
+  if (shippedDir.isEmpty()) return;
+  const QDir from(shippedDir);
+  for (const QFileInfo &fi : from.entryInfoList(QDir::Files)) {
+    const QString target = dir + "/" + fi.fileName();
+    if (!QFileInfo::exists(target)) QFile::copy(fi.filePath(), target);
+  }
+}
+
+} // namespace platform

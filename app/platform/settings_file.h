@@ -1,0 +1,38 @@
+// Small settings and list files in the program folder: item reading, whole-line reading and
+// rewriting with CR LF line ends.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace platform {
+
+// Creates the file empty when it is missing, as opening it for appending would; true when the
+// file exists afterwards.
+bool createIfMissing(const QString &path);
+
+// Items of a text: an item ends at a comma or a line end, leading blanks are skipped, enclosing
+// double quotes are dropped, an empty line is one empty item. CR LF and LF both end a line.
+// At most maxItems items are taken (negative: all).
+QStringList parseItems(const QByteArray &text, int maxItems = -1);
+
+// The items of a file; nullopt when it cannot be read.
+std::optional<QStringList> readItems(const QString &path, int maxItems = -1);
+
+// The first item of a file; nullopt when the file cannot be read or holds no item (empty).
+std::optional<QString> readFirstItem(const QString &path);
+
+// Whole lines of a text without their line ends (CR LF, LF or a lone CR); a last line without
+// a line end counts, a final line end adds no empty line.
+QStringList splitLines(const QByteArray &text);
+std::optional<QStringList> readLines(const QString &path);
+
+// The lines joined, each ended by CR LF.
+QByteArray joinLines(const QStringList &lines);
+
+// Rewrites the file with these lines, each ended by CR LF, replacing it in one atomic step.
+bool writeLines(const QString &path, const QStringList &lines);
+
+} // namespace platform

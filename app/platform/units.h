@@ -1,0 +1,33 @@
+// Twips and 0x00BBGGRR colours, the units the windows are described in.
+#pragma once
+
+#include <QColor>
+#include <QRect>
+#include <cstdint>
+
+class QWidget;
+
+namespace platform {
+
+// Twips per pixel: 15 at 96 DPI, scaled with the screen's logical DPI.
+double twipsPerPixel();
+
+int twipsToPixels(int twips, double perPixel);
+int pixelsToTwips(int pixels, double perPixel);
+inline int twipsToPixels(int twips) { return twipsToPixels(twips, twipsPerPixel()); }
+inline int pixelsToTwips(int pixels) { return pixelsToTwips(pixels, twipsPerPixel()); }
+
+// Colours as 0x00BBGGRR.
+QColor colorFromBgr(std::uint32_t bgr);
+std::uint32_t bgrFromColor(const QColor &c);
+
+// Places a widget at (left, top) with the size (width, height), all in twips.
+void placeTwips(QWidget *w, int left, int top, int width, int height);
+void moveTwips(QWidget *w, int left, int top);
+void resizeTwips(QWidget *w, int width, int height);
+int leftTwips(const QWidget *w);
+int topTwips(const QWidget *w);
+int widthTwips(const QWidget *w);
+int heightTwips(const QWidget *w);
+
+} // namespace platform

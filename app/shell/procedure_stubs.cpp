@@ -1,0 +1,20 @@
+// Stand-ins for procedures whose windows are not built yet; each module that builds one moves
+// its definition out of here.
+#include "shell/procedures.h"
+
+#include "platform/program_end.h"
+
+namespace shell {
+
+void OpenChooser(const QString &) {}
+ChooserSelection GetChooserSelection() { return {}; }
+void CloseChooser() {}
+void ReturnToMainWindow(bool) {}
+void OpenArchiveFile() {}
+void ShowZipInfoWindow() {}
+void OpenPicsFile(const QString &) {}
+void ShowAboutBox() {}
+void ShowOtherProducts() {}
+void UnloadMainWindow() { platform::endProgram(); }
+
+} // namespace shell

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Starts kestrun on its own Xvfb display with a fresh home, waits for its main window, saves a
+# picture of it and checks that start-up made the program folder.
+# Usage: scripts/xvfb-window-shot.sh KESTRUN WINDOW_SHOT OUT.png [ARG...]
+set -euo pipefail
+if [ -z "${KESTRUN_UNDER_XVFB:-}" ]; then
+  exec env KESTRUN_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+kestrun=$1 shot=$2 out=$3
+shift 3
+home=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
+export HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config"
+export KESTRUN_HOME="$home/.local/share/kestrun 2004" QT_QPA_PLATFORM=xcb
+"$kestrun" "$@" &
+pid=$!
+id=
+for _ in $(seq 150); do
+  id=$(xwininfo -name "Kestrun 2004" 2>/dev/null | awk '/Window id:/ {print $4}') || true
+  [ -n "$id" ] && break
+  kill -0 "$pid" 2>/dev/null || { echo "kestrun ended before showing its window" >&2; exit 1; }
+  sleep 0.1
+done
+[ -n "$id" ] || { echo "no window captioned \"Kestrun 2004\"" >&2; exit 1; }
+sleep 3.6 # the splash goes after 3 s
+"$shot" "$id" "$out"
+for f in temp favori~1 "New ZIP or HTX files" xpswitch.ini configks.dat; do
+  [ -e "$KESTRUN_HOME/$f" ] || { echo "missing in the program folder: $f" >&2; exit 1; }
+done
