@@ -582,7 +582,27 @@ bool encodeFile(const std::string &source, const std::string &target, const Prog
   return true;
 }
 
-// ---- target names ----
+// ---- names ----
+
+std::string freeOutputName(const std::string &folder, const std::string &name) {
+  std::string n = name;
+  std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  while (!n.empty() && n.size() <= 255) {
+    int fd = ::open((base + n).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      struct stat st {};
+      bool empty = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+      ::close(fd);
+      if (empty) return n;
+    } else if (errno != EISDIR) {
+      return {};
+    }
+    auto dot = n.rfind('.');
+    n = dot == std::string::npos ? n + "-a" : n.substr(0, dot) + "-a" + n.substr(dot);
+  }
+  return {};
+}
+
 
 std::string yencTargetPath(const std::string &source) {
   std::string name = fileNameOf(source);

@@ -111,6 +111,11 @@ bool decodeFile(const std::string &source, std::uint64_t offset, bool news, cons
 // or write fails; a target that was begun is then removed.
 bool encodeFile(const std::string &source, const std::string &target, const Progress &progress = {});
 
+// The first free output name in folder, from name on: a file is free when it is empty once opened
+// for appending (which creates it). "photo.jpg" goes on as "photo-a.jpg", then "photo-a-a.jpg"; a
+// name without "." gets "-a" at its end. Empty when no file can be made.
+std::string freeOutputName(const std::string &folder, const std::string &name);
+
 // yEnc target beside source: its last three characters replaced by "ync", or ".ync" appended to a
 // name without ".". Empty when that would leave the source's folder or name the source itself.
 std::string yencTargetPath(const std::string &source);

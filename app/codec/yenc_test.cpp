@@ -322,3 +322,20 @@ TEST(YencNames, Targets) {
   EXPECT_EQ(libraryTargetPath("/f/p.jpg", 3), "/f/p.HQX");
   EXPECT_EQ(libraryTargetPath("/f/p.jpg", 5), "");
 }
+
+TEST(YencNames, FreeOutputNames) {
+  QTemporaryDir dir;
+  const std::string folder = dir.path().toStdString();
+  EXPECT_EQ(freeOutputName(folder, "photo.jpg"), "photo.jpg");
+  EXPECT_TRUE(QFile::exists(dir.filePath("photo.jpg"))); // made on the way
+  EXPECT_EQ(freeOutputName(folder, "photo.jpg"), "photo.jpg"); // still empty
+  ASSERT_TRUE(writeFile(dir.filePath("photo.jpg"), "x"));
+  EXPECT_EQ(freeOutputName(folder, "photo.jpg"), "photo-a.jpg");
+  ASSERT_TRUE(writeFile(dir.filePath("photo-a.jpg"), "x"));
+  EXPECT_EQ(freeOutputName(folder + "/", "photo.jpg"), "photo-a-a.jpg");
+  ASSERT_TRUE(writeFile(dir.filePath("notes"), "x"));
+  EXPECT_EQ(freeOutputName(folder, "notes"), "notes-a");
+  ASSERT_TRUE(QDir(dir.path()).mkdir("sub.d"));
+  EXPECT_EQ(freeOutputName(folder, "sub.d"), "sub-a.d");
+  EXPECT_EQ(freeOutputName(folder + "/missing", "a.bin"), "");
+}
