@@ -55,6 +55,11 @@ void LowerCaseText(char *text, size_t length) {
 
 bool IsDataLine(const unsigned char *line, size_t length, const DecodeTable &table) {
   if (length <= 20) return false;
+  // A one-line Base64 body ends in its padding.
+  if (&table == &Base64Table()) {
+    if (line[length - 1] == '=') --length;
+    if (line[length - 1] == '=') --length;
+  }
   for (size_t i = 0; i < length; ++i)
     if (table.at(line[i]) == DecodeTable::kOutside) return false;
   return true;

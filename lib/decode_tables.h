@@ -23,7 +23,8 @@ DecodeTable &CustomDecodeTable();
 // Folds A-Z to a-z; every other byte stays.
 void LowerCaseText(char *text, size_t length);
 
-// More than 20 characters, every one inside the table's alphabet.
+// More than 20 characters, every one inside the table's alphabet (for Base64, but for up to two
+// "=" of padding at the end).
 bool IsDataLine(const unsigned char *line, size_t length, const DecodeTable &table);
 
 // Decodes the group of four characters at p, of which avail are present (a position past them

@@ -49,7 +49,12 @@ TEST(DecodeTables, Alphabets) {
 TEST(DecodeTables, IsDataLine) {
   EXPECT_FALSE(DataLine(std::string(20, 'Q'), Base64Table()));
   EXPECT_TRUE(DataLine(std::string(21, 'Q'), Base64Table()));
-  EXPECT_FALSE(DataLine(std::string(20, 'Q') + "=", Base64Table()));
+  EXPECT_TRUE(DataLine(std::string(20, 'Q') + "=", Base64Table())) << "padding ends a body";
+  EXPECT_TRUE(DataLine(std::string(22, 'Q') + "==", Base64Table()));
+  EXPECT_FALSE(DataLine(std::string(21, 'Q') + "===", Base64Table()));
+  EXPECT_FALSE(DataLine(std::string(10, 'Q') + "=" + std::string(10, 'Q'), Base64Table()));
+  EXPECT_FALSE(DataLine(std::string(21, '='), Base64Table()));
+  EXPECT_TRUE(DataLine(std::string(20, 'M') + "=", UuencodeTable())) << "= is inside uuencode";
   EXPECT_FALSE(DataLine(std::string(30, 'Q') + std::string(1, '\0'), Base64Table()));
   EXPECT_TRUE(DataLine("M" + std::string(60, '`'), UuencodeTable()));
   EXPECT_FALSE(DataLine("this line has blanks in it", Base64Table()));

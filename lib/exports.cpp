@@ -1,12 +1,15 @@
 // Exported entry points. Each forwards to the module that does the work.
 #include "brevex32.h"
+#include "decode.h"
 #include "dialogs.h"
 #include "encode.h"
 #include "found_names.h"
 
 extern "C" {
 
-int DecodeFile(const char *, const char *, int) { return 0; }
+int DecodeFile(const char *path, const char *names, int mode) {
+  return brevex::DecodeTextFile(path, names, mode);
+}
 int EncodeFile(const char *source, const char *target, int type, int append) {
   try {
     return brevex::EncodeFileAs(source, target, type, append != 0);
@@ -14,8 +17,20 @@ int EncodeFile(const char *source, const char *target, int type, int append) {
     return 0;
   }
 }
-int GetNumFilesToDecode(const char *path) { return brevex::ScanForNames(path); }
-int GetEncodedFile(char *buffer, int index) { return brevex::CopyFoundName(buffer, index); }
+int GetNumFilesToDecode(const char *path) {
+  try {
+    return brevex::ScanForNames(path);
+  } catch (...) {
+    return 0;
+  }
+}
+int GetEncodedFile(char *buffer, int index) {
+  try {
+    return brevex::CopyFoundName(buffer, index);
+  } catch (...) {
+    return 0;
+  }
+}
 void SetEncodingApplication(const char *name) {
   try {
     brevex::SetEncodingApplicationName(name);
@@ -23,7 +38,10 @@ void SetEncodingApplication(const char *name) {
   }
 }
 int GetUniqueFileName(char *buffer) {
-  brevex::MakeUniqueFileName(buffer);
+  try {
+    brevex::MakeUniqueFileName(buffer);
+  } catch (...) {
+  }
   return 0;
 }
 int ConcatenateRelated(int, char *) { return 0; }

@@ -98,6 +98,7 @@ bool LineReader::readLine(TextLine &line, bool *reuse) {
   line.text[n] = 0;
   line.length = n;
   line.ended = hadLf || pos_ == end_;
+  ++linesRead_;
   return true;
 }
 

@@ -40,6 +40,9 @@ class LineReader {
   // the flag is set, so a line is handed back at most once per clearing.
   bool readLine(TextLine &line, bool *reuse = nullptr);
 
+  // Number of lines read so far.
+  unsigned long linesRead() const { return linesRead_; }
+
   // Next byte (0-255) or -1 at the end of the file.
   int getByte() {
     if (pos_ == end_ && !refill()) return -1;
@@ -70,6 +73,7 @@ class LineReader {
   size_t end_ = 0;
   uint64_t base_ = 0;  // file offset of buffer_[0]
   bool eof_ = true;
+  unsigned long linesRead_ = 0;
 };
 
 }  // namespace brevex

@@ -1,0 +1,261 @@
+#include "decode.h"
+
+#include <cstring>
+#include <string>
+
+#include "brevex32.h"
+#include "decode_tables.h"
+#include "dialogs.h"
+#include "file_names.h"
+#include "line_reader.h"
+#include "output_file.h"
+#include "recognizer.h"
+
+namespace brevex {
+namespace {
+
+// Lines scanned without any header before the call gives up.
+constexpr int kGiveUpAfter = 500;
+
+class Decoder {
+ public:
+  Decoder(const char *path, const char *names, int mode)
+      : path_(path ? path : ""), names_(names ? names : ""), mode_(mode) {}
+
+  int run();
+
+ private:
+  enum class Output { None, File, Nothing };
+  enum class Start { Go, NextTurn, EndCall };
+
+  Start startOutput();
+  void finishOutput();
+  // fresh: the line has not been through the recognizer yet.
+  void decodeDataLine(bool fresh);
+  void endSection(bool fresh);
+  int endOfCall();
+
+  const std::string path_;
+  std::string names_;
+  const int mode_;
+
+  LineReader in_;
+  TextLine line_;
+  char lower_[sizeof line_.text] = {};
+  OutputFile file_;
+  Output out_ = Output::None;
+  SectionState state_;  // its name is the output name
+  std::string pending_;
+  int kind_ = kNoSection;
+  bool headerMode_ = true;
+  bool reuseLine_ = false;
+  bool startOnReuse_ = false;
+  bool reexamine_ = false;  // the line that ended a section goes through the recognizer
+  int offered_ = 0;
+  int accepted_ = 0;
+  int scanned_ = 0;
+  int linesWritten_ = 0;
+  bool binHexDone_ = false;
+  // Characters of an unfinished Base64 group, carried from one piece of a long line to the next.
+  unsigned char carry_[4] = {};
+  size_t carryLength_ = 0;
+};
+
+int Decoder::run() {
+  if (!in_.open(path_)) return endOfCall();
+  for (;;) {
+    if (kind_ == kNoSection && scanned_ >= kGiveUpAfter) break;
+    if (reuseLine_) reuseLine_ = false;
+    else if (!in_.readLine(line_)) break;
+
+    if (!headerMode_) {
+      decodeDataLine(true);
+      continue;
+    }
+    std::memcpy(lower_, line_.text, line_.length + 1);
+    LowerCaseText(lower_, line_.length);
+    const unsigned long before = in_.linesRead();
+    if (int k = RecognizeSectionHeader(in_, lower_, line_, state_)) kind_ = k;
+    // A line the recognizer read on is new and may be data.
+    if (in_.linesRead() != before) reexamine_ = false;
+
+    if (!state_.name.empty() && state_.table && kind_ != kNoSection &&
+        (out_ == Output::None || linesWritten_ >= 1)) {
+      Start s = startOutput();
+      if (s == Start::EndCall) return endOfCall();
+      if (s == Start::NextTurn) continue;
+    }
+    if (reexamine_) {
+      reexamine_ = false;
+    } else if (state_.table && IsDataLine(line_.bytes(), line_.length, *state_.table)) {
+      if (accepted_ != 0 || !state_.name.empty()) {
+        headerMode_ = false;
+      } else {
+        state_.name = "NONAME.DAT";
+        reuseLine_ = startOnReuse_ = true;
+        continue;
+      }
+    }
+    ++scanned_;
+    // Data begins with this line.
+    if (kind_ != kNoSection && !headerMode_) decodeDataLine(false);
+  }
+  return endOfCall();
+}
+
+void Decoder::finishOutput() {
+  if (out_ == Output::File) {
+    file_.close();
+    if (mode_ == kAskEverything && !pending_.empty()) ShowBox(pending_, BrevexOk);
+  }
+  out_ = Output::None;
+  pending_.clear();
+  linesWritten_ = 0;
+}
+
+Decoder::Start Decoder::startOutput() {
+  finishOutput();
+  std::string &name = state_.name;
+  name = FolderPrefix(path_) + name;
+  SanitizeFileName(name);
+
+  ++offered_;
+  int answer = BrevexIdYes;
+  if (mode_ == kAskEverything) answer = ShowBox("Decode file " + name + "?", BrevexYesNoCancel);
+
+  if (mode_ == kSilentWithNames && !names_.empty()) {
+    size_t semi = names_.find(';');
+    if (semi == std::string::npos) {
+      name = names_;  // the last name serves every further section
+    } else {
+      name = names_.substr(0, semi);
+      names_.erase(0, semi + 1);
+    }
+  }
+
+  bool writeNothing = false;
+  if (answer == BrevexIdYes) {
+    if (FileExists(name)) {
+      int overwrite = BrevexIdYes;
+      if (mode_ == kAskEverything || mode_ == kAskOverwrite)
+        overwrite = ShowBox("File " + name + " exists.  \nOverwite?", BrevexYesNo);
+      if (overwrite == BrevexIdYes) MakeFileNormal(name);
+      else writeNothing = true;
+    }
+  } else if (answer == BrevexIdNo) {
+    if (!ChooseSaveFileName(name)) return Start::EndCall;
+  } else {
+    return Start::EndCall;
+  }
+
+  ++accepted_;
+  pending_.clear();
+  // An output that cannot be created is skipped like one the user chose not to overwrite.
+  out_ = !writeNothing && file_.create(name) ? Output::File : Output::Nothing;
+
+  if (startOnReuse_) {
+    startOnReuse_ = false;
+    headerMode_ = false;
+  }
+  if (kind_ == kBinHexSection) {
+    DecodeBinHexSection(in_, out_ == Output::File ? &file_ : nullptr);
+    scanned_ = 0;
+    linesWritten_ = 1;
+    if (pending_.empty()) pending_ = "File " + name + " was decoded";
+    name.clear();
+    state_.table = nullptr;
+    kind_ = kNoSection;
+    binHexDone_ = true;
+    return Start::NextTurn;
+  }
+  return Start::Go;
+}
+
+void Decoder::endSection(bool fresh) {
+  scanned_ = 0;
+  headerMode_ = true;
+  if (pending_.empty()) pending_ = "File " + state_.name + " was decoded";
+  state_.name.clear();
+  carryLength_ = 0;
+  // The line that ended the section may be the next header ("end" then "begin").
+  if (fresh) reuseLine_ = reexamine_ = true;
+}
+
+void Decoder::decodeDataLine(bool fresh) {
+  const DecodeTable &table = *state_.table;
+  const unsigned char *text = line_.bytes();
+  size_t length = line_.length;
+  unsigned char joined[4 + sizeof line_.text];
+  int count = 0;
+  bool lastGroupHere = true;
+
+  if (kind_ == kUuSection) {
+    if (length >= 3 && std::memcmp(text, "end", 3) == 0) return;
+    count = length > 0 ? table.at(text[0]) : DecodeTable::kOutside;
+    ++text;
+    length = length > 0 ? length - 1 : 0;
+  } else if (kind_ == kBase64Section) {
+    // A line longer than a piece is decoded as the whole line it is.
+    if (carryLength_ > 0) {
+      std::memcpy(joined, carry_, carryLength_);
+      std::memcpy(joined + carryLength_, text, length);
+      text = joined;
+      length += carryLength_;
+      carryLength_ = 0;
+    }
+    if (!line_.ended) {
+      size_t keep = length % 4 ? length % 4 : length < 4 ? length : 4;
+      std::memcpy(carry_, text + length - keep, keep);
+      carryLength_ = keep;
+      length -= keep;
+      lastGroupHere = false;
+    }
+    count = static_cast<int>(length / 4 * 3);
+  } else {
+    return;
+  }
+
+  unsigned char bytes[3 * 128 + 3];
+  for (int g = 0; 3 * g < count; ++g) {
+    size_t at = 4 * static_cast<size_t>(g);
+    int r = DecodeQuad(text + (at < length ? at : length), at < length ? length - at : 0,
+                       bytes + 3 * g, table);
+    if (kind_ == kBase64Section && r < 3) {
+      if (!lastGroupHere || 3 * (g + 1) < count) r = 0;
+      else count += r - 3;
+    }
+    if (r == 0) {
+      endSection(fresh);
+      return;
+    }
+  }
+  if (count <= 0 || out_ == Output::None) return;
+  ++linesWritten_;
+  if (out_ == Output::File) file_.write(bytes, static_cast<size_t>(count));
+}
+
+int Decoder::endOfCall() {
+  in_.close();
+  if (out_ == Output::File) {
+    file_.close();
+    if (pending_.empty()) pending_ = "File " + state_.name + " was decoded";
+    if (mode_ == kAskEverything) ShowBox(pending_, BrevexOk);
+    if (binHexDone_ && kind_ == kNoSection) return kBinHexSection;
+    if (kind_ == kUuSection && state_.table == &XxencodeTable()) return BrevexXxencode;
+    return kind_;
+  }
+  if (offered_ == 0 && mode_ == kAskEverything) ShowBox("File " + path_ + " is not encoded", BrevexOk);
+  return 0;
+}
+
+}  // namespace
+
+int DecodeTextFile(const char *path, const char *names, int mode) {
+  try {
+    return Decoder(path, names, mode).run();
+  } catch (...) {
+    return 0;
+  }
+}
+
+}  // namespace brevex
