@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "encode.h"
 #include "found_names.h"
+#include "split.h"
 
 extern "C" {
 
@@ -44,8 +45,20 @@ int GetUniqueFileName(char *buffer) {
   }
   return 0;
 }
-int ConcatenateRelated(int, char *) { return 0; }
-int SplitFile(char *, int) { return 0; }
+int ConcatenateRelated(int deleteParts, char *buffer) {
+  try {
+    return brevex::JoinNumberedParts(deleteParts != 0, buffer);
+  } catch (...) {
+    return 0;
+  }
+}
+int SplitFile(char *buffer, int partSize) {
+  try {
+    return brevex::SplitNumberedParts(buffer, partSize);
+  } catch (...) {
+    return 0;
+  }
+}
 void BrevexSetDialogHooks(BrevexMessageBoxHook messageBox, BrevexSaveAsHook saveAs) {
   brevex::SetDialogHooks(messageBox, saveAs);
 }
