@@ -1,6 +1,106 @@
-// yEnc decoder of the main window.
+// yEnc decoder of the main window: measures a post's header and decodes its data beside it.
+#include "codec/decode_path.h"
+#include "codec/yenc.h"
+#include "platform/files.h"
+#include "shell/runtime.h"
 #include "shell/swit.h"
 
-void swit::findfirst(const QString &) {}
-void swit::getbytes(const QString &) {}
-void swit::getbytestoo(const QString &) {}
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int kProgressSpan = 5055; // twips
+constexpr qint64 kRedrawMs = 40;     // the bar is not redrawn more often
+
+std::string local(const QString &s) { return QFile::encodeName(s).toStdString(); }
+
+QString folderOf(const QString &path) {
+  const qsizetype cut = path.lastIndexOf('/');
+  return cut < 0 ? QStringLiteral(".") : cut == 0 ? QStringLiteral("/") : path.left(cut);
+}
+
+QString joined(const QString &folder, const QString &name) {
+  return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+bool sameFile(const QString &a, const QString &b) {
+  struct stat sa {}, sb {};
+  return ::stat(local(a).c_str(), &sa) == 0 && ::stat(local(b).c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// Decodes the post's data into output, moving the progress bar.
+void decodeData(swit &w, const QString &path, const QString &output, bool news) {
+  QElapsedTimer clock;
+  clock.start();
+  qint64 drawn = -kRedrawMs;
+  const std::uint64_t offset = std::uint64_t(w.YencDataOffset);
+  codec::yenc::decodeFile(local(path), offset, news, local(output), [&](std::uint64_t done, std::uint64_t total) {
+    if (total == 0 || clock.elapsed() - drawn < kRedrawMs) return;
+    drawn = clock.elapsed();
+    w.SetMainProgress(double(done - std::min(done, offset)) / double(total), kProgressSpan, false);
+  });
+}
+
+// Lists the new files in the decoded-files panel.
+void listDecoded(swit &w, const QString &folder) {
+  const QStringList fresh = w.ListNewFiles();
+  for (const QString &name : fresh) {
+    w.ShowDecodedFiles(name);
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  }
+  if (fresh.isEmpty()) return;
+  // Numbered picture names, as the decode path gives them.
+  for (int i = 0; i < w.List3->count(); ++i) {
+    const QString row = w.List3->item(i)->text();
+    if (!codec::IsUnnumberedSnapshot(row)) continue;
+    const QString numbered = codec::ifex(row, folder) + ".jpg";
+    platform::renameNoReplace(joined(folder, row), joined(folder, numbered));
+    w.List3->item(i)->setText(numbered);
+  }
+}
+
+} // namespace
+
+void swit::findfirst(const QString &path) {
+  ShowMainWindow();
+  repaint();
+  const codec::yenc::Header h = codec::yenc::measureHeaderOfFile(local(path));
+  if (!h.found) return;
+  YencOutputName = QFile::decodeName(QByteArray::fromStdString(h.outputName));
+  YencDataOffset = qint32(std::min<std::uint64_t>(h.dataOffset, INT32_MAX));
+  // A name that cannot be made a plain file name decodes nothing, as an output that cannot be made.
+  if (YencOutputName.isEmpty()) return;
+  if (h.newsReader || shell::rt().RawCommandLine.startsWith('&'))
+    getbytestoo(path);
+  else
+    getbytes(path);
+}
+
+void swit::getbytes(const QString &path) {
+  Picture6->move(0, Picture6->y());
+  Label3->setText(QString::number(QFileInfo(path).size()));
+  const QString folder = folderOf(path);
+  QString name = YencOutputName;
+  // An output named as the post itself takes a free name and never deletes the post.
+  const bool isPost = sameFile(joined(folder, name), path);
+  if (!isPost) QFile::remove(joined(folder, name));
+  SnapshotDirectory(folder);
+  if (isPost) name = QFile::decodeName(QByteArray::fromStdString(codec::yenc::freeOutputName(local(folder), local(name))));
+  if (!name.isEmpty()) decodeData(*this, path, joined(folder, name), false);
+  listDecoded(*this, folder);
+}
+
+void swit::getbytestoo(const QString &path) {
+  Label3->setText(QString::number(QFileInfo(path).size()));
+  const QString folder = folderOf(path);
+  const QString name =
+      QFile::decodeName(QByteArray::fromStdString(codec::yenc::freeOutputName(local(folder), local(YencOutputName))));
+  if (!name.isEmpty()) decodeData(*this, path, joined(folder, name), true);
+  listDecoded(*this, folder);
+}
+

@@ -1,0 +1,154 @@
+// The main window's yEnc decoder, driven as the decode path drives it.
+#include "codec/yenc.h"
+#include "shell/runtime.h"
+#include "shell/swit.h"
+#include "testsupport/main_window.h"
+#include "testsupport/scripted.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace testing_support;
+using shell::rt;
+
+namespace {
+
+QByteArray qbytes(const std::string &s) { return QByteArray(s.data(), qsizetype(s.size())); }
+
+// A post as a news reader saves it: a few header lines, then the yEnc text.
+QByteArray post(const std::string &data, const std::string &name, const std::string &headers = "") {
+  return qbytes("From: someone\r\nSubject: a picture\r\n" + headers + "\r\n" + codec::yenc::encode(data, name));
+}
+
+std::string randomData(std::size_t n) {
+  std::mt19937 rng(11);
+  std::string s(n, '\0');
+  for (auto &c : s) c = char(rng());
+  return s;
+}
+
+QStringList rows(const swit &w) {
+  QStringList r;
+  for (int i = 0; i < w.List3->count(); ++i) r << w.List3->item(i)->text();
+  return r;
+}
+
+// Decodes the file as the decode path hands it over: snapshot of its folder, then findfirst.
+void decodeAsUndec(swit &w, const QString &folder, const QString &name) {
+  rt().CurrentFileDir = folder;
+  rt().CurrentFileName = name;
+  w.SnapshotDirectory(folder);
+  w.findfirst(folder + "/" + name);
+}
+
+} // namespace
+
+TEST(YencWindow, PostDecodesBesideItAndIsListed) {
+  TempHome home;
+  MainWindow w;
+  const std::string data = randomData(300000);
+  const QByteArray text = post(data, "photo.jpg");
+  home.write("post.txt", text);
+  decodeAsUndec(*w, home.path(), "post.txt");
+  EXPECT_EQ(home.read("photo.jpg"), qbytes(data));
+  EXPECT_EQ(rows(*w), QStringList{"photo.jpg"});
+  EXPECT_FALSE(w->Picture2->isHidden());
+  EXPECT_TRUE(w->Picture5->isHidden());
+  EXPECT_EQ(w->Label3->text(), QString::number(text.size()));
+  EXPECT_EQ(w->YencOutputName, "photo.jpg");
+
+  // Decoding again replaces the output.
+  decodeAsUndec(*w, home.path(), "post.txt");
+  EXPECT_EQ(home.read("photo.jpg"), qbytes(data));
+  EXPECT_FALSE(QFile::exists(home.path() + "/photo-a.jpg"));
+}
+
+TEST(YencWindow, NewsPostsTakeFreeNamesAndLoseDotStuffing) {
+  // The data line of a dot (byte 4) doubled by the news server.
+  const std::string stuffed = "X-Newsreader: Forte Agent 3.3/32.846\r\n\r\n=ybegin line=128 size=2 name=dots.bin\r\n"
+                              "..\x8b\r\n=yend size=2\r\n";
+  struct Case {
+    const char *what;
+    std::string text;
+    QString commandLine;
+  };
+  const Case cases[] = {
+      {"news reader header", stuffed, QString()},
+      {"ampersand on the command line", stuffed.substr(38), QStringLiteral("&/some/post.txt")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    TempHome home;
+    MainWindow w;
+    rt().RawCommandLine = c.commandLine;
+    home.write("post.txt", qbytes(c.text));
+    decodeAsUndec(*w, home.path(), "post.txt");
+    EXPECT_EQ(home.read("dots.bin"), QByteArray("\x04\x61", 2));
+    decodeAsUndec(*w, home.path(), "post.txt");
+    EXPECT_EQ(home.read("dots-a.bin"), QByteArray("\x04\x61", 2));
+    EXPECT_EQ(rows(*w), QStringList({"dots.bin", "dots-a.bin"}));
+  }
+  // Without either, dots stay doubled.
+  TempHome home;
+  MainWindow w;
+  home.write("post.txt", qbytes(stuffed.substr(38)));
+  decodeAsUndec(*w, home.path(), "post.txt");
+  EXPECT_EQ(home.read("dots.bin"), QByteArray("\x04\x04\x61", 3));
+}
+
+TEST(YencWindow, OutputNamesStayInTheFolderAndSpareThePost) {
+  struct Case {
+    const char *what;
+    std::string name;
+    QString output; // empty: nothing is written
+  };
+  const Case cases[] = {
+      {"parent folders", "../../evil.sh", "evil.sh"},
+      {"absolute path", "/tmp/abs.bin", "abs.bin"},
+      {"the post itself", "post.txt", "post-a.txt"},
+      {"dot dot", "..", QString()},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    TempHome home;
+    MainWindow w;
+    QDir().mkpath(home.path() + "/in");
+    const QByteArray text = post("payload", c.name);
+    home.write("in/post.txt", text);
+    const QStringList before = QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    decodeAsUndec(*w, home.path() + "/in", "post.txt");
+    EXPECT_EQ(home.read("in/post.txt"), text);
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    if (c.output.isEmpty()) {
+      EXPECT_EQ(QDir(home.path() + "/in").entryList(QDir::Files), QStringList{"post.txt"});
+      EXPECT_EQ(w->List3->count(), 0);
+    } else {
+      EXPECT_EQ(home.read("in/" + c.output), QByteArray("payload"));
+      EXPECT_EQ(rows(*w), QStringList{c.output});
+    }
+  }
+}
+
+TEST(YencWindow, UnwritableOutputAndPlainTextListNothing) {
+  TempHome home;
+  MainWindow w;
+  QDir().mkpath(home.path() + "/taken.bin"); // a folder where the output would go
+  home.write("post.txt", post("abc", "taken.bin"));
+  home.write("plain.txt", "no yEnc here\r\n");
+  decodeAsUndec(*w, home.path(), "post.txt");
+  decodeAsUndec(*w, home.path(), "plain.txt");
+  EXPECT_EQ(w->List3->count(), 0);
+  EXPECT_TRUE(w->Picture2->isHidden());
+}
+
+TEST(YencWindow, SnapshotNamesAreNumbered) {
+  TempHome home;
+  MainWindow w;
+  home.write("post.txt", post("JFIF", "snapshot-file"));
+  decodeAsUndec(*w, home.path(), "post.txt");
+  EXPECT_EQ(rows(*w), QStringList{"snapshot-file1.jpg"});
+  EXPECT_EQ(home.read("snapshot-file1.jpg"), QByteArray("JFIF"));
+}
