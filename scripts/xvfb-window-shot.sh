@@ -26,6 +26,6 @@ done
 [ -n "$id" ] || { echo "no window captioned \"Kestrun 2004\"" >&2; exit 1; }
 sleep 3.6 # the splash goes after 3 s
 "$shot" "$id" "$out"
-for f in temp favori~1 "New ZIP or HTX files" xpswitch.ini configks.dat; do
+for f in temp favori~1 "New ZIP or HTX files" xpswitch.ini configks.dat viri.dat default.fpl; do
   [ -e "$KESTRUN_HOME/$f" ] || { echo "missing in the program folder: $f" >&2; exit 1; }
 done

@@ -100,4 +100,26 @@ QImage favouritesButtonPicture(QSize size) {
   return img;
 }
 
+QImage programIcon(QSize size) {
+  QImage img = blank(size);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double w = img.width(), h = img.height();
+  p.setBrush(QColor(0x10, 0x18, 0x40));
+  p.setPen(Qt::NoPen);
+  p.drawRoundedRect(QRectF(0, 0, w, h), w * 0.18, h * 0.18);
+  QPainterPath wing;
+  wing.moveTo(w * 0.12, h * 0.70);
+  wing.cubicTo(w * 0.35, h * 0.15, w * 0.65, h * 0.12, w * 0.90, h * 0.25);
+  wing.cubicTo(w * 0.60, h * 0.35, w * 0.40, h * 0.50, w * 0.12, h * 0.70);
+  p.fillPath(wing, QColor(0xC0, 0x70, 0x20));
+  QFont f("Serif");
+  f.setPixelSize(qMax(6, int(h * 0.42)));
+  f.setBold(true);
+  p.setFont(f);
+  p.setPen(QColor(0xFF, 0xD0, 0x60));
+  p.drawText(QRectF(0, h * 0.45, w, h * 0.5), Qt::AlignCenter, "K");
+  return img;
+}
+
 } // namespace shell::artwork

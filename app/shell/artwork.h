@@ -11,5 +11,6 @@ QImage splashPicture(QSize size);
 QImage progressPicture(QSize size);
 QImage viewerButtonPicture(QSize size);     // Image2: the picture viewer
 QImage favouritesButtonPicture(QSize size); // Image1: favourite picture lists
+QImage programIcon(QSize size);
 
 } // namespace shell::artwork

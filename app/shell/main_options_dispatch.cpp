@@ -54,7 +54,7 @@ void swit::Opt_Click(int index) {
       break;
     case shell::OptionJob::OpenPics:
       emptyFolder(Text1->text());
-      shell::OpenPicsFile(Label3->text());
+      shell::OpenPicsFile(GetCurrentFilePath());
       ResetMainOptions();
       break;
     case shell::OptionJob::Decode: {

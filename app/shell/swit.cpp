@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -96,6 +97,7 @@ swit::swit(QWidget *parent) : QWidget(parent) {
   if (!theWindow()) theWindow() = this;
   setObjectName("swit");
   setWindowTitle("Larkfen 2002");
+  setWindowIcon(QIcon(QPixmap::fromImage(shell::artwork::programIcon(QSize(64, 64)))));
   QFont f = font();
   f.setFamily("Sans Serif");
   f.setPointSizeF(8.25);
@@ -449,7 +451,14 @@ bool swit::SetCurrentFile(const QString &folder, const QString &fileName) {
 
 void swit::ClearCurrentFile() { Label3->clear(); }
 
-QString swit::GetCurrentFilePath() const { return Label3->text(); }
+QString swit::GetCurrentFilePath() const {
+  // A long path is shown as its file name alone; the path is then the current file's.
+  const auto &rt = shell::rt();
+  const QString shown = Label3->text();
+  if (!shown.isEmpty() && !shown.contains('/') && shown == rt.CurrentFileName && !rt.CurrentFileDir.isEmpty())
+    return rt.CurrentFileDir.endsWith('/') ? rt.CurrentFileDir + shown : rt.CurrentFileDir + "/" + shown;
+  return shown;
+}
 
 void swit::ResetMainOptions() {
   apt[1]->setText("Select/Open/View a file");

@@ -98,6 +98,9 @@ TEST(StartUp, CommandLineForms) {
     SCOPED_TRACE(c.commandLine.toStdString());
     MainWindow w{c.commandLine};
     EXPECT_EQ(w->Label3->text(), c.label3);
+    if (c.commandLine == longPath) {
+      EXPECT_EQ(w->GetCurrentFilePath(), longPath); // the label shows the name, the path stays whole
+    }
     EXPECT_EQ(rt().CurrentFileDir, c.dir);
     EXPECT_EQ(rt().CurrentFileName, c.name);
     EXPECT_EQ(rt().WorkDir, c.dir);
