@@ -30,6 +30,8 @@ class Decoder {
 
   Start startOutput();
   void finishOutput();
+  // Decodes the BinHex section whose header was just read into the current output.
+  void decodeBinHex();
   // fresh: the line has not been through the recognizer yet.
   void decodeDataLine(bool fresh);
   void endSection(bool fresh);
@@ -75,7 +77,8 @@ int Decoder::run() {
     std::memcpy(lower_, line_.text, line_.length + 1);
     LowerCaseText(lower_, line_.length);
     const unsigned long before = in_.linesRead();
-    if (int k = RecognizeSectionHeader(in_, lower_, line_, state_)) kind_ = k;
+    const int k = RecognizeSectionHeader(in_, lower_, line_, state_);
+    if (k != kNoSection) kind_ = k;
     // A line the recognizer read on is new and may be data.
     if (in_.linesRead() != before) reexamine_ = false;
 
@@ -84,6 +87,10 @@ int Decoder::run() {
       Start s = startOutput();
       if (s == Start::EndCall) return endOfCall();
       if (s == Start::NextTurn) continue;
+    } else if (k == kBinHexSection && out_ != Output::None && linesWritten_ == 0) {
+      // An earlier header line of this attachment opened its output already.
+      decodeBinHex();
+      continue;
     }
     if (reexamine_) {
       reexamine_ = false;
@@ -158,17 +165,21 @@ Decoder::Start Decoder::startOutput() {
     headerMode_ = false;
   }
   if (kind_ == kBinHexSection) {
-    DecodeBinHexSection(in_, out_ == Output::File ? &file_ : nullptr);
-    scanned_ = 0;
-    linesWritten_ = 1;
-    if (pending_.empty()) pending_ = "File " + name + " was decoded";
-    name.clear();
-    state_.table = nullptr;
-    kind_ = kNoSection;
-    binHexDone_ = true;
+    decodeBinHex();
     return Start::NextTurn;
   }
   return Start::Go;
+}
+
+void Decoder::decodeBinHex() {
+  DecodeBinHexSection(in_, out_ == Output::File ? &file_ : nullptr);
+  scanned_ = 0;
+  linesWritten_ = 1;
+  if (pending_.empty()) pending_ = "File " + state_.name + " was decoded";
+  state_.name.clear();
+  state_.table = nullptr;
+  kind_ = kNoSection;
+  binHexDone_ = true;
 }
 
 void Decoder::endSection(bool fresh) {

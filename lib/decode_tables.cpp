@@ -49,8 +49,10 @@ DecodeTable &CustomDecodeTable() {
 }
 
 void LowerCaseText(char *text, size_t length) {
-  for (size_t i = 0; i < length; ++i)
-    if (text[i] >= 'A' && text[i] <= 'Z') text[i] = static_cast<char>(text[i] + ('a' - 'A'));
+  for (size_t i = 0; i < length; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    text[i] = static_cast<char>(c | (static_cast<unsigned char>(c - 'A') < 26u) << 5);
+  }
 }
 
 bool IsDataLine(const unsigned char *line, size_t length, const DecodeTable &table) {

@@ -425,3 +425,26 @@ TEST_F(Decode, PathWithoutFolderNamesEveryOutputDoc1) {
   EXPECT_EQ(ReadFile("doc1.doc"), "abcdefghijklmnopqrstuvwxyz");
   ASSERT_EQ(chdir(cwd), 0);
 }
+
+TEST_F(Decode, BinHexSectionsTakeTheirPlaceInTheSequence) {
+  const std::string a = SomeBytes(700, 1), data = SomeBytes(5000, 2);
+  mkdir(at("orig").c_str(), 0755);
+  WriteFile(at("orig/report.txt"), data);
+  ASSERT_EQ(EncodeFile(at("orig/report.txt").c_str(), at("hqx").c_str(), BrevexBinHex, 0), 1);
+  const std::string hqx = ReadFile(at("hqx"));
+  unlink(at("hqx").c_str());
+
+  // BinHex last: the result is 3.
+  Mail(Uuencoded("first.bin", a) + "\r\n" + hqx + "\r\n-- \r\nsignature\r\n");
+  std::vector<std::string> names;
+  EXPECT_EQ(Sequence("", &names), 3);
+  EXPECT_EQ(names, (std::vector<std::string>{at("first.bin"), at("report.txt")}));
+  EXPECT_TRUE(Same(ReadFile(at("first.bin")), a));
+  EXPECT_TRUE(Same(ReadFile(at("report.txt")), data));
+
+  // A header after it decides the result.
+  Mail(hqx + "\r\n" + Uuencoded("after.bin", a));
+  EXPECT_EQ(Run(5), 1);
+  EXPECT_TRUE(Same(ReadFile(at("after.bin")), a));
+  EXPECT_TRUE(Same(ReadFile(at("report.txt")), data));
+}

@@ -86,12 +86,12 @@ int RecognizeSectionHeader(LineReader &in, const char *lower, TextLine &line, Se
   std::string_view low(lower, line.length);
   std::string_view text(line.text, line.length);
 
-  size_t at = low.find("name=");
-  if (at != std::string_view::npos) SetName(state, HeaderName(text, at + 4));
+  const void *at = memmem(lower, line.length, "name=", 5);
+  if (at) SetName(state, HeaderName(text, static_cast<const char *>(at) - lower + 4));
 
   if (low.substr(0, 5) == "begin") return BeginLine(in, line, state);
   if (low.substr(0, 5) == "table") return TableLine(in, line, state);
-  if (low.find("base64") != std::string_view::npos) {
+  if (memmem(lower, line.length, "base64", 6)) {
     state.table = &Base64Table();
     return kBase64Section;
   }
