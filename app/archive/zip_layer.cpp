@@ -1,7 +1,12 @@
 #include "archive/zip_layer.h"
 
 #include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/units.h"
+#include "shell/file_helpers.h"
+#include "shell/procedures.h"
 #include "shell/runtime.h"
+#include "shell/swit.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,10 +131,18 @@ namespace {
 
 QString withSeparator(const QString &dir) { return dir.endsWith('/') ? dir : dir + '/'; }
 
-// The absolute path of an existing file, else empty (there are no short names here).
-QString shortPath(const QString &path) {
-  const QFileInfo fi(path);
-  return fi.exists() ? fi.absoluteFilePath() : QString();
+void mainProgress(double fraction) {
+  if (zipLinks().SetMainProgress)
+    zipLinks().SetMainProgress(fraction);
+  else if (swit::isLoaded())
+    swit::instance()->SetMainProgress(fraction, platform::pixelsToTwips(swit::instance()->Picture5->width()), true);
+}
+
+void closeChooser() {
+  if (zipLinks().CloseChooser)
+    zipLinks().CloseChooser();
+  else
+    shell::CloseChooser();
 }
 
 QString archiveFile() { return rt().CurrentFileDir + '/' + rt().CurrentFileName; }
@@ -231,7 +244,7 @@ std::vector<ZipAddItem> itemsOf(const QStringList &paths) {
   std::vector<ZipAddItem> items;
   items.reserve(std::size_t(paths.size()));
   for (const QString &p : paths)
-    items.push_back({shortPath(p), QString()});
+    items.push_back({shell::GetShortPath(p), QString()});
   return items;
 }
 
@@ -244,7 +257,7 @@ bool copyReplacing(const QString &src, const QString &dst) {
                           QString::number(QRandomGenerator::global()->generate64(), 16) + ".part";
   if (!QFile::copy(src, scratch))
     return false;
-  if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(dst).constData()) != 0) {
+  if (!platform::replaceFile(scratch, dst)) {
     QFile::remove(scratch);
     return false;
   }
@@ -323,13 +336,25 @@ void ExtractAllToOutputDir() {
         dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux);
       }
     }
-    if (zipLinks().SetMainProgress)
-      zipLinks().SetMainProgress(double(v + 1) / n);
+    mainProgress(double(v + 1) / n);
   }
   makeCurrent(rt().WorkDir);
 }
 
 bool AddMainListToZip(const QStringList &fullPaths) { return addRequest(itemsOf(fullPaths)); }
+
+bool AddMainListToZip() {
+  QStringList paths;
+  if (swit::isLoaded())
+    for (int i = 0; i < swit::instance()->List2->count(); ++i)
+      paths << swit::instance()->List2->item(i)->text();
+  return AddMainListToZip(paths);
+}
+
+bool AddChosenFilesToZip() {
+  const shell::ChooserSelection chosen = shell::GetChooserSelection();
+  return AddChosenFilesToZip(chosen.dirPrefix, chosen.names);
+}
 
 bool AddWizardListToZip(const QStringList &list1Paths, int list2Count) {
   return addRequest(list2Count > 0 ? itemsOf(list1Paths) : std::vector<ZipAddItem>{});
@@ -349,8 +374,7 @@ bool AddChosenFilesToZip(const QString &chooserDir, const QStringList &selectedN
         copyReplacing(item.path, target + QFileInfo(item.path).fileName());
   ListZipIntoBrowser();
   makeCurrent(rt().CurrentFileDir);
-  if (zipLinks().CloseChooser)
-    zipLinks().CloseChooser();
+  closeChooser();
   return ok;
 }
 
@@ -362,7 +386,7 @@ bool SaveEntryChangesToZip() {
   const QString rowName = row.mid(row.lastIndexOf('\t') + 1);
   const QByteArray real = realEntryName(rowName);
   const QString name = real.isEmpty() ? rowName : QString::fromUtf8(real);
-  const QString base = shortPath(rt().WorkDir);
+  const QString base = shell::GetShortPath(rt().WorkDir);
   bool ok = false;
   if (!base.isEmpty() && (name.isEmpty() || usableEntryName(name.toUtf8())))
     ok = addRequest({{withSeparator(base) + name, name}});

@@ -68,9 +68,9 @@ struct InfoLists {
 BrowserLists &browserLists();
 InfoLists &infoLists();
 
-// Calls out to other windows; each does nothing until the program sets it.
+// Calls out to other windows; unset, they go to the main window's progress bar and the chooser.
 struct ZipLinks {
-  std::function<void(double)> SetMainProgress; // fraction 0..1 on the main window's bar
+  std::function<void(double)> SetMainProgress; // fraction 0..1
   std::function<void()> CloseChooser;
 };
 ZipLinks &zipLinks();
@@ -102,8 +102,13 @@ int CountSelectedItems(const RowList &list);
 bool ListZipIntoBrowser();
 bool ListZipIntoInfoWindow();
 void ExtractAllToOutputDir();
+// The create wizard's list: the main window's List2 (full paths).
+bool AddMainListToZip();
 bool AddMainListToZip(const QStringList &fullPaths);
+// The picture-book wizard's List1, counted as empty when its List2 has no rows.
 bool AddWizardListToZip(const QStringList &list1Paths, int list2Count);
+// The chooser's selection (GetChooserSelection).
+bool AddChosenFilesToZip();
 bool AddChosenFilesToZip(const QString &chooserDir, const QStringList &selectedNames);
 bool SaveEntryChangesToZip();
 bool DeleteSelectedFromZip();

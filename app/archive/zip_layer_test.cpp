@@ -1,4 +1,5 @@
 #include "archive/zip_layer.h"
+#include "testsupport/main_window.h"
 #include "testsupport/zip_fixture.h"
 
 #include <QFileInfo>
@@ -357,4 +358,19 @@ TEST_F(ZipFixture, CountSelectedItemsCountsEverySelectedRow) {
   list.selectOnly(0);
   EXPECT_EQ(CountSelectedItems(list), 1);
   EXPECT_EQ(list.selectedRows(), std::vector<int>({0}));
+}
+
+TEST_F(ZipFixture, TheCreateWizardsListAndTheProgressBarOfTheMainWindow) {
+  testing_support::MainWindow w;
+  auto &rt = shell::rt();
+  rt.CurrentFileDir = base;
+  rt.CurrentFileName = "test.zip";
+  rt.WorkDir = work;
+  w->AddFileToCompressList("first one.txt", put("first one.txt", "1"));
+  w->AddFileToCompressList("second.txt", put("second.txt", "2"));
+  ASSERT_TRUE(AddMainListToZip());
+  listAndExtract();
+  EXPECT_EQ(rowNames(), QStringList({"first one.txt", "second.txt"}));
+  EXPECT_EQ(w->Label13->text(), "100%");
+  EXPECT_EQ(slurp(work + "/first one.txt"), "1");
 }

@@ -1,5 +1,7 @@
 #include "archive/zip_library.h"
 
+#include "platform/files.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -336,27 +338,7 @@ std::int16_t extractNamed(UnzipStrings &strings, bool decrypt) {
 
 // A valid archive without entries: only the end-of-central-directory record.
 bool writeEmptyArchive(const QByteArray &path) {
-  static const char eocd[22] = {'P', 'K', 5, 6};
-  const QFileInfo fi(QString::fromUtf8(path));
-  const QByteArray dirPath = QFile::encodeName(fi.absolutePath());
-  Fd dir(::open(dirPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.fd < 0)
-    return false;
-  QByteArray scratch;
-  Fd out = scratchFile(dir.fd, scratch);
-  if (out.fd < 0)
-    return false;
-  struct stat st {};
-  if (::stat(path.constData(), &st) == 0)
-    ::fchmod(out.fd, st.st_mode & 0666);
-  bool ok = writeAll(out.fd, eocd, sizeof eocd) && ::fsync(out.fd) == 0;
-  ok = ::close(out.fd) == 0 && ok;
-  out.fd = -1;
-  const QByteArray base = QFile::encodeName(fi.fileName());
-  ok = ok && ::renameat(dir.fd, scratch.constData(), dir.fd, base.constData()) == 0;
-  if (!ok)
-    ::unlinkat(dir.fd, scratch.constData(), 0);
-  return ok;
+  return platform::writeFileAtomically(QFile::decodeName(path), QByteArray("PK\x05\x06", 4) + QByteArray(18, 0));
 }
 
 std::int16_t addFiles(ZipCommand &cmd, ZipStrings &strings, const std::vector<ZipAddItem> *files) {
