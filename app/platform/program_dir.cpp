@@ -12,23 +12,21 @@ namespace platform {
 
 static QString env(const char *name) { return QFile::decodeName(qgetenv(name)); }
 
-QString homeDir() {
-  QString home = env("HOME");
-  if (!home.isEmpty()) return home;
+// A field of the running user's password entry; empty when there is none.
+static QString userField(char *passwd::*field) {
   std::vector<char> buf(16384);
   passwd pw{}, *res = nullptr;
-  if (getpwuid_r(geteuid(), &pw, buf.data(), buf.size(), &res) == 0 && res && res->pw_dir)
-    return QFile::decodeName(res->pw_dir);
+  if (getpwuid_r(geteuid(), &pw, buf.data(), buf.size(), &res) == 0 && res && res->*field)
+    return QFile::decodeName(res->*field);
   return QString();
 }
 
-QString loginName() {
-  std::vector<char> buf(16384);
-  passwd pw{}, *res = nullptr;
-  if (getpwuid_r(geteuid(), &pw, buf.data(), buf.size(), &res) == 0 && res && res->pw_name)
-    return QFile::decodeName(res->pw_name);
-  return QString();
+QString homeDir() {
+  const QString home = env("HOME");
+  return home.isEmpty() ? userField(&passwd::pw_dir) : home;
 }
+
+QString loginName() { return userField(&passwd::pw_name); }
 
 QString programDirSetting() {
   QString dir = env("KESTRUN_HOME");

@@ -13,20 +13,15 @@ namespace platform {
 // file exists afterwards.
 bool createIfMissing(const QString &path);
 
-// Items of a text: an item ends at a comma or a line end, leading blanks are skipped, enclosing
-// double quotes are dropped, an empty line is one empty item. CR LF and LF both end a line.
-// At most maxItems items are taken (negative: all).
-QStringList parseItems(const QByteArray &text, int maxItems = -1);
-
-// The items of a file; nullopt when it cannot be read.
+// Item reading: an item ends at a comma or a line end, leading blanks are skipped, enclosing
+// double quotes are dropped, an empty line is one empty item; CR LF and LF both end a line.
+// At most maxItems items are taken (negative: all); nullopt when the file cannot be read.
 std::optional<QStringList> readItems(const QString &path, int maxItems = -1);
 
 // The first item of a file; nullopt when the file cannot be read or holds no item (empty).
 std::optional<QString> readFirstItem(const QString &path);
 
-// Whole lines of a text without their line ends (CR LF, LF or a lone CR); a last line without
-// a line end counts, a final line end adds no empty line.
-QStringList splitLines(const QByteArray &text);
+// Whole lines without their line ends (CR LF or LF); nullopt when the file cannot be read.
 std::optional<QStringList> readLines(const QString &path);
 
 // The lines joined, each ended by CR LF.

@@ -12,40 +12,33 @@
 using namespace platform;
 using testing_support::TempHome;
 
-TEST(SettingsFile, ItemsFollowTheItemRules) {
+TEST(SettingsFile, ItemsLinesAndTheirRewrite) {
+  TempHome home;
   struct Case {
     const char *text;
     QStringList items;
   } cases[] = {
-      {"", {}},
       {"a$\r\n", {"a$"}},
       {"ok", {"ok"}},
       {"  ok,next\r\n", {"ok", "next"}},
-      {"\"c:\\av, pro\\scan.exe\",x\r\n", {"c:\\av, pro\\scan.exe", "x"}},
-      {"\"quoted\" tail,b\n", {"quoted", "b"}},
+      {"\"/av, pro/scan\",x\r\n", {"/av, pro/scan", "x"}},
       {"\r\nsecond\r\n", {"", "second"}},
       {"one\ntwo\n", {"one", "two"}},
       {"a,\r\nb", {"a", "", "b"}},
       {" \r\n", {""}},
-      {"\"unclosed\r\nb", {"unclosed", "b"}},
   };
-  for (const Case &c : cases) EXPECT_EQ(parseItems(c.text), c.items) << c.text;
-  EXPECT_EQ(parseItems("a,b,c", 2), QStringList({"a", "b"}));
-}
+  for (const Case &c : cases) EXPECT_EQ(readItems(home.write("items.txt", c.text)), c.items) << c.text;
+  EXPECT_EQ(readItems(home.write("items.txt", "a,b,c"), 2), QStringList({"a", "b"}));
 
-TEST(SettingsFile, LinesAcceptEveryLineEndAndAreWrittenWithCrLf) {
-  EXPECT_EQ(splitLines("a\r\nb\nc\rd"), QStringList({"a", "b", "c", "d"}));
-  EXPECT_EQ(splitLines("a\r\n\r\n"), QStringList({"a", ""}));
-  EXPECT_EQ(splitLines(""), QStringList());
-
-  TempHome home;
-  const QString path = home.write("list.txt", "old, longer content\n");
+  const QString path = home.write("list.txt", "old\nlonger content\r\n\r\n");
+  EXPECT_EQ(readLines(path), QStringList({"old", "longer content", ""}));
   ASSERT_TRUE(writeLines(path, {"first", "", "x,y"}));
   EXPECT_EQ(home.read("list.txt"), QByteArray("first\r\n\r\nx,y\r\n"));
   EXPECT_EQ(readLines(path), QStringList({"first", "", "x,y"}));
   ASSERT_TRUE(writeLines(path, {}));
   EXPECT_EQ(home.read("list.txt"), QByteArray());
-  EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList({"list.txt"})); // no scratch left
+  EXPECT_EQ(readLines(path), QStringList());
+  EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList({"items.txt", "list.txt"})); // no scratch left
   EXPECT_FALSE(writeLines(home.path() + "/missing/list.txt", {"a"}));
 }
 

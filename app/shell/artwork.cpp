@@ -7,6 +7,15 @@
 
 namespace shell::artwork {
 
+// A kestrel's wing sweeping across the rectangle.
+static QPainterPath wing(double w, double h, double top) {
+  QPainterPath p;
+  p.moveTo(w * 0.10, h * (top + 0.40));
+  p.cubicTo(w * 0.35, h * (top - 0.05), w * 0.65, h * (top - 0.08), w * 0.92, h * top);
+  p.cubicTo(w * 0.62, h * (top + 0.06), w * 0.40, h * (top + 0.18), w * 0.10, h * (top + 0.40));
+  return p;
+}
+
 static QImage blank(QSize size) {
   QImage img(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);
@@ -33,13 +42,8 @@ QImage splashPicture(QSize size) {
   g.setColorAt(0, QColor(0x20, 0x30, 0x70));
   g.setColorAt(1, QColor(0x02, 0x04, 0x10));
   p.fillRect(img.rect(), g);
-  // A kestrel's wing sweeping across.
-  QPainterPath wing;
   const double w = img.width(), h = img.height();
-  wing.moveTo(w * 0.10, h * 0.62);
-  wing.cubicTo(w * 0.35, h * 0.20, w * 0.65, h * 0.18, w * 0.92, h * 0.30);
-  wing.cubicTo(w * 0.62, h * 0.34, w * 0.40, h * 0.46, w * 0.10, h * 0.62);
-  p.fillPath(wing, QColor(0xC0, 0x70, 0x20));
+  p.fillPath(wing(w, h, 0.25), QColor(0xC0, 0x70, 0x20));
   QFont f("Serif");
   f.setPixelSize(qMax(8, int(h / 7)));
   f.setBold(true);
@@ -108,11 +112,7 @@ QImage programIcon(QSize size) {
   p.setBrush(QColor(0x10, 0x18, 0x40));
   p.setPen(Qt::NoPen);
   p.drawRoundedRect(QRectF(0, 0, w, h), w * 0.18, h * 0.18);
-  QPainterPath wing;
-  wing.moveTo(w * 0.12, h * 0.70);
-  wing.cubicTo(w * 0.35, h * 0.15, w * 0.65, h * 0.12, w * 0.90, h * 0.25);
-  wing.cubicTo(w * 0.60, h * 0.35, w * 0.40, h * 0.50, w * 0.12, h * 0.70);
-  p.fillPath(wing, QColor(0xC0, 0x70, 0x20));
+  p.fillPath(wing(w, h, 0.25), QColor(0xC0, 0x70, 0x20));
   QFont f("Serif");
   f.setPixelSize(qMax(6, int(h * 0.42)));
   f.setBold(true);

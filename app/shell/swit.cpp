@@ -428,6 +428,7 @@ void swit::resizeEvent(QResizeEvent *event) {
   menuBar->setGeometry(0, 0, width(), menuHeight);
   Surface->setGeometry(0, menuHeight, width(), height() - menuHeight);
   QWidget::resizeEvent(event);
+  Form_Resize();
 }
 
 // ---- Shared operations ----

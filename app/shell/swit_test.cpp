@@ -155,6 +155,12 @@ TEST(StartUp, SettingsFilesAndAMissingProgramFolder) {
     EXPECT_FALSE(w->xpth->isChecked()); // never Windows NT 5.1 here
     EXPECT_FALSE(w->xpmen->menuAction()->isVisible());
     EXPECT_EQ(home.read("home/.local/share/kestrun 2004/xpswitch.ini"), "a$\r\n");
+    // Unchecking the switch leaves the height alone until the window is next sized: at the
+    // latest when it is first shown.
+    EXPECT_EQ(w->height(), platform::twipsToPixels(3450 - 390));
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    EXPECT_EQ(w->height(), platform::twipsToPixels(3300 - 390));
   }
   // A program folder that cannot be made: start-up goes on without a message.
   home.write("blocked", "a file");
