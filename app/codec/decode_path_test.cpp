@@ -1,5 +1,6 @@
 #include "codec/decode_path.h"
 
+#include "testsupport/mail_fixtures.h"
 #include "testsupport/scripted.h"
 
 #include <QDir>
@@ -162,4 +163,19 @@ TEST(DecodePathDecisions, NumberedSnapshotNames) {
   home.write("mail/snapshot-file2.jpg", "");
   EXPECT_EQ(codec::ifex("snapshot-file", folder), "snapshot-file2");
   EXPECT_EQ(codec::ifex("snapshot-other", folder), "snapshot-other1");
+}
+
+TEST(LibraryDecodeSequence, NamesComeBackUniqueInOrder) {
+  TempHome home;
+  QList<Attachment> files{{"one.bin", sampleBytes(300, 1)}, {"two.bin", sampleBytes(200, 2)}};
+  QString mail = home.write("mail/m.mim", joinLines(mimeMailLines(files)));
+  QString folder = home.path() + "/mail/";
+  home.write("mail/one.bin", "taken");
+  QStringList names{"left over"};
+  codec::RunLibraryDecodeSequence(mail, names);
+  ASSERT_EQ(names.size(), 2);
+  EXPECT_TRUE(names[0].startsWith(folder)) << names[0].toStdString();
+  EXPECT_NE(names[0], folder + "one.bin");
+  EXPECT_EQ(names[1], folder + "two.bin");
+  EXPECT_EQ(home.read("mail/one.bin"), QByteArray("taken"));
 }
