@@ -2,10 +2,10 @@
 
 #include "codec/text_stream.h"
 #include "platform/brevex_library.h"
+#include "platform/files.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
 
 namespace codec {
 
@@ -165,8 +165,7 @@ QString ifex(const QString &base, const QString &folder) {
 
 bool ReplaceWithScratch(const QString &scratch, const QString &target) {
   if (QFileInfo::exists(target)) QFile::setPermissions(scratch, QFile::permissions(target));
-  if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(target).constData()) == 0)
-    return true;
+  if (platform::replaceFile(scratch, target)) return true;
   QFile::remove(scratch);
   return false;
 }

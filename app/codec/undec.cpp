@@ -1,7 +1,122 @@
 // Decode path of the main window.
+#include "codec/decode_path.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/launcher.h"
+#include "platform/program_end.h"
+#include "shell/runtime.h"
 #include "shell/swit.h"
 
-void swit::undec(QString &) {}
-void swit::soso(const QString &) {}
+#include <QDir>
+
+namespace {
+
+const char *const LongNameQuestion =
+    "   This file has an suspiciously long file name and could contain virus-like code. It is recommended "
+    "that you load this mime-encoded file into a word processor and edit the file name of the attachment(s) "
+    "within the text of this MIME file ((where it says filename = )) before decoding this file. Would you "
+    "like to quit decoding this? (Choosing Yes is strongly recommended).";
+
+// The folder of a path: the text before its last separator, the root for a file in the root.
+QString folderOf(const QString &path) {
+  QString folder = path.left(path.lastIndexOf(QLatin1Char('/')));
+  return folder.isEmpty() ? QStringLiteral("/") : folder;
+}
+
+QString inFolder(const QString &folder, const QString &name) {
+  return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+} // namespace
+
+void swit::undec(QString &path) {
+  auto &rt = shell::rt();
+  rt.EncodedFilePath = path;
+  rt.AskingForFileName = 0;
+  PartCount = 0;
+  const QString folder = folderOf(path);
+  SnapshotDirectory(folder);
+
+  // From here on a failing step is skipped: each step reports failure instead of throwing.
+  try {
+    QDir::setCurrent(folder);
+    ShowMainWindow();
+    repaint();
+
+    // A JPEG picture opens with its default program, and the program ends.
+    if (codec::StartsLikeJpeg(path)) {
+      if (!codec::KeepsJpegName(path)) {
+        platform::renameNoReplace(path, path + QStringLiteral(".jpg"));
+        path += QStringLiteral(".jpg");
+      }
+      platform::launcher().openDocument(path, QStringLiteral("/"));
+      platform::endProgram();
+      return;
+    }
+
+    if (codec::HasYencStart(path)) {
+      findfirst(path);
+      return;
+    }
+
+    // A Base64 body without headers.
+    const std::vector<std::string> first = codec::ReadFirstLines(path, 4);
+    if (std::optional<int> length = codec::HeaderlessBase64Length(first)) {
+      short lch = short(*length);
+      nohead(lch);
+      if (rt.AskingForFileName == 1) return;
+    }
+    path = rt.EncodedFilePath;
+
+    const QString scratch = inFolder(folder, QStringLiteral("zyxtemp.xyz"));
+    if (codec::EndWithTwoBlanks(first)) codec::DropLastTwoCharacters(path, scratch);
+    if (codec::AnyEndsWithBr(codec::ReadFirstLines(path, 3))) codec::StripBrEndings(path, scratch);
+
+    codec::ForEachLongDispositionLine(path, [] {
+      if (platform::askYesNo(QString::fromLatin1(LongNameQuestion), QString(), true)) platform::endProgram();
+    });
+
+    PartCount = codec::CountSixtyColumnParts(path);
+    if (PartCount > 1) codec::RemoveDispositionItems(path, inFolder(folder, QStringLiteral("tempz.txt")));
+
+    if (LibraryDecodeSequence(path) == 0) {
+      undectwo(path);
+      return;
+    }
+
+    const QStringList fresh = ListNewFiles();
+    if (fresh.isEmpty()) return;
+    for (const QString &name : fresh) {
+      if (name.toLower() == rt.WrappedFileName) continue; // the wrapped copy of a header-less body
+      ClearCurrentFile();
+      ShowDecodedFiles(name);
+    }
+
+    // Pictures named "snapshot-f..." get a number and ".jpg".
+    const QString current = QDir::currentPath();
+    for (int i = 0; i < List3->count(); ++i) {
+      QListWidgetItem *row = List3->item(i);
+      if (!codec::IsUnnumberedSnapshot(row->text())) continue;
+      const QString numbered = ifex(row->text()) + QStringLiteral(".jpg");
+      platform::renameNoReplace(inFolder(current, row->text()), inFolder(current, numbered));
+      row->setText(numbered);
+    }
+  } catch (const platform::ProgramEnded &) {
+    throw;
+  } catch (...) {
+  }
+}
+
+int swit::LibraryDecodeSequence(const QString &path) {
+  QStringList names;
+  const int result = codec::RunLibraryDecodeSequence(path, names);
+  List1->clear();
+  List1->addItems(names);
+  return result;
+}
+
+void swit::soso(const QString &path) { LibraryDecodeSequence(path); }
+
 void swit::simmer(const QString &mes) { Label5->setText(mes); }
-QString swit::ifex(const QString &base) { return base; }
+
+QString swit::ifex(const QString &base) { return codec::ifex(base, QDir::currentPath()); }

@@ -91,6 +91,8 @@ public:
   // Decode path (codec/undec.cpp).
   void undec(QString &path);
   void soso(const QString &path);
+  // The library decode sequence on path: List1 gets the names; the result is DecodeFile's.
+  int LibraryDecodeSequence(const QString &path);
   void simmer(const QString &mes);
   QString ifex(const QString &base);
   int PartCount = 0;

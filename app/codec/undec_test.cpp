@@ -1,0 +1,192 @@
+#include "shell/runtime.h"
+#include "shell/startup.h"
+#include "shell/swit.h"
+#include "testsupport/mail_fixtures.h"
+#include "testsupport/main_window.h"
+#include "testsupport/scripted.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using shell::rt;
+
+namespace {
+
+QStringList rows(QListWidget *list) {
+  QStringList out;
+  for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+  return out;
+}
+
+// Starts the main window with path as its command line, as start-up does, and clicks the first option.
+void startAndClick(MainWindow &w) {
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  ASSERT_TRUE(w->apt[1]->text().startsWith("Decode/open "));
+  QTest::mouseClick(w->Opt[1], Qt::LeftButton);
+}
+
+QString commandLine(const QString &path) { return shell::commandLineFromArguments({path}, QDir::currentPath()); }
+
+} // namespace
+
+TEST(DecodePath, MailsAndPostsDecodeBesideThemselves) {
+  const QByteArray one = sampleBytes(5000, 1), two = sampleBytes(777, 2), pic = sampleBytes(4000, 3);
+  const QList<QByteArray> single = mimeMailLines({{"report.pdf", one}});
+  struct Case {
+    const char *what;
+    QByteArray mail;
+    QList<Attachment> expected;
+  } cases[] = {
+      {"two Base64 attachments", joinLines(mimeMailLines({{"one.bin", one}, {"Two Files.DAT", two}})),
+       {{"one.bin", one}, {"Two Files.DAT", two}}},
+      {"uuencoded news post", joinLines(newsPostLines({"pic.gif", pic})), {{"pic.gif", pic}}},
+      {"lines ending in <BR>", joinLines(single, "<BR>"), {{"report.pdf", one}}},
+      {"lines ending in two blanks", joinLines(single, "  "), {{"report.pdf", one}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TempHome home;
+    ScriptedDialogs noDialogs;
+    const QString mail = home.write("my mail/saved.mim", c.mail);
+    MainWindow w{commandLine(mail)};
+    startAndClick(w);
+
+    QStringList names;
+    for (const Attachment &a : c.expected) {
+      names << a.name;
+      EXPECT_EQ(home.read("my mail/" + a.name), a.bytes) << a.name.toStdString();
+    }
+    EXPECT_EQ(rows(w->List3), names);
+    EXPECT_FALSE(w->Picture2->isHidden());
+    EXPECT_TRUE(w->Label3->text().isEmpty());
+    EXPECT_EQ(rt().EncodedFilePath, mail);
+    // Only the mail and what it carried; no scratch file stays.
+    QStringList expectedEntries = names;
+    expectedEntries << "saved.mim";
+    expectedEntries.sort();
+    EXPECT_EQ(QDir(home.path() + "/my mail").entryList(QDir::Files, QDir::Name), expectedEntries);
+  }
+}
+
+TEST(DecodePath, CleanUpsRewriteTheMailInPlace) {
+  const QByteArray body = sampleBytes(900, 4);
+  const QList<QByteArray> lines = mimeMailLines({{"a.bin", body}});
+  struct Case {
+    const char *what;
+    QByteArray before, after;
+  } cases[] = {
+      {"<BR>", joinLines(lines, "<BR>"), joinLines(lines)},
+      {"two blanks", joinLines(lines, "  "), joinLines(lines)},
+      {"<BR> on the third line only", joinLines(lines.mid(0, 2)) + joinLines(lines.mid(2), "<BR>"), joinLines(lines)},
+      {"two blanks on two lines only", joinLines(lines.mid(0, 2), "  ") + joinLines(lines.mid(2)),
+       joinLines(lines.mid(0, 2), "  ") + joinLines(lines.mid(2))},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TempHome home;
+    ScriptedDialogs noDialogs;
+    const QString mail = home.write("m/saved.txt", c.before);
+    MainWindow w{commandLine(mail)};
+    startAndClick(w);
+    EXPECT_EQ(home.read("m/saved.txt"), c.after);
+    EXPECT_EQ(home.read("m/a.bin"), body);
+  }
+}
+
+TEST(DecodePath, SixtyColumnPartsLoseTheirDispositionLines) {
+  TempHome home;
+  ScriptedDialogs noDialogs;
+  const QByteArray a = sampleBytes(600, 5), b = sampleBytes(700, 6);
+  const QString mail = home.write("m/two.mim", joinLines(mimeMailLines({{"a.bin", a}, {"b.bin", b}}, 60)));
+  MainWindow w{commandLine(mail)};
+  startAndClick(w);
+  EXPECT_EQ(w->PartCount, 2);
+  const QByteArray after = home.read("m/two.mim");
+  EXPECT_FALSE(after.toLower().contains("content-disposition"));
+  EXPECT_TRUE(after.contains("\r\nContent-Type: application/octet-stream; name=\"a.bin\"\r\nContent-Transfer-Encoding: base64\r\n\r\n"));
+  EXPECT_EQ(home.read("m/a.bin"), a);
+  EXPECT_EQ(home.read("m/b.bin"), b);
+  EXPECT_FALSE(QFileInfo::exists(home.path() + "/m/tempz.txt"));
+
+  // One such part keeps them.
+  const QString one = home.write("n/one.mim", joinLines(mimeMailLines({{"a.bin", a}}, 60)));
+  MainWindow w2{commandLine(one)};
+  startAndClick(w2);
+  EXPECT_EQ(w2->PartCount, 1);
+  EXPECT_TRUE(home.read("n/one.mim").contains("Content-Disposition: attachment; filename=\"a.bin\""));
+}
+
+TEST(DecodePath, NewFilesAreListedByTheirRealNames) {
+  TempHome home;
+  ScriptedDialogs noDialogs;
+  const QByteArray a = sampleBytes(300, 7), s = sampleBytes(400, 8), wrapped = sampleBytes(200, 9);
+  home.write("m/snapshot-file1.jpg", "an older picture");
+  const QString mail =
+      home.write("m/saved.mim", joinLines(mimeMailLines({{"A.jpg", a}, {"snapshot-file", s}, {"1X.MIM", wrapped}})));
+  MainWindow w{commandLine(mail)};
+  w->List3->addItem("from an earlier decode.txt");
+  rt().WrappedFileName = "1x.mim"; // as a wrapped copy would have set it
+  startAndClick(w);
+  EXPECT_EQ(rows(w->List3), (QStringList{"from an earlier decode.txt", "A.jpg", "snapshot-file2.jpg"}));
+  EXPECT_EQ(home.read("m/A.jpg"), a);
+  EXPECT_EQ(home.read("m/snapshot-file2.jpg"), s);
+  EXPECT_EQ(home.read("m/snapshot-file1.jpg"), QByteArray("an older picture"));
+  EXPECT_FALSE(QFileInfo::exists(home.path() + "/m/snapshot-file"));
+  EXPECT_EQ(home.read("m/1X.MIM"), wrapped);
+}
+
+TEST(DecodePath, LongAttachmentNamesAskBeforeDecoding) {
+  const QByteArray body = sampleBytes(300, 10);
+  const QString longName = QString(60, 'n') + ".exe";
+  for (platform::Answer answer : {platform::Answer::Yes, platform::Answer::No}) {
+    TempHome home;
+    ScriptedDialogs script;
+    script.expect("   This file has an suspiciously long file name", answer);
+    EndCatcher end;
+    const QString mail = home.write("m/saved.mim", joinLines(mimeMailLines({{longName, body}})));
+    MainWindow w{commandLine(mail)};
+    w->show();
+    const bool ended = end.endsProgram([&] { QTest::mouseClick(w->Opt[1], Qt::LeftButton); });
+    EXPECT_EQ(ended, answer == platform::Answer::Yes);
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].defaultAnswer, platform::Answer::Yes);
+    EXPECT_EQ(QFileInfo::exists(home.path() + "/m/" + longName), answer == platform::Answer::No);
+  }
+}
+
+TEST(DecodePath, JpegPicturesOpenAndTheProgramEnds) {
+  const QByteArray jpeg("\xff\xd8\xff\xe0jpeg", 8);
+  struct Case {
+    const char *name;
+    const char *opened;
+    bool occupied; // a file already has the ".jpg" name
+  } cases[] = {
+      {"x.dat", "x.dat.jpg", false},
+      {"photo.JPEG", "photo.JPEG", false},
+      {"y.dat", "y.dat.jpg", true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempHome home;
+    ScriptedDialogs noDialogs;
+    RecordingLauncher launcher;
+    EndCatcher end;
+    const QString path = home.write(QString("m/") + c.name, jpeg);
+    if (c.occupied) home.write(QString("m/") + c.opened, "other");
+    MainWindow w{commandLine(path)};
+    w->show();
+    EXPECT_TRUE(end.endsProgram([&] { QTest::mouseClick(w->Opt[1], Qt::LeftButton); }));
+    ASSERT_EQ(launcher.calls.size(), 1u);
+    EXPECT_EQ(launcher.calls[0].arguments, QStringList{home.path() + "/m/" + c.opened});
+    if (c.occupied) {
+      EXPECT_EQ(home.read(QString("m/") + c.name), jpeg); // never replaced
+      EXPECT_EQ(home.read(QString("m/") + c.opened), QByteArray("other"));
+    } else {
+      EXPECT_EQ(home.read(QString("m/") + c.opened), jpeg);
+    }
+  }
+}
