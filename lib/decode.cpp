@@ -155,6 +155,8 @@ Decoder::Start Decoder::startOutput() {
     return Start::EndCall;
   }
 
+  // The text being decoded is never overwritten by one of its own sections.
+  if (!writeNothing && in_.isSameFile(name)) writeNothing = true;
   ++accepted_;
   pending_.clear();
   // An output that cannot be created is skipped like one the user chose not to overwrite.
@@ -193,6 +195,7 @@ void Decoder::endSection(bool fresh) {
 }
 
 void Decoder::decodeDataLine(bool fresh) {
+  if (!state_.table) return;
   const DecodeTable &table = *state_.table;
   const unsigned char *text = line_.bytes();
   size_t length = line_.length;

@@ -278,6 +278,16 @@ TEST_F(Decode, AnOutputThatCannotBeCreatedIsSkipped) {
   EXPECT_EQ(Entries(in_), (std::vector<std::string>{"b", "folder", "mail.txt"}));
 }
 
+TEST_F(Decode, TheInputIsNeverItsOwnOutput) {
+  const std::string a = SomeBytes(500, 1), b = SomeBytes(500, 2);
+  const std::string text = Uuencoded("mail.txt", a) + "\n" + Uuencoded("b.bin", b);
+  Mail(text);
+  EXPECT_EQ(Run(5), 1);
+  EXPECT_EQ(Run(1, at("mail.txt") + ";" + at("b.bin")), 1);
+  EXPECT_TRUE(Same(ReadFile(at("mail.txt")), text));
+  EXPECT_TRUE(Same(ReadFile(at("b.bin")), b));
+}
+
 TEST_F(Decode, ResultIsTheKindOfTheLastHeader) {
   Mail(Uuencoded("a.bin", "abcdefghijklmnopqrstuvwxyz") + "\nContent-Transfer-Encoding: base64\r\n\r\n" +
        Base64Lines("xyz") + "\r\n");

@@ -34,6 +34,12 @@ bool LineReader::open(const std::string &path) {
   return true;
 }
 
+bool LineReader::isSameFile(const std::string &path) const {
+  struct stat mine, other;
+  return fd_ >= 0 && fstat(fd_, &mine) == 0 && stat(path.c_str(), &other) == 0 &&
+         mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
+}
+
 void LineReader::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

@@ -34,6 +34,8 @@ class LineReader {
   bool open(const std::string &path);
   void close();
   bool isOpen() const { return fd_ >= 0; }
+  // True when path names the file being read.
+  bool isSameFile(const std::string &path) const;
 
   // Reads the next line into line, or gives false at the end of the file (line unchanged).
   // With a reuse flag: a clear flag keeps the line already there and reads nothing; afterwards
