@@ -325,8 +325,9 @@ void ExtractAllToOutputDir() {
       if (usableEntryName(name)) {
         // An old copy goes first, but only inside the working folder.
         const QFileInfo old(workDir + QString::fromUtf8(name));
-        if ((old.isFile() || old.isSymLink()) &&
-            QFileInfo(old.absolutePath()).canonicalFilePath().startsWith(workCanon))
+        const QString oldDir = QFileInfo(old.absolutePath()).canonicalFilePath();
+        if ((old.isFile() || old.isSymLink()) && !workCanon.isEmpty() &&
+            (oldDir == workCanon || oldDir.startsWith(withSeparator(workCanon))))
           QFile::remove(old.filePath());
         setText(r.UnzipStr.FileSpec, '"' + name + '"');
         r.UnzipCmd.EntryIndex = -1;

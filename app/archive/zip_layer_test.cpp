@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -373,4 +374,26 @@ TEST_F(ZipFixture, TheCreateWizardsListAndTheProgressBarOfTheMainWindow) {
   EXPECT_EQ(rowNames(), QStringList({"first one.txt", "second.txt"}));
   EXPECT_EQ(w->Label13->text(), "100%");
   EXPECT_EQ(slurp(work + "/first one.txt"), "1");
+}
+
+TEST_F(ZipFixture, MutatedArchivesNeverCrashNorLeaveScratchFiles) {
+  shell::rt().ArchivePassword = "pw";
+  ASSERT_TRUE(AddMainListToZip({put("a.txt", sample(21, 500)), put("sub.txt", sample(22, 50))}));
+  const QByteArray good = slurp(archive());
+  QRandomGenerator gen(7);
+  for (int round = 0; round < 150; ++round) {
+    QByteArray bad = good;
+    const int flips = 1 + int(gen.bounded(8));
+    for (int k = 0; k < flips; ++k)
+      bad[int(gen.bounded(quint32(bad.size())))] = char(gen.generate());
+    if (round % 5 == 0)
+      bad.truncate(int(gen.bounded(quint32(bad.size()))));
+    closeZipLibrary();
+    put("test.zip", bad, base);
+    browserLists().List1.clear();
+    listAndExtract();
+    ListZipIntoInfoWindow();
+    ASSERT_TRUE(QDir(work).entryList(QDir::Files | QDir::Hidden).filter(".part").isEmpty()) << round;
+    ASSERT_EQ(QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 3) << round;
+  }
 }
