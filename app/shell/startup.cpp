@@ -33,7 +33,8 @@ QString commandLineFromArguments(const QStringList &args, const QString &startDi
   QStringList parts;
   for (const QString &a : args) {
     QString part = a;
-    if (!a.isEmpty() && QDir::isRelativePath(a) && !a.startsWith('"') && a != "?") {
+    // "&" at the start marks a news post for the yEnc decoder; it stays as given.
+    if (!a.isEmpty() && QDir::isRelativePath(a) && !a.startsWith('"') && !a.startsWith('&') && a != "?") {
       const QString abs = QDir(startDir).absoluteFilePath(a);
       if (QFileInfo::exists(abs)) part = QDir::cleanPath(abs);
     }

@@ -19,7 +19,8 @@ struct CommandLine {
 CommandLine parseCommandLine(const QString &raw);
 
 // The text after the program's name, from the program's arguments: joined by blanks; a relative
-// path that names an existing file in startDir is made absolute (the program changes folder).
+// path that names an existing file in startDir is made absolute (the program changes folder),
+// unless it begins with "&".
 QString commandLineFromArguments(const QStringList &args, const QString &startDir);
 
 // The folder and name of a path, split at its last "/" searched from its second-to-last

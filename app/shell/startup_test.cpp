@@ -73,6 +73,8 @@ TEST(CommandLineGrammar, ArgumentsBecomeOneText) {
   EXPECT_EQ(commandLineFromArguments({"/x/my files/a.zip"}, here), "/x/my files/a.zip");
   EXPECT_EQ(commandLineFromArguments({"missing.txt"}, here), "missing.txt");
   EXPECT_EQ(commandLineFromArguments({"?"}, here), "?");
+  home.write("here/&post.txt", "x");
+  EXPECT_EQ(commandLineFromArguments({"&post.txt"}, here), "&post.txt");
 }
 
 TEST(Editions, TextsOfEachEdition) {

@@ -229,6 +229,18 @@ TEST(MainWindow, OptionsAsAUserClicksThem) {
   w->crzip->trigger();
   EXPECT_TRUE(shown(w->Picture4));
 
+  // Help, other programs and a shown third option hand on to their windows; each click leaves
+  // the options deselected.
+  w->Picture4->hide();
+  ASSERT_TRUE(w->SetCurrentFile(home.path() + "/", "backup.zip"));
+  for (int i : {3, 4, 6}) {
+    QTest::mouseClick(w->Opt[i], Qt::LeftButton);
+    EXPECT_TRUE(w->Option1->isChecked()) << i;
+    w->Opt[i]->setChecked(true);
+    QTest::mouseClick(w->apt[i], Qt::LeftButton);
+    EXPECT_TRUE(w->Option1->isChecked()) << i;
+  }
+
   // Option 5 ends the program.
   EndCatcher end;
   EXPECT_TRUE(end.endsProgram([&] { QTest::mouseClick(w->Opt[5], Qt::LeftButton); }));
