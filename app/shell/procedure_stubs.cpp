@@ -6,10 +6,15 @@
 
 namespace shell {
 
-void OpenChooser(const QString &) {}
-ChooserSelection GetChooserSelection() { return {}; }
-void CloseChooser() {}
-void ReturnToMainWindow(bool) {}
+void encod(const QString &) {}
+void yencod(const QString &) {}
+void ClearLinkHuntLists() {}
+void ScanPageForValidLinks(const QString &) {}
+void ziconize() {}
+void savthisdir(const QString &) {}
+void ReadFavoriteFolders(cmdg &) {}
+void ShowRecentFolders(cmdg &) {}
+void OpenFolderLinkDialog() {}
 void OpenArchiveFile() {}
 void ShowZipInfoWindow() {}
 void OpenPicsFile(const QString &) {}

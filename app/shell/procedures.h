@@ -28,6 +28,17 @@ struct ChooserSelection {
 ChooserSelection GetChooserSelection();
 void CloseChooser();
 void ReturnToMainWindow(bool focusNext);
+class cmdg;
+// What the chooser's Select and panels hand on.
+void encod(const QString &path);
+void yencod(const QString &path);
+void ClearLinkHuntLists();
+void ScanPageForValidLinks(const QString &path);
+void ziconize();
+void savthisdir(const QString &folder);
+void ReadFavoriteFolders(cmdg &chooser); // the links of FavoritesDir into List5 and List6
+void ShowRecentFolders(cmdg &chooser);   // the recent-folders tab
+void OpenFolderLinkDialog();             // "Add a new favorite directory"
 
 // Archives and pictures.
 void OpenArchiveFile();

@@ -1,0 +1,86 @@
+// The chooser's rules that need no window: its modes, their set-up, file patterns, the copy-mode
+// bookkeeping and the tab strip.
+#pragma once
+
+#include "shell/procedures.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace shell {
+
+// The chooser's job is its caption, one of the ChooserMode texts exactly.
+enum class ChooserJob {
+  None, // a caption that matches no mode
+  OpenArchive,
+  OpenAny,
+  Decode,
+  AddToArchive,
+  Antivirus,
+  CopyToZip,
+  CopyToHtx,
+  EncodeUue,
+  EncodeMime,
+  EncodeXxe,
+  EncodeYenc,
+};
+
+// Exact, case-sensitive comparison of the whole caption.
+ChooserJob chooserJob(const QString &caption);
+bool isOpenJob(ChooserJob job);
+bool isCopyJob(ChooserJob job);
+bool isEncodeJob(ChooserJob job);
+// The list whose selection counts: List1 in the add and copy modes, File1 otherwise.
+bool selectsFromList1(ChooserJob job);
+
+// What OpenChooser does for a mode.
+struct ChooserSetup {
+  enum class Start { Unchanged, NewArchivesDir, CurrentFolder, DriveRoot };
+  QString pattern;         // empty: the pattern stays as it is
+  Start start = Start::Unchanged;
+  bool tallTree = false;   // Dir1 as tall as File1 plus 100 twips
+  bool tabs = false;       // Image1, Image2, Line1 and Line2 shown, panels coloured
+  bool line6 = false;      // Line6 shown too
+  bool showList1 = false;  // List1 in File1's place
+  bool hideFavorites = false;
+  bool refreshFile1 = false;
+};
+ChooserSetup chooserSetup(ChooserJob job, int edition);
+
+// The chooser's folder as a prefix for names: one trailing separator.
+QString chooserDirPrefix(const QString &dirPath);
+
+// The files of dir that match one of the ';'-separated patterns, ignoring case, sorted by name
+// ignoring case. "*.*" also lists names without a dot; dot-files are listed as the others.
+QStringList listMatchingFiles(const QString &dir, const QString &patterns);
+
+// A name longer than 5 characters ending in ".pics", in any case.
+bool isPicsFileName(const QString &name);
+
+// Deletes the files of tempDir that match the pattern (not its folders, not through links to
+// other places). Does nothing unless tempDir is an existing folder. Returns how many went.
+int emptyTempFolder(const QString &tempDir, const QString &patterns);
+
+// One copy-mode Select: the rows to add (names not yet in the chosen list, in list order), and
+// whether the wizard's step, count and "Done" follow.
+struct CopyPlan {
+  QStringList toAdd;
+  bool updateWizard = false;  // false only when the last selected row was skipped
+  bool confirmOne = false;    // exactly one row selected and the wizard is updated
+};
+CopyPlan planCopySelect(const QStringList &selectedNames, const QStringList &chosenSoFar);
+QString copyConfirmText(int fileCount);
+inline constexpr char CopyStepText[] = "Step Four - Copy files into the zip file and compress them.";
+
+// A press on the tab strip at x twips always shows the file panel, then decides the merge panel.
+enum class MergePanelChange { Hide, Show, Keep };
+MergePanelChange tabStripPress(int xTwips);
+
+// "antivir.dat": the program's path and CR LF. Returns false when the file cannot be written.
+bool writeAntivirusSetting(const QString &programDir, const QString &programPath);
+
+// The current file's path: the folder, a separator unless it ends in one, the name.
+QString joinFolderAndName(const QString &dir, const QString &name);
+
+} // namespace shell

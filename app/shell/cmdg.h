@@ -1,0 +1,132 @@
+// The chooser: one file-and-folder picker whose caption tells it its job.
+#pragma once
+
+#include "shell/chooser_rules.h"
+#include "shell/folder_lists.h"
+#include "shell/procedures.h"
+
+#include <QString>
+#include <QStringList>
+#include <QLabel>
+#include <QWidget>
+#include <functional>
+
+class QFrame;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace shell {
+
+// A picture or label that reports the mouse button going down (with x in twips) and up.
+class PressLabel : public QLabel {
+public:
+  using QLabel::QLabel;
+  std::function<void(int)> onPress;
+  std::function<void()> onRelease;
+
+protected:
+  void mousePressEvent(QMouseEvent *e) override;
+  void mouseReleaseEvent(QMouseEvent *e) override;
+};
+
+class cmdg : public QWidget {
+  Q_OBJECT
+public:
+  explicit cmdg(QWidget *parent = nullptr);
+  ~cmdg() override;
+
+  // Tab strip and the lines that outline the tabs.
+  PressLabel *Image1 = nullptr;
+  PressLabel *Image2 = nullptr;
+  QFrame *Line1 = nullptr;
+  QFrame *Line2 = nullptr;
+  QFrame *Line6 = nullptr;
+
+  // The file panel and what lies on it.
+  QWidget *Picture2 = nullptr;
+  DirListBox *Dir1 = nullptr;
+  DriveListBox *Drive1 = nullptr;
+  QListWidget *File1 = nullptr;
+  QListWidget *List1 = nullptr;
+  QLabel *List2Caption = nullptr;
+  QListWidget *List2 = nullptr;
+  QPushButton *Command1 = nullptr;
+  QPushButton *Command2 = nullptr;
+  QRadioButton *Option1 = nullptr;
+  QRadioButton *Option2 = nullptr;
+
+  // Favourite folders.
+  QWidget *Picture1 = nullptr;
+  QLabel *Picture1Title = nullptr;
+  QListWidget *List5 = nullptr;
+  QListWidget *List6 = nullptr;
+  PressLabel *Label3 = nullptr;
+
+  // The merge panel, filled by the merge.
+  QWidget *Picture3 = nullptr;
+
+  // Recent folders, under the file panel.
+  QListWidget *List9 = nullptr;
+  QPushButton *Command11 = nullptr;
+  QRadioButton *Option3 = nullptr;
+  QLabel *Label5 = nullptr;
+
+  // The caption is the mode.
+  QString caption() const;
+  void setCaption(const QString &mode);
+  ChooserJob job() const { return chooserJob(caption()); }
+
+  // Dir1's folder; setting a folder that does not exist fails and changes nothing.
+  QString dirPath() const { return Dir1->path(); }
+  bool setDirPath(const QString &path) { return Dir1->setPath(path); }
+  QString filePattern() const { return pattern_; }
+  void setFilePattern(const QString &pattern);
+  // Re-reads File1 (and List1 with it) from disk.
+  void refreshFiles();
+  // Selects the named rows of File1 and List1; the last one becomes the current row.
+  void selectFiles(const QStringList &names);
+  // File1's current row when it is selected, else empty.
+  QString currentFileRow() const;
+
+  // Handlers.
+  void Form_Load();
+  void Command1_Click(); // Select
+  void Command2_Click(); // Cancel, or "Done"
+  void Command11_Click();
+  void Drive1_Change();
+  void Dir1_Change();
+  void File1_MouseDown();
+  void Option1_Click();
+  void Option2_Click();
+  void List5_Click(int row);
+  void Label3_MouseDown();
+  void Label3_MouseUp();
+  void Image1_MouseDown(int xTwips);
+  void Image2_Click();
+
+  void applySetup(const ChooserSetup &setup);
+
+protected:
+  void closeEvent(QCloseEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void fillFileLists(const QStringList &names);
+  void syncDriveToDir();
+  void selectOpenMode(ChooserJob job);
+  void selectAntivirus();
+  void selectCopy();
+  void selectAddToArchive();
+  void selectEncode(ChooserJob job);
+  void showMissingFile();
+
+  QString pattern_ = "*.*";
+  QString caption_;
+};
+
+// The loaded chooser, or nullptr. OpenChooser, GetChooserSelection, CloseChooser and
+// ReturnToMainWindow are declared with the other windows' procedures.
+cmdg *LoadedChooser();
+
+} // namespace shell
