@@ -429,8 +429,7 @@ void cmdg::selectCopy() {
 }
 
 void cmdg::selectAddToArchive() {
-  const ChooserSelection chosen = GetChooserSelection();
-  archive::AddChosenFilesToZip(chosen.dirPrefix, chosen.names);
+  archive::AddChosenFilesToZip();
   ziconize();
 }
 
@@ -473,8 +472,6 @@ void OpenChooser(const QString &mode) {
     loaded = new cmdg;
     loaded->setAttribute(Qt::WA_DeleteOnClose, false);
     loaded->Form_Load();
-    // The ZIP layer closes the chooser once it has added the chosen files.
-    archive::zipLinks().CloseChooser = CloseChooser;
   }
   loaded->setCaption(mode);
   loaded->applySetup(chooserSetup(chooserJob(mode), rt().Edition));
