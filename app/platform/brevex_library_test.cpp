@@ -1,6 +1,7 @@
 #include "platform/brevex_library.h"
 
 #include "brevex32.h"
+#include "testsupport/mail_fixtures.h"
 #include "testsupport/scripted.h"
 
 #include <QtGlobal>
@@ -91,4 +92,15 @@ TEST(BrevexDialogHooks, SaveAsRewritesTheBufferOnlyWhenTheNameFits) {
   EXPECT_STREQ(buffer, "/mail/other.jpg");
   EXPECT_EQ(platform::brevex_hooks::saveAs(buffer, sizeof buffer, "Save As"), 0);
   EXPECT_TRUE(script.shown()[0].contains("/mail/a.jpg"));
+}
+
+TEST(BrevexDialogHooks, TheLibrarysPromptsReachTheProgramsDialogs) {
+  TempHome home;
+  const QByteArray bytes = sampleBytes(100, 1);
+  const QString mail = home.write("m/a.uue", joinLines(uuencodeLines("a.txt", bytes)));
+  ScriptedDialogs script;
+  script.expect("Decode file", platform::Answer::Yes).expect("was decoded", platform::Answer::Ok);
+  EXPECT_NE(platform::brevex().DecodeFile(mail, "", 0).value_or(0), 0);
+  EXPECT_EQ(home.read("m/a.txt"), bytes);
+  for (const auto &m : script.messages()) EXPECT_EQ(m.title, "Brevex");
 }
