@@ -74,13 +74,15 @@ int Decoder::run() {
       decodeDataLine(true);
       continue;
     }
-    std::memcpy(lower_, line_.text, line_.length + 1);
-    LowerCaseText(lower_, line_.length);
-    const unsigned long before = in_.linesRead();
-    const int k = RecognizeSectionHeader(in_, lower_, line_, state_);
-    if (k != kNoSection) kind_ = k;
-    // A line the recognizer read on is new and may be data.
-    if (in_.linesRead() != before) reexamine_ = false;
+    if (MayBeSectionHeader(line_)) {
+      std::memcpy(lower_, line_.text, line_.length + 1);
+      LowerCaseText(lower_, line_.length);
+      const unsigned long before = in_.linesRead();
+      const int k = RecognizeSectionHeader(in_, lower_, line_, state_);
+      if (k != kNoSection) kind_ = k;
+      // A line the recognizer read on is new and may be data.
+      if (in_.linesRead() != before) reexamine_ = false;
+    }
 
     if (!state_.name.empty() && state_.table && kind_ != kNoSection &&
         (out_ == Output::None || linesWritten_ >= 1)) {
@@ -230,7 +232,17 @@ void Decoder::decodeDataLine(bool fresh) {
   }
 
   unsigned char bytes[3 * 128 + 3];
-  for (int g = 0; 3 * g < count; ++g) {
+  int g = 0;
+  // Whole groups inside the alphabet, the usual case, decode without the checks of DecodeQuad.
+  for (; 3 * (g + 1) <= count && 4 * static_cast<size_t>(g) + 4 <= length; ++g) {
+    const unsigned char *q = text + 4 * g;
+    unsigned e0 = table.at(q[0]), e1 = table.at(q[1]), e2 = table.at(q[2]), e3 = table.at(q[3]);
+    if ((e0 | e1 | e2 | e3) >= 64) break;
+    bytes[3 * g] = static_cast<unsigned char>(e0 << 2 | e1 >> 4);
+    bytes[3 * g + 1] = static_cast<unsigned char>(e1 << 4 | e2 >> 2);
+    bytes[3 * g + 2] = static_cast<unsigned char>(e2 << 6 | e3);
+  }
+  for (; 3 * g < count; ++g) {
     size_t at = 4 * static_cast<size_t>(g);
     int r = DecodeQuad(text + (at < length ? at : length), at < length ? length - at : 0,
                        bytes + 3 * g, table);

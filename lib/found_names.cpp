@@ -27,9 +27,11 @@ int ScanForNames(const char *path) {
   constexpr int kGiveUpAfter = 500;
   for (int read = 0; in.readLine(line); ++read) {
     if (read >= kGiveUpAfter && found.count() == 0) break;
-    std::memcpy(lower, line.text, line.length + 1);
-    LowerCaseText(lower, line.length);
-    RecognizeSectionHeader(in, lower, line, state);
+    if (MayBeSectionHeader(line)) {
+      std::memcpy(lower, line.text, line.length + 1);
+      LowerCaseText(lower, line.length);
+      RecognizeSectionHeader(in, lower, line, state);
+    }
     if (state.table && found.count() == 0 && state.name.empty() &&
         IsDataLine(line.bytes(), line.length, *state.table))
       state.name = "NONAME.DAT";

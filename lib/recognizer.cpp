@@ -1,5 +1,9 @@
 #include "recognizer.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstring>
 #include <string_view>
 
@@ -81,6 +85,60 @@ int TableLine(LineReader &in, TextLine &line, SectionState &state) {
 }
 
 }  // namespace
+
+namespace {
+
+unsigned char Folded(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+bool FoldedEquals(const unsigned char *p, const char *word, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (Folded(p[i]) != static_cast<unsigned char>(word[i])) return false;
+  return true;
+}
+
+// Whether the word ending at p[i + 1] or p[i + 2] ("name=" at its "=", "base64" at its "6") is
+// there in any case.
+bool WordAt(const unsigned char *p, size_t n, size_t i) {
+  if (p[i] == '=') return i >= 4 && FoldedEquals(p + i - 4, "name", 4);
+  return i >= 4 && i + 1 < n && p[i + 1] == '4' && FoldedEquals(p + i - 4, "base", 4);
+}
+
+bool ContainsNameOrBase64(const unsigned char *p, size_t n) {
+  size_t i = 4;  // neither word ends before
+#if defined(__SSE2__)
+  // Sixteen places at a time: "=" after an "e", or "6" before a "4".
+  if (n >= 21) {
+    const __m128i equals = _mm_set1_epi8('='), e = _mm_set1_epi8('e'), six = _mm_set1_epi8('6'),
+                  four = _mm_set1_epi8('4'), fold = _mm_set1_epi8(0x20);
+    for (;; i += 16) {
+      if (i + 17 > n) i = n - 17;  // the last window overlaps the one before
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+      __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i - 1));
+      __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 1));
+      __m128i name = _mm_and_si128(_mm_cmpeq_epi8(v, equals), _mm_cmpeq_epi8(_mm_or_si128(before, fold), e));
+      __m128i base = _mm_and_si128(_mm_cmpeq_epi8(v, six), _mm_cmpeq_epi8(after, four));
+      for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(name, base))); mask != 0;
+           mask &= mask - 1)
+        if (WordAt(p, n, i + static_cast<size_t>(__builtin_ctz(mask)))) return true;
+      if (i == n - 17) break;
+    }
+    i = n - 1;  // the last place, where only "name=" can end
+  }
+#endif
+  for (; i < n; ++i)
+    if ((p[i] == '=' || p[i] == '6') && WordAt(p, n, i)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool MayBeSectionHeader(const TextLine &line) {
+  const unsigned char *p = line.bytes();
+  const size_t n = line.length;
+  if (n >= 5 && (FoldedEquals(p, "begin", 5) || FoldedEquals(p, "table", 5))) return true;
+  if (line.startsWith("(This file")) return true;
+  return ContainsNameOrBase64(p, n);
+}
 
 int RecognizeSectionHeader(LineReader &in, const char *lower, TextLine &line, SectionState &state) {
   std::string_view low(lower, line.length);

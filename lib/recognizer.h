@@ -25,6 +25,11 @@ constexpr size_t kMaxOutputName = 1023;
 // further lines into line: the caller goes on with the line it then holds. Gives the kind.
 int RecognizeSectionHeader(LineReader &in, const char *lower, TextLine &line, SectionState &state);
 
+// False when RecognizeSectionHeader would neither change the state nor report a kind for line
+// (no "name=", "begin", "table", "base64" or "(This file" where it looks), so that callers can
+// skip the lower-case copy of data lines.
+bool MayBeSectionHeader(const TextLine &line);
+
 // BinHex sections, provided by the BinHex reader.
 // After a line that begins "(This file": searches on for the section and reads its header. Gives
 // kBinHexSection with the header's file name as it stands, or kNoSection.
