@@ -74,11 +74,12 @@ int Decoder::run() {
       decodeDataLine(true);
       continue;
     }
+    int k = kNoSection;
     if (MayBeSectionHeader(line_)) {
       std::memcpy(lower_, line_.text, line_.length + 1);
       LowerCaseText(lower_, line_.length);
       const unsigned long before = in_.linesRead();
-      const int k = RecognizeSectionHeader(in_, lower_, line_, state_);
+      k = RecognizeSectionHeader(in_, lower_, line_, state_);
       if (k != kNoSection) kind_ = k;
       // A line the recognizer read on is new and may be data.
       if (in_.linesRead() != before) reexamine_ = false;
