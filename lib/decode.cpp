@@ -32,6 +32,8 @@ class Decoder {
   void finishOutput();
   // Decodes the BinHex section whose header was just read into the current output.
   void decodeBinHex();
+  // The line after a "begin" line of a file too small for a full data line.
+  bool isShortFirstLine() const;
   // fresh: the line has not been through the recognizer yet.
   void decodeDataLine(bool fresh);
   void endSection(bool fresh);
@@ -97,7 +99,8 @@ int Decoder::run() {
     }
     if (reexamine_) {
       reexamine_ = false;
-    } else if (state_.table && IsDataLine(line_.bytes(), line_.length, *state_.table)) {
+    } else if (state_.table && (IsDataLine(line_.bytes(), line_.length, *state_.table) ||
+                                (state_.afterBegin && isShortFirstLine()))) {
       if (accepted_ != 0 || !state_.name.empty()) {
         headerMode_ = false;
       } else {
@@ -111,6 +114,14 @@ int Decoder::run() {
     if (kind_ != kNoSection && !headerMode_) decodeDataLine(false);
   }
   return endOfCall();
+}
+
+bool Decoder::isShortFirstLine() const {
+  const DecodeTable &table = *state_.table;
+  if (line_.length < 2 || table.at(line_.bytes()[0]) == 0) return false;
+  for (size_t i = 0; i < line_.length; ++i)
+    if (table.at(line_.bytes()[i]) == DecodeTable::kOutside) return false;
+  return true;
 }
 
 void Decoder::finishOutput() {

@@ -145,6 +145,15 @@ TEST_F(Decode, UuencodeAsTheClassicToolWritesIt) {
   EXPECT_TRUE(Same(ReadFile(at("old.bin")), data));
 }
 
+TEST_F(Decode, SmallUuencodedFiles) {
+  for (size_t size : {1u, 2u, 3u, 10u, 12u, 13u, 45u}) {
+    const std::string data = SomeBytes(size, static_cast<unsigned>(size + 1));
+    Mail("Subject: small\n\n" + Uuencoded("small.bin", data) + "\nThanks\n");
+    EXPECT_EQ(Run(5), 1) << size;
+    EXPECT_TRUE(Same(ReadFile(at("small.bin")), data)) << size;
+  }
+}
+
 TEST_F(Decode, UuencodeFromSharutils) {
   if (system("command -v uuencode >/dev/null 2>&1") != 0) GTEST_SKIP() << "uuencode missing";
   const std::string data = SomeBytes(20000, 11);

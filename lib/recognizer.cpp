@@ -50,7 +50,9 @@ int BeginLine(LineReader &in, TextLine &line, SectionState &state) {
   if (name.empty()) return kNoSection;
   state.name = std::move(name);
   if (state.table != &CustomDecodeTable()) state.table = &UuencodeTable();
-  if (in.readLine(line) && line.length > 0 && line.bytes()[0] >= 78 && line.bytes()[0] <= 127 &&
+  if (!in.readLine(line)) return kUuSection;
+  state.afterBegin = true;
+  if (line.length > 0 && line.bytes()[0] >= 78 && line.bytes()[0] <= 127 &&
       state.table == &UuencodeTable())
     state.table = &XxencodeTable();
   return kUuSection;
@@ -143,6 +145,7 @@ bool MayBeSectionHeader(const TextLine &line) {
 int RecognizeSectionHeader(LineReader &in, const char *lower, TextLine &line, SectionState &state) {
   std::string_view low(lower, line.length);
   std::string_view text(line.text, line.length);
+  state.afterBegin = false;
 
   const void *at = memmem(lower, line.length, "name=", 5);
   if (at) SetName(state, HeaderName(text, static_cast<const char *>(at) - lower + 4));

@@ -16,6 +16,7 @@ enum SectionKind { kNoSection = 0, kUuSection = 1, kBase64Section = 2, kBinHexSe
 struct SectionState {
   std::string name;                     // output name, a plain file name from a header
   const DecodeTable *table = nullptr;   // none, or one of the four tables
+  bool afterBegin = false;              // the line now held is the one after a "begin" line
 };
 
 // Longest output name kept.
