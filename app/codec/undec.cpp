@@ -17,10 +17,12 @@ const char *const LongNameQuestion =
     "within the text of this MIME file ((where it says filename = )) before decoding this file. Would you "
     "like to quit decoding this? (Choosing Yes is strongly recommended).";
 
-// The folder of a path: the text before its last separator, the root for a file in the root.
+// The folder of a path: the text before its last separator, the root for a file in the root,
+// the current folder for a bare name.
 QString folderOf(const QString &path) {
-  QString folder = path.left(path.lastIndexOf(QLatin1Char('/')));
-  return folder.isEmpty() ? QStringLiteral("/") : folder;
+  const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
+  if (cut < 0) return QDir::currentPath();
+  return cut == 0 ? QStringLiteral("/") : path.left(cut);
 }
 
 QString inFolder(const QString &folder, const QString &name) {
