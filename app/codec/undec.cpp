@@ -94,18 +94,21 @@ void swit::undec(QString &path) {
       ShowDecodedFiles(name);
     }
 
-    // Pictures named "snapshot-f..." get a number and ".jpg".
-    const QString current = QDir::currentPath();
-    for (int i = 0; i < List3->count(); ++i) {
-      QListWidgetItem *row = List3->item(i);
-      if (!codec::IsUnnumberedSnapshot(row->text())) continue;
-      const QString numbered = ifex(row->text()) + QStringLiteral(".jpg");
-      platform::renameNoReplace(inFolder(current, row->text()), inFolder(current, numbered));
-      row->setText(numbered);
-    }
+    NumberSnapshotRows();
   } catch (const platform::ProgramEnded &) {
     throw;
   } catch (...) {
+  }
+}
+
+void swit::NumberSnapshotRows() {
+  const QString current = QDir::currentPath();
+  for (int i = 0; i < List3->count(); ++i) {
+    QListWidgetItem *row = List3->item(i);
+    if (!codec::IsUnnumberedSnapshot(row->text())) continue;
+    const QString numbered = ifex(row->text()) + QStringLiteral(".jpg");
+    platform::renameNoReplace(inFolder(current, row->text()), inFolder(current, numbered));
+    row->setText(numbered);
   }
 }
 

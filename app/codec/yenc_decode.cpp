@@ -1,7 +1,5 @@
 // yEnc decoder of the main window: measures a post's header and decodes its data beside it.
-#include "codec/decode_path.h"
 #include "codec/yenc.h"
-#include "platform/files.h"
 #include "shell/runtime.h"
 #include "shell/swit.h"
 
@@ -47,21 +45,13 @@ void decodeData(swit &w, const QString &path, const QString &output, bool news) 
 }
 
 // Lists the new files in the decoded-files panel.
-void listDecoded(swit &w, const QString &folder) {
+void listDecoded(swit &w) {
   const QStringList fresh = w.ListNewFiles();
   for (const QString &name : fresh) {
     w.ShowDecodedFiles(name);
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
   }
-  if (fresh.isEmpty()) return;
-  // Numbered picture names, as the decode path gives them.
-  for (int i = 0; i < w.List3->count(); ++i) {
-    const QString row = w.List3->item(i)->text();
-    if (!codec::IsUnnumberedSnapshot(row)) continue;
-    const QString numbered = codec::ifex(row, folder) + ".jpg";
-    platform::renameNoReplace(joined(folder, row), joined(folder, numbered));
-    w.List3->item(i)->setText(numbered);
-  }
+  if (!fresh.isEmpty()) w.NumberSnapshotRows();
 }
 
 } // namespace
@@ -92,7 +82,7 @@ void swit::getbytes(const QString &path) {
   SnapshotDirectory(folder);
   if (isPost) name = QFile::decodeName(QByteArray::fromStdString(codec::yenc::freeOutputName(local(folder), local(name))));
   if (!name.isEmpty()) decodeData(*this, path, joined(folder, name), false);
-  listDecoded(*this, folder);
+  listDecoded(*this);
 }
 
 void swit::getbytestoo(const QString &path) {
@@ -101,6 +91,6 @@ void swit::getbytestoo(const QString &path) {
   const QString name =
       QFile::decodeName(QByteArray::fromStdString(codec::yenc::freeOutputName(local(folder), local(YencOutputName))));
   if (!name.isEmpty()) decodeData(*this, path, joined(folder, name), true);
-  listDecoded(*this, folder);
+  listDecoded(*this);
 }
 

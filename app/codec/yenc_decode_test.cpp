@@ -36,12 +36,14 @@ QStringList rows(const swit &w) {
   return r;
 }
 
-// Decodes the file as the decode path hands it over: snapshot of its folder, then findfirst.
+// Decodes the file through the decode path, which hands yEnc to findfirst.
 void decodeAsUndec(swit &w, const QString &folder, const QString &name) {
   rt().CurrentFileDir = folder;
   rt().CurrentFileName = name;
-  w.SnapshotDirectory(folder);
-  w.findfirst(folder + "/" + name);
+  const QString cwd = QDir::currentPath();
+  QString path = folder + "/" + name;
+  w.undec(path);
+  QDir::setCurrent(cwd);
 }
 
 } // namespace
@@ -139,7 +141,7 @@ TEST(YencWindow, UnwritableOutputAndPlainTextListNothing) {
   home.write("post.txt", post("abc", "taken.bin"));
   home.write("plain.txt", "no yEnc here\r\n");
   decodeAsUndec(*w, home.path(), "post.txt");
-  decodeAsUndec(*w, home.path(), "plain.txt");
+  w->findfirst(home.path() + "/plain.txt");
   EXPECT_EQ(w->List3->count(), 0);
   EXPECT_TRUE(w->Picture2->isHidden());
 }
