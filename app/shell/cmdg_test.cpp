@@ -227,6 +227,7 @@ TEST_F(ChooserTest, EncodeModesStoreTheirKind) {
     rt().ChooserEncodingKind = 0;
     cmdg *w = open(mode);
     w->selectFiles({"photo.jpg"});
+    dialogs.expect("Done.");
     w->Command1_Click();
     EXPECT_EQ(rt().ChooserEncodingKind, kind);
     CloseChooser();

@@ -6,8 +6,6 @@
 
 namespace shell {
 
-void encod(const QString &) {}
-void yencod(const QString &) {}
 void ClearLinkHuntLists() {}
 void ScanPageForValidLinks(const QString &) {}
 void ziconize() {}

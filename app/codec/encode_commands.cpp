@@ -1,0 +1,69 @@
+// The chooser's encoding commands: through the library (uuencode, Base64, BinHex, xxencode) and
+// the program's own yEnc encoder. The encoded file lies beside its source.
+#include "codec/yenc.h"
+#include "platform/brevex_library.h"
+#include "platform/dialogs.h"
+#include "shell/cmdg.h"
+#include "shell/procedures.h"
+#include "shell/runtime.h"
+#include "shell/swit.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+
+namespace shell {
+
+namespace {
+
+std::string local(const QString &s) { return QFile::encodeName(s).toStdString(); }
+
+bool sameFile(const QString &a, const QString &b) {
+  struct stat sa {}, sb {};
+  return ::stat(local(a).c_str(), &sa) == 0 && ::stat(local(b).c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+void refreshChooserFiles() {
+  if (cmdg *c = LoadedChooser()) c->refreshFiles();
+}
+
+// "Done." when the encoded file was written, else that it was not; then back to the main window.
+void finish(bool written, const QString &path) {
+  platform::showMessage(written ? QStringLiteral("Done.")
+                                : QStringLiteral("The file ") + QFileInfo(path).fileName() +
+                                      QStringLiteral(" could not be encoded."));
+  refreshChooserFiles();
+  CloseChooser();
+  swit::instance()->ShowMainWindow();
+}
+
+} // namespace
+
+void encod(const QString &path) {
+  const int kind = rt().ChooserEncodingKind;
+  const QString target = QFile::decodeName(QByteArray::fromStdString(codec::yenc::libraryTargetPath(local(path), kind)));
+  bool written = false;
+  if (!target.isEmpty() && !sameFile(path, target) && QFileInfo(path).isFile()) {
+    const std::optional<int> r = platform::brevex().EncodeFile(path, target, kind, 0);
+    written = r && *r != 0;
+  }
+  refreshChooserFiles();
+  swit::instance()->ClearCurrentFile();
+  finish(written, path);
+}
+
+void yencod(const QString &path) {
+  const QString target = QFile::decodeName(QByteArray::fromStdString(codec::yenc::yencTargetPath(local(path))));
+  bool written = false;
+  if (!target.isEmpty()) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    written = codec::yenc::encodeFile(local(path), local(target));
+    QApplication::restoreOverrideCursor();
+  }
+  refreshChooserFiles();
+  finish(written, path);
+}
+
+} // namespace shell
