@@ -77,6 +77,7 @@ int Decoder::run() {
       continue;
     }
     int k = kNoSection;
+    state_.afterBegin = false;
     if (MayBeSectionHeader(line_)) {
       std::memcpy(lower_, line_.text, line_.length + 1);
       LowerCaseText(lower_, line_.length);

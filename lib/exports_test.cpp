@@ -11,3 +11,15 @@ TEST(Exports, EveryExportIsFoundByName) {
     EXPECT_NE(dlsym(lib, name), nullptr) << name;
   dlclose(lib);
 }
+
+// The list of found names is empty at load.
+TEST(Exports, NoNameBeforeTheFirstScan) {
+  void *lib = dlopen(BREVEX_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  auto getEncodedFile = reinterpret_cast<int (*)(char *, int)>(dlsym(lib, "GetEncodedFile"));
+  ASSERT_NE(getEncodedFile, nullptr);
+  char buffer[256] = "unchanged";
+  EXPECT_EQ(getEncodedFile(buffer, 0), 0);
+  EXPECT_STREQ(buffer, "unchanged");
+  dlclose(lib);
+}
