@@ -3,6 +3,7 @@
 #include "codec/yenc.h"
 #include "platform/brevex_library.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "shell/cmdg.h"
 #include "shell/procedures.h"
 #include "shell/runtime.h"
@@ -11,19 +12,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <sys/stat.h>
 
 namespace shell {
 
 namespace {
 
 std::string local(const QString &s) { return QFile::encodeName(s).toStdString(); }
-
-bool sameFile(const QString &a, const QString &b) {
-  struct stat sa {}, sb {};
-  return ::stat(local(a).c_str(), &sa) == 0 && ::stat(local(b).c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
 
 void refreshChooserFiles() {
   if (cmdg *c = LoadedChooser()) c->refreshFiles();
@@ -45,7 +39,7 @@ void encod(const QString &path) {
   const int kind = rt().ChooserEncodingKind;
   const QString target = QFile::decodeName(QByteArray::fromStdString(codec::yenc::libraryTargetPath(local(path), kind)));
   bool written = false;
-  if (!target.isEmpty() && !sameFile(path, target) && QFileInfo(path).isFile()) {
+  if (!target.isEmpty() && !platform::sameFile(path, target) && QFileInfo(path).isFile()) {
     const std::optional<int> r = platform::brevex().EncodeFile(path, target, kind, 0);
     written = r && *r != 0;
   }

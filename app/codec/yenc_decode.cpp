@@ -1,5 +1,6 @@
 // yEnc decoder of the main window: measures a post's header and decodes its data beside it.
 #include "codec/yenc.h"
+#include "platform/files.h"
 #include "shell/runtime.h"
 #include "shell/swit.h"
 
@@ -7,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <sys/stat.h>
 
 namespace {
 
@@ -23,12 +23,6 @@ QString folderOf(const QString &path) {
 
 QString joined(const QString &folder, const QString &name) {
   return folder.endsWith('/') ? folder + name : folder + '/' + name;
-}
-
-bool sameFile(const QString &a, const QString &b) {
-  struct stat sa {}, sb {};
-  return ::stat(local(a).c_str(), &sa) == 0 && ::stat(local(b).c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
 }
 
 // Decodes the post's data into output, moving the progress bar.
@@ -77,7 +71,7 @@ void swit::getbytes(const QString &path) {
   const QString folder = folderOf(path);
   QString name = YencOutputName;
   // An output named as the post itself takes a free name and never deletes the post.
-  const bool isPost = sameFile(joined(folder, name), path);
+  const bool isPost = platform::sameFile(joined(folder, name), path);
   if (!isPost) QFile::remove(joined(folder, name));
   SnapshotDirectory(folder);
   if (isPost) name = QFile::decodeName(QByteArray::fromStdString(codec::yenc::freeOutputName(local(folder), local(name))));

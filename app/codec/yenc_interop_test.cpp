@@ -1,5 +1,6 @@
 // yEnc against other tools: uuenview/uudeview and python3-yenc. Skipped when a tool is missing.
 #include "codec/yenc.h"
+#include "testsupport/file_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <random>
 
 using namespace codec::yenc;
+using namespace testing_support;
 
 namespace {
 
@@ -83,23 +85,13 @@ std::vector<Sample> samples() {
   return v;
 }
 
-QByteArray readAll(const QString &path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const std::string &data) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(data.data(), qint64(data.size())) == qint64(data.size());
-}
-
 // Decodes a post file with kestrun's decoder.
 std::string ourDecode(const QString &post, const QString &out) {
   Header h = measureHeaderOfFile(post.toStdString());
   EXPECT_TRUE(h.found);
   QFile::remove(out);
   EXPECT_TRUE(decodeFile(post.toStdString(), h.dataOffset, h.newsReader, out.toStdString()));
-  return readAll(out).toStdString();
+  return readFileBytes(out).toStdString();
 }
 
 } // namespace
@@ -111,7 +103,7 @@ TEST(YencInterop, UuenviewPostsDecode) {
   for (const auto &s : samples()) {
     SCOPED_TRACE(s.what);
     QString src = dir.filePath("sample.bin"), post = dir.filePath("sample.post");
-    ASSERT_TRUE(writeFile(src, s.data));
+    ASSERT_TRUE(writeFileBytes(src, s.data));
     ASSERT_EQ(run(uuenview, {"-y", src}, post), 0);
     EXPECT_TRUE(ourDecode(post, dir.filePath("out.bin")) == s.data);
   }
@@ -124,7 +116,7 @@ TEST(YencInterop, PythonYencPostsDecode) {
   for (const auto &s : samples()) {
     SCOPED_TRACE(s.what);
     QString src = dir.filePath("sample.bin"), post = dir.filePath("sample.post");
-    ASSERT_TRUE(writeFile(src, s.data));
+    ASSERT_TRUE(writeFileBytes(src, s.data));
     ASSERT_EQ(run(py, {"-c", kPythonEncode, src, post}), 0);
     EXPECT_TRUE(ourDecode(post, dir.filePath("out.bin")) == s.data);
   }
@@ -141,10 +133,10 @@ TEST(YencInterop, OurPostsDecodeWithUudeview) {
     QString outDir = dir.filePath("uu");
     QDir(outDir).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(outDir));
-    ASSERT_TRUE(writeFile(src, s.data));
+    ASSERT_TRUE(writeFileBytes(src, s.data));
     ASSERT_TRUE(encodeFile(src.toStdString(), post.toStdString()));
     ASSERT_EQ(run(uudeview, {"-i", "-o", "-q", "-p", outDir + "/", post}), 0);
-    EXPECT_TRUE(readAll(outDir + "/sample.bin").toStdString() == s.data);
+    EXPECT_TRUE(readFileBytes(outDir + "/sample.bin").toStdString() == s.data);
   }
 }
 
@@ -155,9 +147,9 @@ TEST(YencInterop, OurPostsDecodeWithPythonYenc) {
   for (const auto &s : samples()) {
     SCOPED_TRACE(s.what);
     QString src = dir.filePath("sample.bin"), post = dir.filePath("sample.ync"), out = dir.filePath("py.bin");
-    ASSERT_TRUE(writeFile(src, s.data));
+    ASSERT_TRUE(writeFileBytes(src, s.data));
     ASSERT_TRUE(encodeFile(src.toStdString(), post.toStdString()));
     ASSERT_EQ(run(py, {"-c", kPythonDecode, post, out}), 0);
-    EXPECT_TRUE(readAll(out).toStdString() == s.data);
+    EXPECT_TRUE(readFileBytes(out).toStdString() == s.data);
   }
 }

@@ -1,4 +1,5 @@
 #include "codec/yenc.h"
+#include "testsupport/file_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 using namespace codec::yenc;
+using namespace testing_support;
 
 namespace {
 
@@ -53,16 +55,6 @@ std::string awkwardBytes(std::size_t n, std::uint32_t seed) {
   std::string s(n, '\0');
   for (auto &c : s) c = rng() % 3 ? char(pick[rng() % 11]) : char(rng());
   return s;
-}
-
-QByteArray readAll(const QString &path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const std::string &data) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(data.data(), qint64(data.size())) == qint64(data.size());
 }
 
 } // namespace
@@ -115,7 +107,7 @@ TEST(YencHeader, FileScanMatchesBufferScan) {
   std::string text = "X-Newsreader: Forte Agent\r\n" + std::string(200000, 'h') + "\r\n" +
                      "=ybegin line=128 size=3 name=f.bin\r\n\x8b\x8c\x8d\r\n=yend size=3\r\n";
   QString path = dir.filePath("post.txt");
-  ASSERT_TRUE(writeFile(path, text));
+  ASSERT_TRUE(writeFileBytes(path, text));
   Header a = measureHeaderOfFile(path.toStdString());
   Header b = measureHeader(text);
   EXPECT_TRUE(a.found);
@@ -246,14 +238,14 @@ TEST(YencFiles, RoundTripsOfManySizes) {
     for (bool awkward : {false, true}) {
       SCOPED_TRACE(std::to_string(size) + (awkward ? " awkward" : " random"));
       std::string data = awkward ? awkwardBytes(size, seed++) : randomBytes(size, seed++);
-      ASSERT_TRUE(writeFile(QString::fromStdString(src), data));
+      ASSERT_TRUE(writeFileBytes(QString::fromStdString(src), data));
       std::uint64_t seen = 0;
       ASSERT_TRUE(encodeFile(src, enc, [&](std::uint64_t done, std::uint64_t total) {
         EXPECT_EQ(total, size);
         seen = done;
       }));
       EXPECT_EQ(seen, size);
-      QByteArray text = readAll(QString::fromStdString(enc));
+      QByteArray text = readFileBytes(QString::fromStdString(enc));
       EXPECT_EQ(text.toStdString(), encode(data, "src.bin"));
       Header h = measureHeaderOfFile(enc);
       ASSERT_TRUE(h.found);
@@ -265,7 +257,7 @@ TEST(YencFiles, RoundTripsOfManySizes) {
         ASSERT_TRUE(decodeFile(enc, h.dataOffset, news, out));
         // The news variant undoes dot-stuffing, which this encoder does not do.
         const std::string want = news ? decode(text.toStdString().substr(h.dataOffset), true) : data;
-        EXPECT_TRUE(readAll(QString::fromStdString(out)).toStdString() == want);
+        EXPECT_TRUE(readFileBytes(QString::fromStdString(out)).toStdString() == want);
       }
     }
   }
@@ -274,22 +266,22 @@ TEST(YencFiles, RoundTripsOfManySizes) {
 TEST(YencFiles, DecodeAppendsAndFailsWithoutSource) {
   QTemporaryDir dir;
   QString post = dir.filePath("p.txt");
-  ASSERT_TRUE(writeFile(post, "=ybegin size=2 name=x\r\n\x8b\x8c"));
+  ASSERT_TRUE(writeFileBytes(post, "=ybegin size=2 name=x\r\n\x8b\x8c"));
   QString out = dir.filePath("x");
-  ASSERT_TRUE(writeFile(out, "old"));
+  ASSERT_TRUE(writeFileBytes(out, "old"));
   ASSERT_TRUE(decodeFile(post.toStdString(), 23, false, out.toStdString()));
-  EXPECT_EQ(readAll(out), QByteArray("oldab"));
+  EXPECT_EQ(readFileBytes(out), QByteArray("oldab"));
   EXPECT_FALSE(decodeFile(dir.filePath("none").toStdString(), 0, false, out.toStdString()));
 }
 
 TEST(YencFiles, EncodeNeverOverwritesTheSource) {
   QTemporaryDir dir;
   QString src = dir.filePath("a.bin");
-  ASSERT_TRUE(writeFile(src, "payload"));
+  ASSERT_TRUE(writeFileBytes(src, "payload"));
   QString link = dir.filePath("a.ync");
   ASSERT_EQ(::link(src.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
   EXPECT_FALSE(encodeFile(src.toStdString(), link.toStdString()));
-  EXPECT_EQ(readAll(src), QByteArray("payload"));
+  EXPECT_EQ(readFileBytes(src), QByteArray("payload"));
   EXPECT_FALSE(encodeFile(dir.path().toStdString(), dir.filePath("d.ync").toStdString()));
   EXPECT_FALSE(QFile::exists(dir.filePath("d.ync")));
 }
@@ -329,11 +321,11 @@ TEST(YencNames, FreeOutputNames) {
   EXPECT_EQ(freeOutputName(folder, "photo.jpg"), "photo.jpg");
   EXPECT_TRUE(QFile::exists(dir.filePath("photo.jpg"))); // made on the way
   EXPECT_EQ(freeOutputName(folder, "photo.jpg"), "photo.jpg"); // still empty
-  ASSERT_TRUE(writeFile(dir.filePath("photo.jpg"), "x"));
+  ASSERT_TRUE(writeFileBytes(dir.filePath("photo.jpg"), "x"));
   EXPECT_EQ(freeOutputName(folder, "photo.jpg"), "photo-a.jpg");
-  ASSERT_TRUE(writeFile(dir.filePath("photo-a.jpg"), "x"));
+  ASSERT_TRUE(writeFileBytes(dir.filePath("photo-a.jpg"), "x"));
   EXPECT_EQ(freeOutputName(folder + "/", "photo.jpg"), "photo-a-a.jpg");
-  ASSERT_TRUE(writeFile(dir.filePath("notes"), "x"));
+  ASSERT_TRUE(writeFileBytes(dir.filePath("notes"), "x"));
   EXPECT_EQ(freeOutputName(folder, "notes"), "notes-a");
   ASSERT_TRUE(QDir(dir.path()).mkdir("sub.d"));
   EXPECT_EQ(freeOutputName(folder, "sub.d"), "sub-a.d");

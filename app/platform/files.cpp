@@ -31,6 +31,12 @@ bool replaceFile(const QString &scratch, const QString &target) {
   return std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(target).constData()) == 0;
 }
 
+bool sameFile(const QString &a, const QString &b) {
+  struct stat sa {}, sb {};
+  return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 bool writeFileAtomically(const QString &path, const QByteArray &bytes) {
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly)) return false;

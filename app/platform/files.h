@@ -14,6 +14,9 @@ bool renameNoReplace(const QString &from, const QString &to);
 // deleted first, so a failure leaves it whole.
 bool replaceFile(const QString &scratch, const QString &target);
 
+// True when both paths name one existing file (the same file under two names included).
+bool sameFile(const QString &a, const QString &b);
+
 // Writes bytes to a scratch file beside path and replaces path with it.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes);
 
