@@ -419,16 +419,19 @@ TEST_F(ChooserTest, OneClickOnAFolderRowEntersIt) {
   cmdg *w = open(ChooserModeOpenAny);
   w->setDirPath(work + "/inner");
   auto clickRow = [w](const QString &text) {
-    const QList<QListWidgetItem *> found = w->Dir1->findItems(text, Qt::MatchExactly);
+    const QList<QListWidgetItem *> found = w->Dir1->findItems(text, Qt::MatchEndsWith);
     ASSERT_EQ(found.size(), 1) << text.toStdString();
+    w->Dir1->scrollToItem(found[0]);
     QTest::mouseClick(w->Dir1->viewport(), Qt::LeftButton, {}, w->Dir1->visualItemRect(found[0]).center());
   };
   clickRow("deeper");
   EXPECT_EQ(w->dirPath(), work + "/inner/deeper");
   EXPECT_EQ(rt().ChooserDirPrefix, work + "/inner/deeper/");
-  clickRow("..");
+  clickRow(" inner");
   EXPECT_EQ(w->dirPath(), work + "/inner");
   EXPECT_EQ(rt().ChooserDirPrefix, work + "/inner/");
+  clickRow(" work");
+  EXPECT_EQ(w->dirPath(), work);
 
   // A drive change goes to that volume's root.
   const int rootRow = w->Drive1->findText("/");

@@ -3,14 +3,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <QStyle>
 
 namespace shell {
 
 DirListBox::DirListBox(QWidget *parent) : QListWidget(parent) {
-  connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-    const QString name = item->text();
-    setPath(name == ".." ? QFileInfo(path_).path() : QDir(path_).filePath(name));
-  });
+  connect(this, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem *item) { setPath(item->data(Qt::UserRole).toString()); });
 }
 
 bool DirListBox::setPath(const QString &path) {
@@ -27,8 +26,22 @@ bool DirListBox::setPath(const QString &path) {
 void DirListBox::refresh() {
   clear();
   if (path_.isEmpty()) return;
-  if (path_ != "/") addItem("..");
-  addItems(QDir(path_).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase));
+  auto add = [this](const QString &text, const QString &target, int depth, QStyle::StandardPixmap icon) {
+    auto *item = new QListWidgetItem(style()->standardIcon(icon), QString(2 * depth, ' ') + text);
+    item->setData(Qt::UserRole, target);
+    addItem(item);
+  };
+  // The folders from the root down to the path, then the path's sub-folders.
+  const QStringList parts = path_.split('/', Qt::SkipEmptyParts);
+  QString folder = "/";
+  add("/", folder, 0, QStyle::SP_DirOpenIcon);
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    folder = QDir(folder).filePath(parts[i]);
+    add(parts[i], folder, int(i) + 1, QStyle::SP_DirOpenIcon);
+  }
+  setCurrentRow(int(parts.size()));
+  for (const QString &sub : QDir(path_).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
+    add(sub, QDir(path_).filePath(sub), int(parts.size()) + 1, QStyle::SP_DirClosedIcon);
 }
 
 DriveListBox::DriveListBox(QWidget *parent) : QComboBox(parent) {

@@ -8,8 +8,8 @@
 
 namespace shell {
 
-// Lists the parent folder (".."), then the sub-folders of path(); a click on a row changes into
-// that folder. Change is emitted whenever the path changes.
+// Lists the folders from the root down to path(), then its sub-folders; a click on a row changes
+// into that folder. Change is emitted whenever the path changes.
 class DirListBox : public QListWidget {
   Q_OBJECT
 public:
