@@ -133,14 +133,14 @@ bool RemoveDispositionItems(const QString &path, const QString &scratch) {
 
 void ForEachLongDispositionLine(const QString &path, const std::function<void()> &ask) {
   TextReader in(path);
-  while (auto line = in.readLine())
+  while (auto line = in.readLineWith('-', 7)) // "content-" has its dash there
     if (line->size() > 70 && startsFolded(*line, "content-dispos")) ask();
 }
 
 int CountSixtyColumnParts(const QString &path) {
   TextReader in(path);
   int parts = 0;
-  while (auto line = in.readLine()) {
+  while (auto line = in.readLineWith('-', 7)) {
     if (!startsFolded(*line, "content-transf")) continue;
     std::optional<std::string_view> item;
     int read = 0;

@@ -142,6 +142,10 @@ TEST(DecodePathDecisions, PartsAndLongDispositionLines) {
       {"content-TRANSFER-encoding: base64\r\n\r\n" + sixty.left(20) + "," + sixty.left(20) + "\r\n" + sixty + "\r\n",
        1},
       {"Content-Transfer-Encoding: base64\r\n\r\n" + sixty, 0},
+      // The fourth item ends at a comma: the rest of its line is read as the next line.
+      {"Content-Transfer-Encoding: base64\r\n\r\nA\r\nB\r\n" + sixty + ",Content-Transfer-Encoding: x\r\n" +
+           "a\r\nb\r\nc\r\n" + sixty + "\r\n",
+       2},
   };
   for (const Case &c : cases) EXPECT_EQ(codec::CountSixtyColumnParts(home.write("m.txt", c.text)), c.parts);
 

@@ -112,6 +112,31 @@ std::optional<std::string_view> TextReader::readItem() {
   return item;
 }
 
+std::optional<std::string_view> TextReader::readLineWith(char c, size_t at) {
+  if (begin_ == end_ && !fill()) return std::nullopt;
+  for (;;) {
+    const char *base = buffer_.data();
+    for (size_t from = begin_ + at; from < end_;) {
+      const void *p = std::memchr(base + from, c, end_ - from);
+      if (!p) break;
+      const size_t hit = size_t(static_cast<const char *>(p) - base);
+      const size_t start = hit - at; // begin_ is a line start, and so is every byte after a LF
+      if ((start == begin_ || base[start - 1] == '\n') && !std::memchr(base + start, '\n', at)) {
+        begin_ = start;
+        return readLine();
+      }
+      from = hit + 1;
+    }
+    // No such line in the buffer: keep only its last, unfinished line and read on.
+    if (const void *lf = ::memrchr(base + begin_, '\n', end_ - begin_))
+      begin_ = size_t(static_cast<const char *>(lf) - base) + 1;
+    if (!fill()) {
+      begin_ = end_;
+      return std::nullopt;
+    }
+  }
+}
+
 LineWriter::LineWriter(const QString &path) {
   fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   ok_ = fd_ >= 0;

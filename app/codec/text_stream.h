@@ -30,6 +30,10 @@ public:
   // double quotes are dropped, an empty line is one empty item; nullopt past the end.
   std::optional<std::string_view> readItem();
 
+  // Whole-line reading that skips ahead: the next line whose character at index `at` is c;
+  // the lines before it are passed over without being handed out. Fast where c is rare.
+  std::optional<std::string_view> readLineWith(char c, size_t at);
+
   // Bytes of the file consumed so far, line ends included.
   std::uint64_t offset() const { return readTotal_ - (end_ - begin_); }
 

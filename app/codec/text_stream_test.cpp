@@ -82,3 +82,30 @@ TEST(LineWriter, WritesCrLfLinesAndReportsFailure) {
   bad.writeLine("a");
   EXPECT_FALSE(bad.close());
 }
+
+TEST(TextReader, SkippingToLinesWithACharacterMatchesReadingEveryLine) {
+  TempHome home;
+  // Lines of every length around the mark's place, some with the dash there, across block ends,
+  // with CR LF and LF endings, one line longer than a block and no line end at the very end.
+  QByteArray text;
+  unsigned x = 7;
+  for (int i = 0; i < 120000; ++i) {
+    x = x * 1103515245u + 12345u;
+    QByteArray line((x >> 8) % 24, 'a');
+    if ((x >> 20) % 5 == 0 && line.size() > 7) line[7] = '-';
+    if ((x >> 24) % 7 == 0 && !line.isEmpty()) line[0] = '-';
+    text += line + ((x >> 28) % 2 ? "\r\n" : "\n");
+    if (i == 60000) text += "content-" + QByteArray(3 << 20, 'b') + "\n" + QByteArray(3 << 20, 'c') + "\n";
+  }
+  text += "Content-Transfer";
+  QString path = home.write("t.txt", text);
+
+  V expected;
+  for (const std::string &l : lines(path))
+    if (l.size() > 7 && l[7] == '-') expected.push_back(l);
+  V got;
+  codec::TextReader in(path);
+  while (auto l = in.readLineWith('-', 7)) got.emplace_back(*l);
+  EXPECT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected);
+}
