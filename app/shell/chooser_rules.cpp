@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace shell {
 
@@ -89,7 +90,19 @@ QStringList listMatchingFiles(const QString &dir, const QString &patterns) {
   if (dir.isEmpty()) return {};
   const QDir folder(dir);
   if (!folder.exists()) return {};
-  return folder.entryList(patternFilters(patterns), QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+  const QDir::Filters files = QDir::Files | QDir::Hidden;
+  QStringList names = folder.entryList(patternFilters(patterns), files, QDir::Name | QDir::IgnoreCase);
+  // Programs here carry no ".exe": a program pattern also lists the executable files.
+  const QStringList pieces = patterns.split(';');
+  if (std::any_of(pieces.begin(), pieces.end(), [](const QString &p) { return p.trimmed().toLower() == "*.exe"; })) {
+    for (const QString &name : folder.entryList(files | QDir::Executable, QDir::NoSort))
+      if (!names.contains(name)) names << name;
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+      const int c = a.compare(b, Qt::CaseInsensitive);
+      return c != 0 ? c < 0 : a < b;
+    });
+  }
+  return names;
 }
 
 bool isPicsFileName(const QString &name) {

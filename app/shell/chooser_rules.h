@@ -36,7 +36,7 @@ bool selectsFromList1(ChooserJob job);
 
 // What OpenChooser does for a mode.
 struct ChooserSetup {
-  enum class Start { Unchanged, NewArchivesDir, CurrentFolder, DriveRoot };
+  enum class Start { Unchanged, NewArchivesDir, DriveRoot };
   QString pattern;         // empty: the pattern stays as it is
   Start start = Start::Unchanged;
   bool tallTree = false;   // Dir1 as tall as File1 plus 100 twips
@@ -52,7 +52,8 @@ ChooserSetup chooserSetup(ChooserJob job, int edition);
 QString chooserDirPrefix(const QString &dirPath);
 
 // The files of dir that match one of the ';'-separated patterns, ignoring case, sorted by name
-// ignoring case. "*.*" also lists names without a dot; dot-files are listed as the others.
+// ignoring case. "*.*" also lists names without a dot; dot-files are listed as the others;
+// "*.exe" also lists the executable files.
 QStringList listMatchingFiles(const QString &dir, const QString &patterns);
 
 // A name longer than 5 characters ending in ".pics", in any case.

@@ -57,6 +57,10 @@ TEST(ChooserRules, PatternsIgnoreCaseAndStarDotStarListsEverything) {
   for (const auto &[pattern, names] : cases) EXPECT_EQ(listMatchingFiles(dir.path(), pattern), names) << pattern;
   EXPECT_EQ(listMatchingFiles(dir.path(), "*.* "), listMatchingFiles(dir.path(), "*.*"));
   EXPECT_TRUE(listMatchingFiles(dir.filePath("missing"), "*.*").isEmpty());
+
+  // Programs without ".exe" are listed for the anti-virus choice.
+  QFile::setPermissions(dir.filePath("notes"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  EXPECT_EQ(listMatchingFiles(dir.path(), "*.exe"), QStringList({"notes", "SCAN.EXE"}));
 }
 
 TEST(ChooserRules, PicsNames) {

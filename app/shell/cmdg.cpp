@@ -316,7 +316,6 @@ void cmdg::applySetup(const ChooserSetup &setup) {
   switch (setup.start) {
   case Start::NewArchivesDir: setDirPath(rt().NewArchivesDir); break;
   case Start::DriveRoot: setDirPath(QStorageInfo(dirPath()).rootPath()); break;
-  case Start::CurrentFolder: setDirPath(QDir::currentPath()); break;
   case Start::Unchanged: break;
   }
   if (!setup.pattern.isEmpty()) setFilePattern(setup.pattern);
