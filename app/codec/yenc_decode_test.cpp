@@ -59,6 +59,7 @@ TEST(YencWindow, PostDecodesBesideItAndIsListed) {
   EXPECT_EQ(rows(*w), QStringList{"photo.jpg"});
   EXPECT_FALSE(w->Picture2->isHidden());
   EXPECT_TRUE(w->Picture5->isHidden());
+  EXPECT_GT(w->Picture6->x(), 0); // the bar moved on the way
   EXPECT_EQ(w->Label3->text(), QString::number(text.size()));
   EXPECT_EQ(w->YencOutputName, "photo.jpg");
 

@@ -180,6 +180,7 @@ TEST(YencEncode, LayoutOfSmallFiles) {
             "\r\n\r\n=ybegin line=128 size=3 name=abc.txt\r\n\x8b\x8c\x8d\r\n=yend size=3\r\n");
   EXPECT_EQ(encode(bytes({214, 224, 227, 19, 0}), "e"),
             "\r\n\r\n=ybegin line=128 size=5 name=e\r\n=@=J=M=}*\r\n=yend size=5\r\n");
+  EXPECT_EQ(encode("a", "one"), "\r\n\r\n=ybegin line=128 size=1 name=one\r\n\x8b\r\n=yend size=1\r\n");
   EXPECT_EQ(encode("", "empty"), "\r\n\r\n=ybegin line=128 size=0 name=empty\r\n\r\n=yend size=0\r\n");
 
   // 128 plain bytes: one full line, then the empty line of the closing CR LF.
