@@ -34,6 +34,7 @@ class Decoder {
   void decodeBinHex();
   // The line after a "begin" line of a file too small for a full data line.
   bool isShortFirstLine() const;
+  bool isShortBase64Body(bool afterEmptyLine) const;
   // fresh: the line has not been through the recognizer yet.
   void decodeDataLine(bool fresh);
   void endSection(bool fresh);
@@ -69,6 +70,7 @@ int Decoder::run() {
   if (!in_.open(path_)) return endOfCall();
   for (;;) {
     if (kind_ == kNoSection && scanned_ >= kGiveUpAfter) break;
+    const bool afterEmptyLine = !reuseLine_ && line_.length == 0 && in_.linesRead() > 0;
     if (reuseLine_) reuseLine_ = false;
     else if (!in_.readLine(line_)) break;
 
@@ -101,7 +103,8 @@ int Decoder::run() {
     if (reexamine_) {
       reexamine_ = false;
     } else if (state_.table && (IsDataLine(line_.bytes(), line_.length, *state_.table) ||
-                                (state_.afterBegin && isShortFirstLine()))) {
+                                (state_.afterBegin && isShortFirstLine()) ||
+                                isShortBase64Body(afterEmptyLine))) {
       if (accepted_ != 0 || !state_.name.empty()) {
         headerMode_ = false;
       } else {
@@ -120,9 +123,13 @@ int Decoder::run() {
 bool Decoder::isShortFirstLine() const {
   const DecodeTable &table = *state_.table;
   if (line_.length < 2 || table.at(line_.bytes()[0]) == 0) return false;
-  for (size_t i = 0; i < line_.length; ++i)
-    if (table.at(line_.bytes()[i]) == DecodeTable::kOutside) return false;
-  return true;
+  return InsideAlphabet(line_.bytes(), line_.length, table);
+}
+
+bool Decoder::isShortBase64Body(bool afterEmptyLine) const {
+  // The body of a file of up to 15 bytes: one line of whole groups after the part's empty line.
+  return afterEmptyLine && kind_ == kBase64Section && out_ != Output::None && linesWritten_ == 0 &&
+         line_.length >= 4 && line_.length % 4 == 0 && InsideAlphabet(line_.bytes(), line_.length, *state_.table);
 }
 
 void Decoder::finishOutput() {

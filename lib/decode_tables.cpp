@@ -55,16 +55,17 @@ void LowerCaseText(char *text, size_t length) {
   }
 }
 
-bool IsDataLine(const unsigned char *line, size_t length, const DecodeTable &table) {
-  if (length <= 20) return false;
-  // A one-line Base64 body ends in its padding.
-  if (&table == &Base64Table()) {
-    if (line[length - 1] == '=') --length;
-    if (line[length - 1] == '=') --length;
-  }
+bool InsideAlphabet(const unsigned char *line, size_t length, const DecodeTable &table) {
+  // Up to two "=" of padding at the end, as Base64 and the encoder's short last lines have them.
+  if (table.at('=') == DecodeTable::kOutside)
+    for (int i = 0; i < 2 && length > 0 && line[length - 1] == '='; ++i) --length;
   for (size_t i = 0; i < length; ++i)
     if (table.at(line[i]) == DecodeTable::kOutside) return false;
   return true;
+}
+
+bool IsDataLine(const unsigned char *line, size_t length, const DecodeTable &table) {
+  return length > 20 && InsideAlphabet(line, length, table);
 }
 
 int DecodeQuad(const unsigned char *p, size_t avail, unsigned char out[3], const DecodeTable &table) {

@@ -23,8 +23,11 @@ DecodeTable &CustomDecodeTable();
 // Folds A-Z to a-z; every other byte stays.
 void LowerCaseText(char *text, size_t length);
 
-// More than 20 characters, every one inside the table's alphabet (for Base64, but for up to two
-// "=" of padding at the end).
+// Every character inside the table's alphabet, but for up to two "=" of padding at the end
+// where "=" is outside it.
+bool InsideAlphabet(const unsigned char *line, size_t length, const DecodeTable &table);
+
+// More than 20 characters, InsideAlphabet.
 bool IsDataLine(const unsigned char *line, size_t length, const DecodeTable &table);
 
 // Decodes the group of four characters at p, of which avail are present (a position past them

@@ -69,19 +69,7 @@ class Decode : public ::testing::Test {
 
   // The program's sequence: find the names, make each unique, decode silently with them.
   int Sequence(const std::string &mail, std::vector<std::string> *names = nullptr) {
-    const std::string path = at("mail.txt");
-    int n = GetNumFilesToDecode(path.c_str());
-    std::string joined;
-    std::vector<std::string> kept;
-    for (int i = 0; i < n; ++i) {
-      char buffer[256];
-      if (!GetEncodedFile(buffer, i)) continue;  // a name too long for the buffer
-      GetUniqueFileName(buffer);
-      kept.push_back(buffer);
-      joined += (i ? ";" : "") + kept.back();
-    }
-    if (names) *names = kept;
-    return DecodeFile(path.c_str(), joined.c_str(), 1);
+    return brevex_test::DecodeSequence(at("mail.txt"), names);
   }
 
   void Mail(const std::string &text) { WriteFile(at("mail.txt"), text); }

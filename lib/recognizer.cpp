@@ -37,6 +37,15 @@ void SetName(SectionState &state, std::string_view raw) {
   state.name = PlainFileName(raw.substr(0, kMaxOutputName));
 }
 
+// Whether line is as long as its length character says: the character, then four for every three
+// bytes begun, the last group perhaps with "=" padding.
+bool LengthAgrees(const TextLine &line, const DecodeTable &table) {
+  if (line.length == 0) return false;
+  unsigned n = table.at(line.bytes()[0]);
+  if (n == DecodeTable::kOutside || line.length != 1 + 4 * ((n + 2) / 3)) return false;
+  return InsideAlphabet(line.bytes() + 1, line.length - 1, table);
+}
+
 int BeginLine(LineReader &in, TextLine &line, SectionState &state) {
   std::string_view text(line.text, line.length);
   size_t i = 5;
@@ -52,9 +61,15 @@ int BeginLine(LineReader &in, TextLine &line, SectionState &state) {
   if (state.table != &CustomDecodeTable()) state.table = &UuencodeTable();
   if (!in.readLine(line)) return kUuSection;
   state.afterBegin = true;
-  if (line.length > 0 && line.bytes()[0] >= 78 && line.bytes()[0] <= 127 &&
-      state.table == &UuencodeTable())
+  if (state.table != &UuencodeTable()) return kUuSection;
+  // A line whose length agrees with only one of the two alphabets' length characters settles it
+  // (short xxencode lines begin below "N"; an empty uuencode section has just "`").
+  const bool uu = LengthAgrees(line, UuencodeTable()), xx = LengthAgrees(line, XxencodeTable());
+  if (uu != xx) {
+    if (xx) state.table = &XxencodeTable();
+  } else if (line.length > 0 && line.bytes()[0] >= 78 && line.bytes()[0] <= 127) {
     state.table = &XxencodeTable();
+  }
   return kUuSection;
 }
 

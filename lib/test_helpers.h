@@ -12,6 +12,8 @@
 #include <vector>
 #include <algorithm>
 
+#include "brevex32.h"
+
 namespace brevex_test {
 
 class TempFolder {
@@ -128,6 +130,23 @@ inline std::string UuBody(const std::string &data, const std::string &alphabet =
 inline std::string Uuencoded(const std::string &name, const std::string &data,
                              const std::string &alphabet = UuAlphabet()) {
   return "begin 644 " + name + "\n" + UuBody(data, alphabet) + "end\n";
+}
+
+// The decode sequence that kestrun runs on path: the found names, each made unique, then
+// DecodeFile in mode 1. Gives DecodeFile's result; names receives the names handed over.
+inline int DecodeSequence(const std::string &path, std::vector<std::string> *names = nullptr) {
+  int n = GetNumFilesToDecode(path.c_str());
+  std::string joined;
+  std::vector<std::string> kept;
+  for (int i = 0; i < n; ++i) {
+    char buffer[256];
+    if (!GetEncodedFile(buffer, i)) continue;  // a name too long for the buffer
+    GetUniqueFileName(buffer);
+    kept.push_back(buffer);
+    joined += (i ? ";" : "") + kept.back();
+  }
+  if (names) *names = kept;
+  return DecodeFile(path.c_str(), joined.c_str(), 1);
 }
 
 }  // namespace brevex_test
