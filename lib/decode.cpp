@@ -32,6 +32,13 @@ class Decoder {
   void finishOutput();
   // Decodes the BinHex section whose header was just read into the current output.
   void decodeBinHex();
+  // Mode 1: drops the caller's names that come before this section's own; the next name.
+  bool skipToOwnName(const std::string &headerPath);
+  std::string takeNextName();
+  // Mode 1: an output that has nothing written yet follows a later header line to its own name.
+  void retarget();
+  // Creates the output file when it is first needed; false when there is none to write.
+  bool ensureCreated();
   // The line after a "begin" line of a file too small for a full data line.
   bool isShortFirstLine() const;
   bool isShortBase64Body(bool afterEmptyLine) const;
@@ -49,6 +56,8 @@ class Decoder {
   char lower_[sizeof line_.text] = {};
   OutputFile file_;
   Output out_ = Output::None;
+  std::string outPath_;  // the output file, created when first needed
+  bool created_ = false;
   SectionState state_;  // its name is the output name
   std::string pending_;
   int kind_ = kNoSection;
@@ -80,6 +89,7 @@ int Decoder::run() {
     }
     int k = kNoSection;
     state_.afterBegin = false;
+    const std::string nameBefore = state_.name;
     if (MayBeSectionHeader(line_)) {
       std::memcpy(lower_, line_.text, line_.length + 1);
       LowerCaseText(lower_, line_.length);
@@ -95,10 +105,13 @@ int Decoder::run() {
       Start s = startOutput();
       if (s == Start::EndCall) return endOfCall();
       if (s == Start::NextTurn) continue;
-    } else if (k == kBinHexSection && out_ != Output::None && linesWritten_ == 0) {
-      // An earlier header line of this attachment opened its output already.
-      decodeBinHex();
-      continue;
+    } else {
+      if (mode_ == kSilentWithNames && !state_.name.empty() && state_.name != nameBefore) retarget();
+      if (k == kBinHexSection && out_ != Output::None && linesWritten_ == 0) {
+        // An earlier header line of this attachment opened its output already.
+        decodeBinHex();
+        continue;
+      }
     }
     if (reexamine_) {
       reexamine_ = false;
@@ -133,7 +146,7 @@ bool Decoder::isShortBase64Body(bool afterEmptyLine) const {
 }
 
 void Decoder::finishOutput() {
-  if (out_ == Output::File) {
+  if (ensureCreated()) {
     file_.close();
     if (mode_ == kAskEverything && !pending_.empty()) ShowBox(pending_, BrevexOk);
   }
@@ -153,13 +166,8 @@ Decoder::Start Decoder::startOutput() {
   if (mode_ == kAskEverything) answer = ShowBox("Decode file " + name + "?", BrevexYesNoCancel);
 
   if (mode_ == kSilentWithNames && !names_.empty()) {
-    size_t semi = names_.find(';');
-    if (semi == std::string::npos) {
-      name = names_;  // the last name serves every further section
-    } else {
-      name = names_.substr(0, semi);
-      names_.erase(0, semi + 1);
-    }
+    skipToOwnName(name);
+    name = takeNextName();
   }
 
   bool writeNothing = false;
@@ -181,8 +189,9 @@ Decoder::Start Decoder::startOutput() {
   if (!writeNothing && in_.isSameFile(name)) writeNothing = true;
   ++accepted_;
   pending_.clear();
-  // An output that cannot be created is skipped like one the user chose not to overwrite.
-  out_ = !writeNothing && file_.create(name) ? Output::File : Output::Nothing;
+  out_ = writeNothing ? Output::Nothing : Output::File;
+  outPath_ = name;
+  created_ = false;
 
   if (startOnReuse_) {
     startOnReuse_ = false;
@@ -195,8 +204,55 @@ Decoder::Start Decoder::startOutput() {
   return Start::Go;
 }
 
+std::string Decoder::takeNextName() {
+  size_t semi = names_.find(';');
+  if (semi == std::string::npos) return names_;  // the last name serves every further section
+  std::string name = names_.substr(0, semi);
+  names_.erase(0, semi + 1);
+  return name;
+}
+
+bool Decoder::skipToOwnName(const std::string &headerPath) {
+  // A header may name a part that holds no encoded data (a plain text part): the scan listed its
+  // name, but no section of its own uses it. Such entries are passed over when a later entry is
+  // the one the scan made of this header.
+  size_t start = 0;
+  while (start < names_.size()) {
+    size_t semi = names_.find(';', start);
+    size_t end = semi == std::string::npos ? names_.size() : semi;
+    if (CountsUpTo(headerPath, names_.substr(start, end - start))) {
+      names_.erase(0, start);
+      return true;
+    }
+    if (semi == std::string::npos) return false;
+    start = semi + 1;
+  }
+  return false;
+}
+
+void Decoder::retarget() {
+  // Only an output that holds nothing yet takes the name of a later header line.
+  if (out_ != Output::File || created_ || linesWritten_ != 0) return;
+  std::string headerPath = FolderPrefix(path_) + state_.name;
+  SanitizeFileName(headerPath);
+  if (CountsUpTo(headerPath, outPath_) || !skipToOwnName(headerPath)) return;
+  std::string name = takeNextName();
+  if (in_.isSameFile(name)) return;
+  if (FileExists(name)) MakeFileNormal(name);
+  outPath_ = name;
+}
+
+bool Decoder::ensureCreated() {
+  if (out_ != Output::File) return false;
+  if (created_) return true;
+  created_ = file_.create(outPath_);
+  // An output that cannot be created is skipped like one the user chose not to overwrite.
+  if (!created_) out_ = Output::Nothing;
+  return created_;
+}
+
 void Decoder::decodeBinHex() {
-  DecodeBinHexSection(in_, out_ == Output::File ? &file_ : nullptr);
+  DecodeBinHexSection(in_, ensureCreated() ? &file_ : nullptr);
   scanned_ = 0;
   linesWritten_ = 1;
   if (pending_.empty()) pending_ = "File " + state_.name + " was decoded";
@@ -277,12 +333,12 @@ void Decoder::decodeDataLine(bool fresh) {
   }
   if (count <= 0 || out_ == Output::None) return;
   ++linesWritten_;
-  if (out_ == Output::File) file_.write(bytes, static_cast<size_t>(count));
+  if (ensureCreated()) file_.write(bytes, static_cast<size_t>(count));
 }
 
 int Decoder::endOfCall() {
-  in_.close();
-  if (out_ == Output::File) {
+  if (ensureCreated()) {
+    in_.close();
     file_.close();
     if (pending_.empty()) pending_ = "File " + state_.name + " was decoded";
     if (mode_ == kAskEverything) ShowBox(pending_, BrevexOk);
@@ -290,6 +346,7 @@ int Decoder::endOfCall() {
     if (kind_ == kUuSection && state_.table == &XxencodeTable()) return BrevexXxencode;
     return kind_;
   }
+  in_.close();
   if (offered_ == 0 && mode_ == kAskEverything) ShowBox("File " + path_ + " is not encoded", BrevexOk);
   return 0;
 }

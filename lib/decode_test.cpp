@@ -119,6 +119,31 @@ TEST_F(Decode, MultipartMailWithBase64Attachments) {
   EXPECT_TRUE(Same(ReadFile(at("t.txt")), tiny));
 }
 
+TEST_F(Decode, NamedPartsWithoutEncodedDataKeepTheNamesInStep) {
+  WriteFile(at("photo.jpg"), "an older photo");
+  const std::string photo = SomeBytes(3000, 5), sheet = SomeBytes(2000, 6);
+  Mail(MultipartMail(
+      Part("Content-Type: text/plain; name=\"readme.txt\"\r\nContent-Transfer-Encoding: 7bit\r\n"
+           "Content-Disposition: attachment; filename=\"readme.txt\"\r\n",
+           "Read me first.\r\n") +
+      Part("Content-Type: image/jpeg; name=\"photo.jpg\"\r\nContent-Transfer-Encoding: base64\r\n",
+           Base64Lines(photo)) +
+      Part("Content-Type: text/html; name=\"page.htm\"\r\nContent-Transfer-Encoding: quoted-printable\r\n",
+           "<p>a page</p>\r\n") +
+      Part("Content-Type: application/vnd.ms-excel; name=\"sheet.xls\"\r\n"
+           "Content-Transfer-Encoding: base64\r\n",
+           Base64Lines(sheet))));
+  std::vector<std::string> names;
+  EXPECT_EQ(Sequence("", &names), 2);
+  EXPECT_EQ(names, (std::vector<std::string>{at("readme.txt"), at("photo1.jpg"), at("page.htm"),
+                                             at("sheet.xls")}));
+  EXPECT_TRUE(Same(ReadFile(at("photo1.jpg")), photo));
+  EXPECT_TRUE(Same(ReadFile(at("sheet.xls")), sheet));
+  EXPECT_EQ(ReadFile(at("photo.jpg")), "an older photo");
+  EXPECT_FALSE(Exists(at("readme.txt")));
+  EXPECT_FALSE(Exists(at("page.htm")));
+}
+
 TEST_F(Decode, UuencodeAsTheClassicToolWritesIt) {
   const std::string data = SomeBytes(5000, 3);
   // A "`" line before "end", and the older blank line.

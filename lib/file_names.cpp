@@ -56,6 +56,30 @@ void IncrementNameNumber(std::string &path, size_t namePos) {
   path.replace(namePos + num, std::string::npos, digits + savedExt);
 }
 
+bool CountsUpTo(std::string path, const std::string &candidate) {
+  size_t cut = path.rfind('/');
+  const size_t namePos = cut == std::string::npos ? 0 : cut + 1;
+  // The first steps may still reshape the name (leading zeros, a long extension cut).
+  for (int i = 0; i < 3; ++i) {
+    if (path == candidate) return true;
+    IncrementNameNumber(path, namePos);
+  }
+  // From here on only the number before the extension grows: prefix, digits, extension.
+  size_t ext = path.rfind('.');
+  if (ext == std::string::npos || ext < namePos) ext = path.size();
+  size_t num = ext;
+  while (num > namePos + 1 && path[num - 1] >= '0' && path[num - 1] <= '9') --num;
+  const std::string prefix = path.substr(0, num), digits = path.substr(num, ext - num),
+                    suffix = path.substr(ext);
+  if (candidate.size() <= prefix.size() + suffix.size() ||
+      candidate.compare(0, prefix.size(), prefix) != 0 ||
+      candidate.compare(candidate.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return false;
+  const std::string mid = candidate.substr(prefix.size(), candidate.size() - prefix.size() - suffix.size());
+  if (mid[0] == '0' || mid.find_first_not_of("0123456789") != std::string::npos) return false;
+  return mid.size() > digits.size() || (mid.size() == digits.size() && mid >= digits);
+}
+
 bool FileExists(const std::string &path) {
   size_t cut = path.rfind('/');
   std::string name = cut == std::string::npos ? path : path.substr(cut + 1);

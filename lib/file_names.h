@@ -21,6 +21,10 @@ void SanitizeFileName(std::string &path);
 // Counts the name that starts at namePos up: a.txt -> a1.txt, a9.txt -> a10.txt, a -> a1.
 void IncrementNameNumber(std::string &path, size_t namePos);
 
+// True when candidate is path or one of the names that counting path up makes (a.txt, a1.txt,
+// a2.txt, ...); path is sanitized already.
+bool CountsUpTo(std::string path, const std::string &candidate);
+
 // True when an entry matches path; "?" and "*" in the name part match as patterns.
 bool FileExists(const std::string &path);
 

@@ -30,6 +30,23 @@ TEST(FileNames, IncrementNameNumber) {
   }
 }
 
+TEST(FileNames, CountsUpTo) {
+  struct Case {
+    const char *path, *candidate;
+    bool counts;
+  } cases[] = {
+      {"/d/a.txt", "/d/a.txt", true},     {"/d/a.txt", "/d/a1.txt", true},
+      {"/d/a.txt", "/d/a10.txt", true},   {"/d/a.txt", "/d/a0.txt", false},
+      {"/d/a.txt", "/d/a01.txt", false},  {"/d/a.txt", "/d/b.txt", false},
+      {"/d/a.txt", "/e/a1.txt", false},   {"/d/a.txt", "/d/a1.txt.bak", false},
+      {"/d/a007.txt", "/d/a8.txt", true}, {"/d/a007.txt", "/d/a7.txt", false},
+      {"/d/a9.txt", "/d/a123.txt", true}, {"/d/a99.txt", "/d/a50.txt", false},
+      {"/d/.txt", "/d/12.txt", true},     {"/d/.txt", "/d/2.txt", false},
+      {"/d/file", "/d/file4", true},      {"/d/photo.jpg", "/d/photo", false},
+  };
+  for (const Case &c : cases) EXPECT_EQ(CountsUpTo(c.path, c.candidate), c.counts) << c.path << " " << c.candidate;
+}
+
 TEST(FileNames, PlainFileName) {
   struct Case {
     std::string raw, plain;
