@@ -25,7 +25,13 @@ for _ in $(seq 150); do
 done
 [ -n "$id" ] || { echo "no window captioned \"Kestrun 2004\"" >&2; exit 1; }
 sleep 3.6 # the splash goes after 3 s
-"$shot" "$id" "$out"
+# A loaded machine may paint late: try again until the picture shows the window's drawing.
+for try in $(seq 30); do
+  "$shot" "$id" "$out" && break
+  [ "$try" -lt 30 ] || exit 1
+  kill -0 "$pid" 2>/dev/null || { echo "kestrun ended before it was pictured" >&2; exit 1; }
+  sleep 1
+done
 for f in temp favori~1 "New ZIP or HTX files" xpswitch.ini configks.dat viri.dat default.fpl; do
   [ -e "$KESTRUN_HOME/$f" ] || { echo "missing in the program folder: $f" >&2; exit 1; }
 done
