@@ -1,7 +1,125 @@
-// Repair and retry of a file that did not decode.
+// Repair and retry of a file that did not decode: the re-flow, the binary-prefix strip, the
+// MIME wrap of a header-less body and the second try of the library.
+#include "codec/binary_prefix.h"
+#include "codec/decode_path.h"
+#include "codec/extension_chooser.h"
+#include "codec/mime_wrap.h"
+#include "codec/reflow.h"
+#include "codec/trouble_guide.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/program_end.h"
+#include "shell/runtime.h"
 #include "shell/swit.h"
 
-void swit::undectwo(QString &) {}
-void swit::nohead(short &) {}
-void swit::StripBinaryPrefixAndCheckNames(const QString &, qint32) {}
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString Scratch1 = QStringLiteral("temp1.ntp");
+const QString Scratch2 = QStringLiteral("temp2.ntp");
+
+void removeScratchFiles() {
+  QDir here = QDir::current();
+  QFile::remove(here.filePath(Scratch1));
+  QFile::remove(here.filePath(Scratch2));
+}
+
+// The question before a decode ends on a long attachment name.
+const QString LongNameQuestion = QStringLiteral(
+    "   This file has an suspiciously long file name and could contain virus-like code. It is recommended that you "
+    "load this mime-encoded file into a word processor and edit the file name of the attachment(s) within the text "
+    "of this MIME file ((where it says filename = )) before decoding this file. Would you like to quit decoding "
+    "this? (Choosing Yes is strongly recommended).");
+
+} // namespace
+
+void swit::undectwo(QString &path) {
+  shell::RunState &rt = shell::rt();
+  ClearCurrentFile();
+  if (++rt.RepairAttempts > 2) {
+    rt.RepairAttempts = 0;
+    Picture2->hide();
+    ResetMainOptions();
+    codec::ShowTroubleGuide();
+    return;
+  }
+  const QString scratch = QDir::current().filePath(Scratch1);
+
+  const std::size_t sample = codec::sampleLineLength(path);
+  if (codec::isReflowLength(sample)) {
+    codec::reflowAfterDisposition(path, scratch);
+    path = scratch;
+  } else {
+    const codec::LineCopyResult copy = codec::copyLinesWithoutTrailingBlanks(path, scratch);
+    if (copy.binary) {
+      StripBinaryPrefixAndCheckNames(path, copy.count, copy.lineEnd);
+      removeScratchFiles();
+      return;
+    }
+    path = scratch;
+  }
+
+  const QString folder = QFileInfo(path).absolutePath();
+  QDir::setCurrent(folder);
+  ShowMainWindow();
+  repaint();
+
+  soso(path);
+  removeScratchFiles();
+
+  const QStringList added = ListNewFiles();
+  if (File3.ListCount() < File2.ListCount()) return;
+  if (File3.ListCount() == File2.ListCount()) {
+    Picture2->hide();
+    ResetMainOptions();
+    codec::ShowTroubleGuide();
+    return;
+  }
+  for (const QString &name : added) platform::showMessage(name);
+}
+
+void swit::StripBinaryPrefixAndCheckNames(const QString &path, qint64 count, int lineEnd) {
+  const QString scratch = QDir::current().filePath(Scratch2);
+  // What follows the binary line and one more line end.
+  codec::copyTail(path, scratch, count + lineEnd);
+  codec::ForEachLongDispositionLine(scratch, [] {
+    if (platform::askYesNo(LongNameQuestion, QString(), true, platform::Icon::Question)) {
+      removeScratchFiles();
+      platform::endProgram();
+    }
+  });
+  QString next = scratch;
+  undectwo(next);
+}
+
+void swit::nohead(short &lch) {
+  shell::RunState &rt = shell::rt();
+  const QFileInfo info(rt.EncodedFilePath);
+  const QString name = info.fileName();
+  if (lch != 76) {
+    const QString scratch = info.dir().filePath("2" + name);
+    if (!codec::reflowFile(rt.EncodedFilePath, scratch) || !codec::ReplaceWithScratch(scratch, rt.EncodedFilePath)) {
+      QFile::remove(scratch);
+      return;
+    }
+  }
+  const QString tail = rt.EncodedFilePath.right(5);
+  const bool hasExtension = tail.size() == 5 && (tail[0] == QLatin1Char('.') || tail[1] == QLatin1Char('.'));
+  if (hasExtension && tail.right(4).toLower() != QLatin1String(".mim")) {
+    if (!platform::askYesNo(codec::wrapQuestion(name), QString(), true, platform::Icon::Question)) {
+      platform::endProgram();
+      return;
+    }
+    codec::wrapBesideAs(rt.EncodedFilePath, name);
+    return;
+  }
+  const QString hint = codec::extensionHint(rt.EncodedFilePath);
+  rt.AskingForFileName = 1;
+  codec::AskForMissingExtension(hint);
+}
+
+// Never reached: a sample of 60 always takes the re-flow before the multi-part test.
 void swit::multi(const QString &) {}

@@ -1,6 +1,7 @@
 // The text repairs and checks of decoded files: the known-bad list, risky files, picture
 // sniffing, the re-flow, the MIME wrap and the binary-prefix copy.
 #include "codec/binary_prefix.h"
+#include "codec/extension_chooser.h"
 #include "codec/known_bad_list.h"
 #include "codec/mime_wrap.h"
 #include "codec/picture_sniff.h"
@@ -230,6 +231,21 @@ TEST_F(TextFiles, LineCopyFindsTheBinaryStart) {
   r = copyLinesWithoutTrailingBlanks(put("in.txt", "a  \nb\n\x80x\n"), dir.filePath("out.txt"));
   EXPECT_FALSE(r.binary); // byte 128 is not above 128
   EXPECT_EQ(get("out.txt"), "a\r\nb\r\n\x80x\r\n");
+}
+
+TEST(ExtensionChooser, TypedTextWinsWithOneDot) {
+  const struct {
+    const char *selected, *typed, *extension;
+  } cases[] = {{".gif", "png", ".png"}, {".jpg", "", ".jpg"}, {"", ".txt", ".txt"}, {"", "", ""}, {"", " ", ". "}};
+  for (const auto &c : cases)
+    EXPECT_EQ(codec::chosenExtension(c.selected, c.typed), QString(c.extension)) << c.selected << "|" << c.typed;
+}
+
+TEST_F(TextFiles, ExtensionHintFromTheFirstItem) {
+  EXPECT_EQ(codec::extensionHint(put("a", "/9j/4AAQ\r\n")), "It appears to be a Jpg file");
+  EXPECT_EQ(codec::extensionHint(put("b", "  R0lGODlh,xx\r\n")), "It appears to be a Gif file");
+  EXPECT_EQ(codec::extensionHint(put("c", "r0lGOD\r\n/9j\r\n")), "");
+  EXPECT_EQ(codec::extensionHint(dir.filePath("missing")), "");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "shell/swit.h"
 
+#include "codec/decoded_files.h"
 #include "platform/dialogs.h"
 #include "platform/units.h"
 #include "shell/artwork.h"
@@ -511,7 +512,9 @@ QStringList swit::ListNewFiles() {
 
 void swit::ShowDecodedFiles(const QString &fileName) {
   Picture5->hide();
-  List3->addItem(fileName);
+  // The row keeps the folder its file was decoded into.
+  auto *row = new QListWidgetItem(fileName, List3);
+  row->setData(codec::DecodedFolderRole, File3.Path);
   Picture2->hide();
   Picture2->show();
   Picture2->raise();

@@ -102,7 +102,8 @@ public:
   // Repair and retry (codec/repair.cpp).
   void undectwo(QString &path);
   void nohead(short &lch);
-  void StripBinaryPrefixAndCheckNames(const QString &path, qint32 count);
+  // count: bytes up to the end of the line with the binary start; lineEnd: the size of its line end.
+  void StripBinaryPrefixAndCheckNames(const QString &path, qint64 count, int lineEnd = 2);
   void multi(const QString &path);
 
   // Decoded-files panel and virus scan (codec/decoded_files.cpp).

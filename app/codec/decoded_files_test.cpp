@@ -1,0 +1,294 @@
+// The decoded-files panel as a user drives it: rename, erase, virus check, help, exit, and the
+// opener with its known-bad, risky-file, zero-size and picture checks.
+#include "codec/decoded_files.h"
+#include "codec/trouble_guide.h"
+#include "shell/runtime.h"
+#include "shell/swit.h"
+#include "testsupport/scripted.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using platform::Answer;
+
+namespace {
+
+class Panel : public ::testing::Test {
+protected:
+  void SetUp() override {
+    oldCwd = QDir::currentPath();
+    shell::rt() = shell::RunState{};
+    shell::rt().ProgramDir = home.programDir();
+    QDir().mkpath(home.programDir());
+    decoded = QFileInfo(home.write("mail/.keep", "")).absolutePath();
+    elsewhere = QFileInfo(home.write("other/.keep", "")).absolutePath();
+    shell::rt().EncodedFilePath = home.write("mail/message.eml", "encoded text");
+    w = std::make_unique<swit>();
+  }
+  void TearDown() override { QDir::setCurrent(oldCwd); }
+
+  // A decode that wrote name with bytes into the mail folder; the row is then selected and
+  // the current folder moved elsewhere, holding a file of the same name.
+  void decodedFile(const QString &name, const QByteArray &bytes) {
+    w->SnapshotDirectory(decoded);
+    home.write("mail/" + name, bytes);
+    for (const QString &n : w->ListNewFiles()) w->ShowDecodedFiles(n);
+    home.write("other/" + name, "decoy");
+    QDir::setCurrent(elsewhere);
+    select(name);
+  }
+  void select(const QString &name) {
+    auto found = w->List3->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    w->List3->setCurrentItem(found[0]);
+  }
+  QStringList rows() const {
+    QStringList r;
+    for (int i = 0; i < w->List3->count(); ++i) r << w->List3->item(i)->text();
+    return r;
+  }
+  QString inMail(const QString &name) const { return QDir(decoded).filePath(name); }
+
+  TempHome home;
+  ScriptedDialogs script;
+  RecordingLauncher launcher;
+  EndCatcher end;
+  QString oldCwd, decoded, elsewhere;
+  std::unique_ptr<swit> w;
+};
+
+TEST(PanelRules, PlainFileNames) {
+  for (const char *good : {"report.doc", "a b.txt", "...x", ".hidden"}) EXPECT_TRUE(codec::isPlainFileName(good));
+  for (const char *bad : {"", ".", "..", "../x", "sub/x", "C:\\x", "/abs"}) EXPECT_FALSE(codec::isPlainFileName(bad));
+}
+
+TEST_F(Panel, RenameActsOnTheDecodedFile) {
+  decodedFile("a.dat", "data");
+  script.expectInput("   Enter a new name for the file called a.dat", QString("photo.jpg"));
+  w->Command5_Click();
+  EXPECT_EQ(script.shown().last(), "Rename a.dat:    Enter a new name for the file called a.dat");
+  EXPECT_EQ(rows(), QStringList{"photo.jpg"});
+  EXPECT_TRUE(QFile::exists(inMail("photo.jpg")));
+  EXPECT_FALSE(QFile::exists(inMail("a.dat")));
+  EXPECT_TRUE(QFile::exists(QDir(elsewhere).filePath("a.dat"))); // the decoy stays
+}
+
+TEST_F(Panel, RenameRefusals) {
+  decodedFile("a.dat", "data");
+  home.write("mail/taken.txt", "mine");
+  const struct {
+    std::optional<QString> answer;
+    const char *box; // nullptr: no box
+  } cases[] = {
+      {QString("taken.txt"), "File already exists"}, {QString("../a.dat"), "Bad file name or number"},
+      {QString("sub/b.dat"), "Bad file name or number"}, {QString(".."), "Bad file name or number"},
+      {QString(), nullptr}, {std::nullopt, nullptr},
+  };
+  for (const auto &c : cases) {
+    script.expectInput("Enter a new name", c.answer);
+    if (c.box) script.expect(c.box);
+    w->Command5_Click();
+    EXPECT_EQ(rows(), QStringList{"a.dat"});
+    EXPECT_EQ(home.read("mail/a.dat"), "data");
+    EXPECT_EQ(home.read("mail/taken.txt"), "mine");
+  }
+  ASSERT_TRUE(script.allAnswered());
+  EXPECT_EQ(script.messages().back().text, "Bad file name or number");
+
+  w->List3->clearSelection();
+  w->Command5_Click(); // no selection: nothing is asked
+}
+
+TEST_F(Panel, EraseDeletesTheFileBeforeTheRow) {
+  decodedFile("a.dat", "data");
+  script.expect("    Are you sure you wish to delete the file called a.dat?", Answer::No);
+  w->Command7_Click();
+  EXPECT_EQ(script.messages().back().defaultAnswer, Answer::No);
+  EXPECT_TRUE(QFile::exists(inMail("a.dat")));
+
+  // the file went behind the panel's back: the delete fails and the row stays
+  QFile::remove(inMail("a.dat"));
+  script.expect("Are you sure", Answer::Yes).expect("a.dat could not be deleted: File not found.");
+  w->Command7_Click();
+  EXPECT_EQ(rows(), QStringList{"a.dat"});
+
+  home.write("mail/a.dat", "again");
+  script.expect("Are you sure", Answer::Yes);
+  w->Command7_Click();
+  EXPECT_FALSE(QFile::exists(inMail("a.dat")));
+  EXPECT_TRUE(QFile::exists(QDir(elsewhere).filePath("a.dat")));
+  EXPECT_TRUE(rows().isEmpty());
+  EXPECT_FALSE(w->Command5->isEnabled());
+  EXPECT_FALSE(w->Command7->isEnabled());
+  EXPECT_FALSE(w->Command8->isEnabled());
+
+  script.expect("You have not yet selected a file to erase.");
+  w->Command7_Click();
+}
+
+TEST_F(Panel, VirusCheckScansTheSelectedFile) {
+  script.expect("You have not yet selected a file.");
+  w->Command8_Click();
+
+  decodedFile("report.doc", "doc");
+  home.write("home/.local/share/kestrun 2004/antivir.dat", "/opt/av/scan,more\r\n");
+  w->Command8_Click();
+  ASSERT_EQ(launcher.calls.size(), 1u);
+  EXPECT_EQ(launcher.calls[0].program, "/opt/av/scan");
+  EXPECT_EQ(launcher.calls[0].arguments, QStringList{inMail("report.doc")});
+}
+
+TEST_F(Panel, VirusCheckWithoutAProgramAsksToSetOneUp) {
+  decodedFile("report.doc", "doc");
+  const QString setting = QDir(home.programDir()).filePath("antivir.dat");
+  const char *const settings[] = {nullptr, " \r\n"}; // missing, a single blank
+  for (const char *content : settings) {
+    if (content) home.write("home/.local/share/kestrun 2004/antivir.dat", content);
+    script.expect(" You have not configured this program to work with your anti-virus program to scan zip files, "
+                  "would you like to do so now?",
+                  Answer::No);
+    w->Command8_Click();
+    EXPECT_TRUE(QFile::exists(setting));
+    EXPECT_EQ(script.messages().back().title, "No Anti-virus has been setup");
+    EXPECT_EQ(script.messages().back().defaultAnswer, Answer::No);
+  }
+  // Yes: the chooser's anti-virus mode will scan the selected decoded file, not the encoded one
+  script.expect("You have not configured", Answer::Yes);
+  w->Command8_Click();
+  EXPECT_EQ(shell::rt().AntivirusScanPath, inMail("report.doc"));
+  EXPECT_TRUE(launcher.calls.empty());
+}
+
+TEST_F(Panel, ScanbuttScansTheCurrentFile) {
+  shell::rt().CurrentFileDir = decoded;
+  shell::rt().CurrentFileName = "message.eml";
+  home.write("home/.local/share/kestrun 2004/antivir.dat", "\"/opt/my av/scan\"\r\n");
+  w->scanbutt();
+  ASSERT_EQ(launcher.calls.size(), 1u);
+  EXPECT_EQ(launcher.calls[0].program, "/opt/my av/scan");
+  EXPECT_EQ(launcher.calls[0].arguments, QStringList{inMail("message.eml")});
+  EXPECT_TRUE(w->Option1->isChecked());
+
+  home.write("home/.local/share/kestrun 2004/antivir.dat", "");
+  script.expect("You have not configured", Answer::No);
+  w->scanbutt();
+}
+
+TEST_F(Panel, HelpAndExit) {
+  script.expect("   Sometimes files can get made that are misnamed")
+      .expect("   You can rename files")
+      .expect("   Other files typically misnamed come out as 3dgenerator.")
+      .expect("   If the file is named properly, meaning it looks like a regular filename with a period (.) and 3 "
+              "letters after it, but nothing happens when you click on it, you many not have a program which can "
+              "load those kind of files on your computer. A common problems is someone gets a .pdf file but does "
+              "not have a .pdf file reader");
+  w->Command6_Click();
+  EXPECT_TRUE(end.endsProgram([&] { w->Command4_Click(); }));
+}
+
+const QString LoadBox = " This program will now attempt to load this file";
+
+TEST_F(Panel, OpenerOpensTheFileByItsRealName) {
+  decodedFile("Notes.TXT", "hello");
+  script.expect(LoadBox);
+  w->List3_DblClick();
+  ASSERT_EQ(launcher.calls.size(), 1u);
+  EXPECT_EQ(launcher.calls[0].arguments, QStringList{inMail("Notes.TXT")});
+  EXPECT_EQ(launcher.calls[0].workingDir, "/");
+  EXPECT_TRUE(QFile::exists(QDir(home.programDir()).filePath("viri.dat"))); // created empty
+}
+
+TEST_F(Panel, OpenerGivesPicturesTheirExtension) {
+  const struct {
+    const char *name;
+    QByteArray bytes;
+    const char *opened;
+  } cases[] = {{"picture", "GIF89a..", "picture.gif"}, {"Photo", "\xff\xd8\xff", "Photo.jpg"},
+               {"lower", "gif89a", "lower"},          {"SHOT.JPEG", "\xff\xd8", "SHOT.JPEG"}};
+  for (const auto &c : cases) {
+    decodedFile(c.name, c.bytes);
+    script.expect(LoadBox);
+    w->List3_DblClick();
+    EXPECT_EQ(w->List3->currentItem()->text(), c.opened);
+    EXPECT_EQ(launcher.calls.back().arguments, QStringList{inMail(c.opened)});
+    EXPECT_TRUE(QFile::exists(inMail(c.opened)));
+  }
+}
+
+TEST_F(Panel, KnownBadAndRiskyWarningsThenOpen) {
+  home.write("home/.local/share/kestrun 2004/viri.dat", "readme.exe,Readme.exe\r\n=11\r\n");
+  decodedFile("README.EXE", "hello world"); // 11 bytes
+  script.expect("SEVERE VIRUS/WORM WARNING: This file is on a list of known virus or worm email attachments based "
+                "on its file name. Though it is possible it may be a coincidence, you are advised to proceed with "
+                "caution.")
+      .expect("NEVER open files of this type")
+      .expect("   Would you like this file, " + inMail("README.EXE") +
+                  " deleted from your computer so it cannot be run or opened?",
+              Answer::No)
+      .expect("Would you like to quit now without opening this file?", Answer::No)
+      .expect("based on its file size.")
+      .expect("NEVER open")
+      .expect("Would you like this file", Answer::No)
+      .expect("quit now", Answer::No)
+      .expect("WARNING: This file is a high risk file for containing a virus. .EXE files are programs.")
+      .expect("NEVER open")
+      .expect("Would you like this file", Answer::No)
+      .expect("quit now", Answer::No)
+      .expect(LoadBox);
+  w->List3_DblClick();
+  EXPECT_EQ(script.messages()[2].defaultAnswer, Answer::Yes);
+  EXPECT_EQ(script.messages()[3].defaultAnswer, Answer::Yes);
+  EXPECT_EQ(launcher.calls.size(), 1u);
+}
+
+TEST_F(Panel, LinuxRunnableFilesAreRisky) {
+  decodedFile("tool", "#!/bin/sh\n");
+  QFile::setPermissions(inMail("tool"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  script.expect("WARNING: This file is a high risk file for containing a virus.")
+      .expect("NEVER open")
+      .expect("Would you like this file", Answer::No)
+      .expect("quit now", Answer::Yes);
+  EXPECT_TRUE(end.endsProgram([&] { w->List3_DblClick(); }));
+  EXPECT_TRUE(launcher.calls.empty());
+}
+
+TEST_F(Panel, DeletingAWarnedFileEndsTheProgram) {
+  home.write("home/.local/share/kestrun 2004/viri.dat", "bad.scr");
+  for (Answer encoded : {Answer::Yes, Answer::No}) {
+    decodedFile("bad.scr", "x");
+    script.expect("based on its file name.")
+        .expect("NEVER open")
+        .expect("Would you like this file", Answer::Yes)
+        .expect(inMail("bad.scr") + " was deleted before it was be opened. Your computer was safegaurded if the file "
+                                    "did contain a virus or worm which could have infected your computer.")
+        .expect("   Would you like the encoded file is program was in, " + shell::rt().EncodedFilePath +
+                    " also to be deleted fromyour computer so it cannot be run or opened?",
+                encoded);
+    if (encoded == Answer::Yes) script.expect(shell::rt().EncodedFilePath + " has been deleted also.");
+    EXPECT_TRUE(end.endsProgram([&] { w->List3_DblClick(); }));
+    EXPECT_FALSE(QFile::exists(inMail("bad.scr")));
+    EXPECT_TRUE(QFile::exists(QDir(elsewhere).filePath("bad.scr")));
+    delete w->List3->currentItem();
+  }
+  EXPECT_FALSE(QFile::exists(shell::rt().EncodedFilePath));
+  EXPECT_TRUE(launcher.calls.empty());
+}
+
+TEST_F(Panel, AnEmptyFileOpensTheGuide) {
+  home.write("home/.local/share/kestrun 2004/viri.dat", "=");
+  decodedFile("empty.txt", "");
+  const int before = codec::TroubleGuideOpenings;
+  script.expect("based on its file size.")
+      .expect("NEVER open")
+      .expect("Would you like this file", Answer::No)
+      .expect("quit now", Answer::No)
+      .expect("     This file was not decoded properly, it has a zero file size.");
+  w->List3_DblClick();
+  EXPECT_EQ(codec::TroubleGuideOpenings, before + 1);
+  EXPECT_TRUE(launcher.calls.empty());
+}
+
+} // namespace

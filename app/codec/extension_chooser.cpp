@@ -1,0 +1,163 @@
+#include "codec/extension_chooser.h"
+
+#include "codec/mime_wrap.h"
+#include "codec/text_stream.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/program_end.h"
+#include "platform/units.h"
+#include "shell/runtime.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+
+using platform::placeTwips;
+
+namespace codec {
+
+QString extensionHint(const QString &path) {
+  TextReader in(path);
+  std::optional<std::string_view> first = in.readItem();
+  if (!first) return QString();
+  if (first->substr(0, 3) == "/9j") return QStringLiteral("It appears to be a Jpg file");
+  if (first->substr(0, 3) == "R0l") return QStringLiteral("It appears to be a Gif file");
+  return QString();
+}
+
+QString chosenExtension(const QString &selectedCaption, const QString &typed) {
+  if (typed.isEmpty()) return selectedCaption;
+  return typed.startsWith(QLatin1Char('.')) ? typed : "." + typed;
+}
+
+QString wrapQuestion(const QString &name) {
+  return "    This file appears to be an encoded file but is named as the file it is supposed to be. What this "
+         "program will do is create a new file of it called 1" +
+         name +
+         " and try to decode that file instead. This way the original file will not be changed. Would you like to "
+         "proceed?";
+}
+
+bool wrapBesideAs(const QString &encoded, const QString &headerName) {
+  const QFileInfo info(encoded);
+  const QDir folder = info.dir();
+  const QString scratch = folder.filePath(QStringLiteral("temp.tmp"));
+  const QString copy = folder.filePath("1" + info.fileName());
+  if (!writeMimeWrap(encoded, scratch, headerName) || !platform::renameNoReplace(scratch, copy)) {
+    QFile::remove(scratch);
+    return false;
+  }
+  shell::RunState &rt = shell::rt();
+  rt.EncodedFilePath = copy;
+  rt.WrappedFileName = "1" + info.fileName().toLower();
+  return true;
+}
+
+void AskForMissingExtension(const QString &hint) {
+  Form4 *w = Form4::instance();
+  w->Label3->setText(hint);
+  w->setWindowTitle(QStringLiteral("File name not found"));
+  w->Frame1->show();
+  w->show();
+}
+
+} // namespace codec
+
+namespace {
+QPointer<Form4> &theForm() {
+  static QPointer<Form4> w;
+  return w;
+}
+} // namespace
+
+Form4 *Form4::instance() {
+  if (!theForm()) {
+    theForm() = new Form4;
+    theForm()->setAttribute(Qt::WA_DeleteOnClose);
+    theForm()->Form_Load();
+  }
+  return theForm();
+}
+
+bool Form4::isLoaded() { return !theForm().isNull(); }
+
+Form4::Form4(QWidget *parent) : QWidget(parent) {
+  resize(platform::twipsToPixels(3390), platform::twipsToPixels(3450));
+  Frame1 = new QFrame(this);
+  placeTwips(Frame1, 60, 120, 3135, 3255);
+  Label1 = new QLabel(QStringLiteral(
+                          "There was no extension found on this file. This file appears to be an encoded file without a "
+                          "header to name the file nor does the file name provide a clue as to what to call it. Click "
+                          "on a type below to call it or type in your own extension for after it is decoded."),
+                      Frame1);
+  Label1->setWordWrap(true);
+  Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  placeTwips(Label1, 120, 240, 2775, 1455);
+  Label3 = new QLabel(Frame1);
+  QPalette blue = Label3->palette();
+  blue.setColor(QPalette::WindowText, platform::colorFromBgr(0x00FF0000));
+  Label3->setPalette(blue);
+  placeTwips(Label3, 120, 1680, 2655, 255);
+  const struct {
+    int index;
+    const char *caption;
+    int left, top, width;
+  } options[] = {{1, ".jpg", 240, 1920, 975}, {4, ".pdf", 1080, 1920, 855}, {5, ".htm", 1920, 1920, 855},
+                 {2, ".gif", 240, 2280, 855}, {3, ".doc", 240, 2640, 735}};
+  for (const auto &o : options) {
+    Option1[o.index] = new QRadioButton(QString::fromLatin1(o.caption), Frame1);
+    placeTwips(Option1[o.index], o.left, o.top, o.width, 255);
+  }
+  Label2 = new QLabel(QStringLiteral("or type your own"), Frame1);
+  placeTwips(Label2, 1560, 2280, 1335, 255);
+  Text1 = new QLineEdit(Frame1);
+  placeTwips(Text1, 1800, 2520, 975, 285);
+  Command3 = new QPushButton(QStringLiteral("OK"), Frame1);
+  placeTwips(Command3, 480, 2940, 855, 200);
+  Command4 = new QPushButton(QStringLiteral("Cancel"), Frame1);
+  placeTwips(Command4, 1680, 2940, 975, 195);
+  Frame1->hide();
+
+  connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+  connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+}
+
+void Form4::Form_Load() {
+  if (QScreen *screen = QGuiApplication::primaryScreen()) {
+    QRect r = rect();
+    r.moveCenter(screen->availableGeometry().center());
+    move(r.topLeft());
+  }
+  platform::moveTwips(Frame1, 60, 120);
+}
+
+void Form4::Command3_Click() {
+  shell::RunState &rt = shell::rt();
+  const QString name = QFileInfo(rt.EncodedFilePath).fileName();
+  QString selected;
+  for (int i = 1; i <= 5 && selected.isEmpty(); ++i)
+    if (Option1[i]->isChecked()) selected = Option1[i]->text();
+  const QString extension = codec::chosenExtension(selected, Text1->text());
+  if (extension.isEmpty()) {
+    platform::showMessage(QStringLiteral(
+        "   You have not said what type of file to call it. Select an option above or type a 3 letter extension for "
+        "what type of file you think it is for me to call it after decoding it."));
+    return;
+  }
+  std::optional<QString> answer = platform::askInput(
+      "What would you like to call this file? NOTE: You don't have to type the extension, I will add the " +
+          extension + " to the file's name for you.",
+      QStringLiteral("Name for the file?"), QStringLiteral("Temporary"));
+  if (!answer || answer->isEmpty()) return platform::endProgram();
+  if (!platform::askYesNo(codec::wrapQuestion(name), QString(), true, platform::Icon::Question))
+    return platform::endProgram();
+  if (!codec::wrapBesideAs(rt.EncodedFilePath, *answer + extension)) return platform::endProgram();
+  platform::showMessage("   You can now restart the program and choose the 1" + name + " file to decode instead of the " +
+                        name + " file and it should decode for you.");
+  platform::endProgram();
+}
+
+void Form4::Command4_Click() { platform::endProgram(); }
