@@ -203,7 +203,11 @@ TEST(MainWindow, OptionsAsAUserClicksThem) {
   rt().CurrentFileName = "mail.mim";
   ASSERT_TRUE(w->SetCurrentFile(rt().CurrentFileDir, rt().CurrentFileName));
   w->Frame2->show();
-  QTest::mouseClick(w->Opt[2], Qt::LeftButton);
+  {
+    ScriptedDialogs script; // no anti-virus program is set up yet
+    script.expect("You have not configured this program to work with your anti-virus program", platform::Answer::No);
+    QTest::mouseClick(w->Opt[2], Qt::LeftButton);
+  }
   EXPECT_FALSE(shown(w->Picture4));
   EXPECT_FALSE(shown(w->Frame2));
   EXPECT_TRUE(w->Timer2->isActive());
