@@ -32,8 +32,9 @@ class Decoder {
   void finishOutput();
   // Decodes the BinHex section whose header was just read into the current output.
   void decodeBinHex();
-  // Mode 1: drops the caller's names that come before this section's own; the next name.
+  // Mode 1: drops the caller's names before the one made of headerPath, when there is one.
   bool skipToOwnName(const std::string &headerPath);
+  // Mode 1: the caller's next name.
   std::string takeNextName();
   // Mode 1: an output that has nothing written yet follows a later header line to its own name.
   void retarget();
