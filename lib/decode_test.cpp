@@ -416,6 +416,16 @@ TEST_F(Decode, HeaderNamesNeverLeaveTheFolder) {
   }
 }
 
+TEST_F(Decode, NamesWithTheListSeparatorStayWhole) {
+  const std::string a = SomeBytes(500, 1), b = SomeBytes(500, 2);
+  Mail(Uuencoded("one;two.bin", a) + "\n" + Uuencoded("three.bin", b));
+  std::vector<std::string> names;
+  EXPECT_EQ(Sequence("", &names), 1);
+  EXPECT_EQ(names, (std::vector<std::string>{at("one_two.bin"), at("three.bin")}));
+  EXPECT_TRUE(Same(ReadFile(at("one_two.bin")), a));
+  EXPECT_TRUE(Same(ReadFile(at("three.bin")), b));
+}
+
 TEST_F(Decode, BadInputNeverCrashesOrEscapes) {
   std::string nulBytes = Uuencoded("n.bin", "abcdefghijklmnopqrstuvwxyz");
   nulBytes.insert(20, std::string(5, '\0'));

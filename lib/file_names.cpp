@@ -13,7 +13,11 @@ std::string PlainFileName(std::string_view raw) {
   size_t cut = raw.find_last_of("/\\");
   if (cut != std::string_view::npos) raw.remove_prefix(cut + 1);
   if (raw == "." || raw == "..") return {};
-  return std::string(raw);
+  std::string name(raw);
+  // ";" separates the names that callers hand back to DecodeFile.
+  for (char &c : name)
+    if (c == ';') c = '_';
+  return name;
 }
 
 std::string FolderPrefix(const std::string &path) {

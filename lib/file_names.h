@@ -8,7 +8,7 @@
 namespace brevex {
 
 // A name from a file's header reduced to a plain file name: the text before any NUL, after its
-// last "/" or "\". Empty when nothing usable is left ("", ".", "..").
+// last "/" or "\", with ";" made "_". Empty when nothing usable is left ("", ".", "..").
 std::string PlainFileName(std::string_view raw);
 
 // The folder part of path, up to and including its last "/"; empty when it has none.

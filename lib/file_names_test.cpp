@@ -55,6 +55,7 @@ TEST(FileNames, PlainFileName) {
       {"/etc/passwd", "passwd"}, {"C:\\temp\\pic.jpg", "pic.jpg"},
       {"..", ""},              {".", ""},         {"dir/", ""},
       {std::string("a\0/b", 4), "a"},             {"my file.txt ", "my file.txt "},
+      {"a;b.txt", "a_b.txt"},
   };
   for (const Case &c : cases) EXPECT_EQ(PlainFileName(c.raw), c.plain) << c.raw;
 }
