@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <exception>
 
 namespace {
 
@@ -83,7 +82,7 @@ void swit::Opt_Click(int index) {
     }
   } catch (const platform::ProgramEnded &) {
     throw;
-  } catch (const std::exception &) {
+  } catch (...) {
     // Errors are ignored: the called part reports what it must.
   }
 }

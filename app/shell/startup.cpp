@@ -7,22 +7,24 @@
 
 namespace shell {
 
-CommandLine parseCommandLine(const QString &raw) {
+bool defaultPathExists(const QString &path) { return !path.isEmpty() && QFileInfo::exists(path); }
+
+CommandLine parseCommandLine(const QString &raw, const std::function<bool(const QString &)> &exists) {
   CommandLine c;
   QString s = raw == "?" ? QString() : raw;
   if (s.isEmpty()) c.noArgument = true;
   if (s.endsWith('"')) s.chop(1);
   if (s.startsWith('"')) s.remove(0, 1);
   c.arg = s;
-  if (s.startsWith("/ue")) {
+  if (s.startsWith("/ue") && !exists(s)) {
     c.createPanel = true;
     return c;
   }
-  if (c.arg.startsWith("/un")) {
+  if (c.arg.startsWith("/un") && !exists(c.arg)) {
     c.arg = c.arg.mid(4);
     c.openArchive = true;
   }
-  if (c.arg.startsWith("/vi")) {
+  if (c.arg.startsWith("/vi") && !exists(c.arg)) {
     c.arg = c.arg.mid(4);
     c.infoOnly = true;
   }

@@ -4,9 +4,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace shell {
+
+bool defaultPathExists(const QString &path);
 
 struct CommandLine {
   QString arg;              // CommandLineArg: after quote stripping, "/un" and "/vi" dropped
@@ -16,7 +19,10 @@ struct CommandLine {
   bool infoOnly = false;    // "/vi" and a path
   bool hasPath() const { return !createPanel && !arg.isEmpty(); }
 };
-CommandLine parseCommandLine(const QString &raw);
+// Paths here begin with "/": a text that names an existing file or folder is a path, also when
+// it begins like a switch ("/video/a.zip", "/unsorted/b.mim").
+CommandLine parseCommandLine(const QString &raw,
+                             const std::function<bool(const QString &)> &exists = defaultPathExists);
 
 // The text after the program's name, from the program's arguments: joined by blanks; a relative
 // path that names an existing file in startDir is made absolute (the program changes folder),

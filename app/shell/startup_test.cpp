@@ -42,6 +42,31 @@ TEST(CommandLineGrammar, EveryForm) {
   }
 }
 
+TEST(CommandLineGrammar, ExistingPathsThatBeginLikeASwitchStayPaths) {
+  const QStringList existing = {"/video/clip.zip", "/uefi/notes.txt", "/unsorted/mail.mim", "/vids/b.zip"};
+  const auto exists = [&](const QString &p) { return existing.contains(p); };
+  struct Case {
+    const char *raw;
+    const char *arg;
+    bool create, archive, info;
+  } cases[] = {
+      {"/video/clip.zip", "/video/clip.zip", false, false, false},
+      {"\"/uefi/notes.txt\"", "/uefi/notes.txt", false, false, false},
+      {"/unsorted/mail.mim", "/unsorted/mail.mim", false, false, false},
+      {"/un /vids/b.zip", "/vids/b.zip", false, true, false},
+      {"/vi /video/clip.zip", "/video/clip.zip", false, false, true},
+      {"/ue", "/ue", true, false, false},
+      {"/vidx/missing.zip", "x/missing.zip", false, false, true}, // a missing path keeps the grammar
+  };
+  for (const Case &c : cases) {
+    const CommandLine cl = parseCommandLine(c.raw, exists);
+    EXPECT_EQ(cl.arg, QString(c.arg)) << c.raw;
+    EXPECT_EQ(cl.createPanel, c.create) << c.raw;
+    EXPECT_EQ(cl.openArchive, c.archive) << c.raw;
+    EXPECT_EQ(cl.infoOnly, c.info) << c.raw;
+  }
+}
+
 TEST(CommandLineGrammar, PathsSplitAtTheirLastSeparator) {
   struct Case {
     const char *path;

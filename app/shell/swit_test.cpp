@@ -162,6 +162,19 @@ TEST(StartUp, SettingsFilesAndAMissingProgramFolder) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     EXPECT_EQ(w->height(), platform::twipsToPixels(3300 - 390));
   }
+  // Settings files that cannot be read (folders in their place): their switches stay off.
+  {
+    const QString other = home.path() + "/unreadable";
+    ASSERT_TRUE(QDir().mkpath(other + "/xpswitch.ini"));
+    ASSERT_TRUE(QDir().mkpath(other + "/configks.dat"));
+    qputenv("KESTRUN_HOME", other.toUtf8());
+    ScriptedDialogs noDialogs;
+    MainWindow w{"/x/backup.zip"};
+    EXPECT_FALSE(w->xpth->isChecked());
+    EXPECT_EQ(w->windowTitle(), "Kestrun 2004");
+    EXPECT_EQ(QDir::currentPath(), other);
+    EXPECT_TRUE(shown(w->apt[3]));
+  }
   // A program folder that cannot be made: start-up goes on without a message.
   home.write("blocked", "a file");
   qputenv("KESTRUN_HOME", (home.path() + "/blocked/kestrun 2004").toUtf8());
