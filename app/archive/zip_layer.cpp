@@ -163,6 +163,12 @@ void makeCurrent(const QString &dir) {
     QDir::setCurrent(dir);
 }
 
+// True when path is the current archive's file itself.
+bool isTheArchive(const QString &path) {
+  const QString archive = QFileInfo(archiveFile()).canonicalFilePath();
+  return !archive.isEmpty() && QFileInfo(path).canonicalFilePath() == archive;
+}
+
 // Names that a quoted FileSpec item cannot carry, or that leave their folder.
 bool usableEntryName(const QByteArray &name) { return isSafeEntryName(name) && !name.contains('"'); }
 
@@ -322,7 +328,8 @@ void ExtractAllToOutputDir() {
     clearAux(r.Aux);
     if (dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux) == ZipOk) {
       const QByteArray name = readText(r.EntryInfo.EntryName);
-      if (usableEntryName(name)) {
+      // An entry named like the archive, extracted into the archive's own folder, would replace it.
+      if (usableEntryName(name) && !isTheArchive(workDir + QString::fromUtf8(name))) {
         // An old copy goes first, but only inside the working folder.
         const QFileInfo old(workDir + QString::fromUtf8(name));
         const QString oldDir = QFileInfo(old.absolutePath()).canonicalFilePath();
@@ -371,7 +378,7 @@ bool AddChosenFilesToZip(const QString &chooserDir, const QStringList &selectedN
   const bool ok = addRequest(items);
   if (ok)
     for (const ZipAddItem &item : items)
-      if (!item.path.isEmpty())
+      if (!item.path.isEmpty() && !isTheArchive(target + QFileInfo(item.path).fileName()))
         copyReplacing(item.path, target + QFileInfo(item.path).fileName());
   ListZipIntoBrowser();
   makeCurrent(rt().CurrentFileDir);

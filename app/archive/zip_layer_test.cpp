@@ -230,6 +230,41 @@ TEST_F(ZipFixture, HostileEntryNamesNeverLeaveTheWorkingFolder) {
   EXPECT_FALSE(QFile::exists("/abs.txt") && slurp("/abs.txt") == "/abs.txt");
 }
 
+TEST_F(ZipFixture, AnEntryNamedLikeTheArchiveNeverReplacesIt) {
+  // Extracting into the archive's own folder, as the command line's "/un" does.
+  int err = 0;
+  zip_t *z = zip_open(QFile::encodeName(archive()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  zip_file_add(z, "test.zip", zip_source_buffer(z, "inner", 5, 0), 0);
+  zip_file_add(z, "a.txt", zip_source_buffer(z, "a", 1, 0), 0);
+  ASSERT_EQ(zip_close(z), 0);
+  const QByteArray before = slurp(archive());
+  shell::rt().WorkDir = base;
+  EXPECT_TRUE(listAndExtract());
+  EXPECT_EQ(slurp(archive()), before);
+  EXPECT_EQ(slurp(base + "/a.txt"), "a");
+
+  // The library itself refuses it too, when asked by name.
+  UnzipCommand cmd;
+  UnzipStrings us;
+  ZipEntryInfo info{};
+  ZipAux aux;
+  InitUnzipCommand(cmd, us, aux);
+  ASSERT_TRUE(fitText(us.ArchivePath, archive()));
+  ASSERT_TRUE(fitText(us.DestinationDir, base));
+  setText(us.FileSpec, QByteArray("\"test.zip\""));
+  cmd.FunctionCode = 8;
+  EXPECT_NE(dunzipVB(cmd, us, info, aux), ZipOk);
+  EXPECT_EQ(slurp(archive()), before);
+  EXPECT_TRUE(QDir(base).entryList(QDir::Hidden | QDir::Files).filter(".part").isEmpty());
+
+  // Files chosen for the archive are copied beside it, but one of its name never over it.
+  put("test.zip", "not the archive", base + "/elsewhere");
+  AddChosenFilesToZip(base + "/elsewhere", {"test.zip"});
+  EXPECT_NE(slurp(archive()), QByteArray("not the archive"));
+  EXPECT_TRUE(ListZipIntoBrowser());
+  EXPECT_EQ(rowNames(), QStringList({"test.zip", "a.txt"}));
+}
+
 TEST_F(ZipFixture, ExtractionDoesNotFollowALinkedFolder) {
   int err = 0;
   zip_t *z = zip_open(QFile::encodeName(archive()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);

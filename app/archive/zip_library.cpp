@@ -197,7 +197,9 @@ Fd scratchFile(int dir, QByteArray &name) {
   return Fd();
 }
 
-std::int16_t extractEntry(zip_t *z, zip_uint64_t index, int destDir, const QByteArray &password) {
+// archive: the file being read, which an extracted file never replaces.
+std::int16_t extractEntry(zip_t *z, zip_uint64_t index, int destDir, const QByteArray &password,
+                          const FileId &archive) {
   const char *raw = zip_get_name(z, index, 0);
   if (!raw)
     return ZipErrRead;
@@ -304,6 +306,10 @@ std::int16_t extractEntry(zip_t *z, zip_uint64_t index, int destDir, const QByte
       result = ZipErrWrite;
     out.fd = -1;
   }
+  struct stat target {};
+  if (result == ZipOk && ::fstatat(dir.fd, parts.last().constData(), &target, AT_SYMLINK_NOFOLLOW) == 0 &&
+      target.st_dev == archive.dev && target.st_ino == archive.ino)
+    result = ZipErrWrite;
   if (result == ZipOk && ::renameat(dir.fd, scratch.constData(), dir.fd, parts.last().constData()) != 0)
     result = ZipErrWrite;
   if (result != ZipOk)
@@ -329,7 +335,7 @@ std::int16_t extractNamed(UnzipStrings &strings, bool decrypt) {
   std::int16_t result = ZipOk;
   for (const QByteArray &name : names) {
     const zip_int64_t i = locate(z, name);
-    const std::int16_t r = i < 0 ? std::int16_t(ZipErrNoEntry) : extractEntry(z, zip_uint64_t(i), destDir.fd, password);
+    const std::int16_t r = i < 0 ? std::int16_t(ZipErrNoEntry) : extractEntry(z, zip_uint64_t(i), destDir.fd, password, g_open.id);
     if (r != ZipOk)
       result = r;
   }
@@ -417,8 +423,11 @@ std::int16_t addFiles(ZipCommand &cmd, ZipStrings &strings, const std::vector<Zi
     zip_set_file_compression(z, zip_uint64_t(index), st.st_size == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                              DeflateLevel);
     if (zip_file_set_encryption(z, zip_uint64_t(index), encrypt ? ZIP_EM_TRAD_PKWARE : ZIP_EM_NONE,
-                                encrypt ? password.constData() : nullptr) != 0)
-      result = ZipErrWrite;
+                                encrypt ? password.constData() : nullptr) != 0) {
+      // Never written in the clear when a password was asked for.
+      zip_discard(z);
+      return ZipErrWrite;
+    }
     ++added;
   }
   if (added == 0) {
