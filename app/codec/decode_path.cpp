@@ -9,6 +9,12 @@
 
 namespace codec {
 
+const char *const LongNameQuestion =
+    "   This file has an suspiciously long file name and could contain virus-like code. It is recommended "
+    "that you load this mime-encoded file into a word processor and edit the file name of the attachment(s) "
+    "within the text of this MIME file ((where it says filename = )) before decoding this file. Would you "
+    "like to quit decoding this? (Choosing Yes is strongly recommended).";
+
 namespace {
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }

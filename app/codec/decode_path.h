@@ -40,6 +40,8 @@ bool StripBrEndings(const QString &path, const QString &scratch);
 // Only the items that do not begin with "content-dispos" (any case) stay, each as a line.
 bool RemoveDispositionItems(const QString &path, const QString &scratch);
 
+// The question asked for each such line; Yes ends the program.
+extern const char *const LongNameQuestion;
 // Calls ask for every Content-Disposition line longer than 70 characters, in file order.
 void ForEachLongDispositionLine(const QString &path, const std::function<void()> &ask);
 

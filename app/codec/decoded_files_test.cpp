@@ -2,10 +2,14 @@
 // opener with its known-bad, risky-file, zero-size and picture checks.
 #include "codec/decoded_files.h"
 #include "codec/trouble_guide.h"
+#include "shell/cmdg.h"
+#include "shell/procedures.h"
 #include "shell/runtime.h"
 #include "shell/swit.h"
+#include "testsupport/main_window.h"
 #include "testsupport/scripted.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,15 +24,19 @@ class Panel : public ::testing::Test {
 protected:
   void SetUp() override {
     oldCwd = QDir::currentPath();
-    shell::rt() = shell::RunState{};
+    mw.emplace();
+    w = mw->get();
     shell::rt().ProgramDir = home.programDir();
     QDir().mkpath(home.programDir());
     decoded = QFileInfo(home.write("mail/.keep", "")).absolutePath();
     elsewhere = QFileInfo(home.write("other/.keep", "")).absolutePath();
     shell::rt().EncodedFilePath = home.write("mail/message.eml", "encoded text");
-    w = std::make_unique<swit>();
   }
-  void TearDown() override { QDir::setCurrent(oldCwd); }
+  void TearDown() override {
+    shell::CloseChooser();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QDir::setCurrent(oldCwd);
+  }
 
   // A decode that wrote name with bytes into the mail folder; the row is then selected and
   // the current folder moved elsewhere, holding a file of the same name.
@@ -57,7 +65,8 @@ protected:
   RecordingLauncher launcher;
   EndCatcher end;
   QString oldCwd, decoded, elsewhere;
-  std::unique_ptr<swit> w;
+  std::optional<MainWindow> mw;
+  swit *w = nullptr;
 };
 
 TEST(PanelRules, PlainFileNames) {
@@ -155,11 +164,22 @@ TEST_F(Panel, VirusCheckWithoutAProgramAsksToSetOneUp) {
     EXPECT_EQ(script.messages().back().title, "No Anti-virus has been setup");
     EXPECT_EQ(script.messages().back().defaultAnswer, Answer::No);
   }
-  // Yes: the chooser's anti-virus mode will scan the selected decoded file, not the encoded one
+  // Yes: the chooser's anti-virus mode scans the selected decoded file, not the encoded one
+  const QString scanner = home.write("tools/scan", "#!");
+  QFile::setPermissions(scanner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   script.expect("You have not configured", Answer::Yes);
   w->Command8_Click();
-  EXPECT_EQ(shell::rt().AntivirusScanPath, inMail("report.doc"));
+  shell::cmdg *chooser = shell::LoadedChooser();
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_EQ(chooser->windowTitle(), shell::ChooserModeAntivirus);
   EXPECT_TRUE(launcher.calls.empty());
+  chooser->setDirPath(QFileInfo(scanner).absolutePath());
+  chooser->selectFiles({"scan"});
+  chooser->Command1_Click();
+  ASSERT_EQ(launcher.calls.size(), 1u);
+  EXPECT_EQ(launcher.calls[0].program, QFileInfo(scanner).absoluteFilePath());
+  EXPECT_EQ(launcher.calls[0].arguments, QStringList{inMail("report.doc")});
+  EXPECT_TRUE(shell::rt().AntivirusScanPath.isEmpty());
 }
 
 TEST_F(Panel, ScanbuttScansTheCurrentFile) {

@@ -27,13 +27,6 @@ void removeScratchFiles() {
   QFile::remove(here.filePath(Scratch2));
 }
 
-// The question before a decode ends on a long attachment name.
-const QString LongNameQuestion = QStringLiteral(
-    "   This file has an suspiciously long file name and could contain virus-like code. It is recommended that you "
-    "load this mime-encoded file into a word processor and edit the file name of the attachment(s) within the text "
-    "of this MIME file ((where it says filename = )) before decoding this file. Would you like to quit decoding "
-    "this? (Choosing Yes is strongly recommended).");
-
 } // namespace
 
 void swit::undectwo(QString &path) {
@@ -86,7 +79,7 @@ void swit::StripBinaryPrefixAndCheckNames(const QString &path, qint64 count, int
   // What follows the binary line and one more line end.
   codec::copyTail(path, scratch, count + lineEnd);
   codec::ForEachLongDispositionLine(scratch, [] {
-    if (platform::askYesNo(LongNameQuestion, QString(), true, platform::Icon::Question)) {
+    if (platform::askYesNo(QString::fromLatin1(codec::LongNameQuestion), QString(), true, platform::Icon::Question)) {
       removeScratchFiles();
       platform::endProgram();
     }

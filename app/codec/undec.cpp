@@ -11,12 +11,6 @@
 
 namespace {
 
-const char *const LongNameQuestion =
-    "   This file has an suspiciously long file name and could contain virus-like code. It is recommended "
-    "that you load this mime-encoded file into a word processor and edit the file name of the attachment(s) "
-    "within the text of this MIME file ((where it says filename = )) before decoding this file. Would you "
-    "like to quit decoding this? (Choosing Yes is strongly recommended).";
-
 // The folder of a path: the text before its last separator, the root for a file in the root,
 // the current folder for a bare name.
 QString folderOf(const QString &path) {
@@ -75,7 +69,7 @@ void swit::undec(QString &path) {
     if (codec::AnyEndsWithBr(codec::ReadFirstLines(path, 3))) codec::StripBrEndings(path, scratch);
 
     codec::ForEachLongDispositionLine(path, [] {
-      if (platform::askYesNo(QString::fromLatin1(LongNameQuestion), QString(), true)) platform::endProgram();
+      if (platform::askYesNo(QString::fromLatin1(codec::LongNameQuestion), QString(), true)) platform::endProgram();
     });
 
     PartCount = codec::CountSixtyColumnParts(path);

@@ -394,7 +394,12 @@ void cmdg::selectAntivirus() {
   if (!writeAntivirusSetting(rt().ProgramDir, program))
     platform::showMessage("The choice of anti-virus program could not be saved in " +
                           QDir(rt().ProgramDir).filePath("antivir.dat") + ".");
-  const QString shortPath = GetShortPath(joinFolderAndName(rt().CurrentFileDir, rt().CurrentFileName));
+  // The decoded-files panel asks for its selected file; otherwise the current file is scanned.
+  const QString target = rt().AntivirusScanPath.isEmpty()
+                             ? joinFolderAndName(rt().CurrentFileDir, rt().CurrentFileName)
+                             : rt().AntivirusScanPath;
+  rt().AntivirusScanPath.clear();
+  const QString shortPath = GetShortPath(target);
   QStringList arguments;
   if (!shortPath.isEmpty()) arguments << shortPath;
   if (!platform::launcher().startProgram(program, arguments))

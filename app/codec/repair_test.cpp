@@ -1,0 +1,243 @@
+// Damaged files decoded as a user would: header-less bodies, re-wrapped lines, trailing blanks,
+// binary junk in front, the extension chooser, and the guide on the third repair request.
+#include "codec/extension_chooser.h"
+#include "codec/trouble_guide.h"
+#include "shell/runtime.h"
+#include "shell/swit.h"
+#include "testsupport/main_window.h"
+#include "testsupport/scripted.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using platform::Answer;
+
+namespace {
+
+// A small JPEG-like or GIF-like payload.
+QByteArray payload(const QByteArray &start) {
+  QByteArray b = start;
+  for (int i = 0; b.size() < 3000; ++i) b.append(char((i * 37 + 11) & 0xff));
+  return b;
+}
+
+// The Base64 of bytes in lines of width characters, each ended by end (and tail).
+QByteArray body(const QByteArray &bytes, int width, const QByteArray &end = "\r\n") {
+  const QByteArray b64 = bytes.toBase64();
+  QByteArray out;
+  for (qsizetype i = 0; i < b64.size(); i += width) out += b64.mid(i, width) + end;
+  return out;
+}
+
+QByteArray mimeHeader(const QByteArray &name) {
+  return "From: someone@example.com\r\nSubject: picture\r\nMIME-Version: 1.0\r\n"
+         "Content-Type: image/jpeg; name=\"" +
+         name + "\"\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: attachment; filename=\"" + name +
+         "\"\r\n\r\n";
+}
+
+// A body whose lines end with two blanks under a header that names no file: the library finds no
+// data line in it until the blanks are gone.
+QByteArray namelessWithBlanks(const QByteArray &bytes) {
+  return "Subject: picture\r\nContent-Type: image/jpeg\r\nContent-Transfer-Encoding: base64\r\n"
+         "Content-Disposition: inline\r\n\r\n" +
+         body(bytes, 76, "  \r\n");
+}
+
+class Repair : public ::testing::Test {
+protected:
+  void SetUp() override {
+    oldCwd = QDir::currentPath();
+    mw.emplace();
+    w = mw->get();
+    shell::rt().ProgramDir = home.programDir();
+    QDir().mkpath(home.programDir());
+    mail = QFileInfo(home.write("mail/.keep", "")).absolutePath();
+  }
+  void TearDown() override {
+    if (Form4::isLoaded()) delete Form4::instance();
+    QDir::setCurrent(oldCwd);
+  }
+
+  QString put(const QString &name, const QByteArray &bytes) { return home.write("mail/" + name, bytes); }
+  QByteArray get(const QString &name) { return home.read("mail/" + name); }
+
+  // The user chooses the file and clicks "Decode/open " plus its name.
+  void decode(const QString &name) {
+    shell::rt().CurrentFileDir = mail;
+    shell::rt().CurrentFileName = name;
+    QString path = QDir(mail).filePath(name);
+    w->undec(path);
+  }
+  QStringList rows() const {
+    QStringList r;
+    for (int i = 0; i < w->List3->count(); ++i) r << w->List3->item(i)->text();
+    return r;
+  }
+  QStringList files() const {
+    return QDir(mail).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+  }
+
+  TempHome home;
+  ScriptedDialogs script;
+  RecordingLauncher launcher;
+  EndCatcher end;
+  QString oldCwd, mail;
+  std::optional<MainWindow> mw;
+  swit *w = nullptr;
+};
+
+TEST_F(Repair, HeaderlessBodyWithANameIsWrappedAndDecodes) {
+  const QByteArray picture = payload("\xff\xd8\xff\xe0");
+  for (int width : {76, 78}) { // 78: re-flowed to 76 first
+    SCOPED_TRACE(width);
+    QDir(mail).removeRecursively();
+    QDir().mkpath(mail);
+    w->List3->clear();
+    put("x.jpg", body(picture, width));
+    script.expect(codec::wrapQuestion("x.jpg"), Answer::Yes);
+    decode("x.jpg");
+    EXPECT_EQ(shell::rt().EncodedFilePath, QDir(mail).filePath("1x.jpg"));
+    EXPECT_EQ(shell::rt().WrappedFileName, "1x.jpg");
+    EXPECT_TRUE(get("1x.jpg").startsWith("Content-Type: application/octet-stream; name=\"x.jpg\"\r\n"
+                                         "Content-Transfer-Encoding: Base64\r\n"
+                                         "Content-Disposition: attachment; filename=\"x.jpg\"\r\n\r\n"));
+    ASSERT_EQ(rows().size(), 1) << rows().join(",").toStdString();
+    EXPECT_NE(rows()[0], "1x.jpg");
+    EXPECT_EQ(get(rows()[0]), picture);
+    EXPECT_FALSE(QFile::exists(QDir(mail).filePath("temp.tmp")));
+  }
+}
+
+TEST_F(Repair, NoToTheWrapQuestionEndsTheProgram) {
+  put("x.jpg", body(payload("\xff\xd8"), 76));
+  script.expect("called 1x.jpg and try to decode", Answer::No);
+  EXPECT_TRUE(end.endsProgram([&] { decode("x.jpg"); }));
+  EXPECT_EQ(files(), QStringList{"x.jpg"});
+}
+
+TEST_F(Repair, NamelessBodyAsksForAnExtension) {
+  const struct {
+    const char *name;
+    QByteArray start;
+    const char *hint;
+  } cases[] = {{"x.mim", "\xff\xd8\xff", "It appears to be a Jpg file"},
+               {"noext", "GIF89a", "It appears to be a Gif file"},
+               {"data.mim", "PK\x03\x04", ""}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    put(c.name, body(payload(c.start), 76));
+    decode(c.name);
+    ASSERT_TRUE(Form4::isLoaded());
+    Form4 *f = Form4::instance();
+    EXPECT_EQ(f->windowTitle(), "File name not found");
+    EXPECT_TRUE(f->Frame1->isVisible());
+    EXPECT_EQ(f->Label3->text(), c.hint);
+    EXPECT_EQ(shell::rt().AskingForFileName, 1);
+    EXPECT_TRUE(rows().isEmpty()); // the decode stopped
+    delete f;
+  }
+}
+
+TEST_F(Repair, ExtensionChooserWritesTheWrappedCopy) {
+  const QByteArray picture = payload("GIF89a");
+  put("x", body(picture, 76));
+  decode("x");
+  Form4 *f = Form4::instance();
+  script.expect("   You have not said what type of file to call it. Select an option above or type a 3 letter "
+                "extension for what type of file you think it is for me to call it after decoding it.");
+  f->Command3_Click(); // nothing chosen yet
+  EXPECT_TRUE(Form4::isLoaded());
+
+  f->Option1[2]->setChecked(true); // .gif
+  f->Text1->setText("png");
+  script
+      .expectInput("What would you like to call this file? NOTE: You don't have to type the extension, I will add "
+                   "the .png to the file's name for you.",
+                   QString("holiday"))
+      .expect(codec::wrapQuestion("x"), Answer::Yes)
+      .expect("   You can now restart the program and choose the 1x file to decode instead of the x file and it "
+              "should decode for you.");
+  EXPECT_TRUE(end.endsProgram([&] { f->Command3_Click(); }));
+  EXPECT_TRUE(get("1x").startsWith("Content-Type: application/octet-stream; name=\"holiday.png\"\r\n"));
+  EXPECT_EQ(shell::rt().EncodedFilePath, QDir(mail).filePath("1x"));
+  EXPECT_EQ(shell::rt().WrappedFileName, "1x");
+
+  // the next run decodes the copy
+  mw.reset();
+  mw.emplace();
+  w = mw->get();
+  shell::rt().ProgramDir = home.programDir();
+  decode("1x");
+  EXPECT_EQ(get("holiday.png"), picture);
+  EXPECT_TRUE(rows().contains("holiday.png"));
+}
+
+TEST_F(Repair, ExtensionChooserCancelAndEmptyName) {
+  put("x.mim", body(payload("\xff\xd8"), 76));
+  decode("x.mim");
+  Form4 *f = Form4::instance();
+  f->Option1[1]->setChecked(true);
+  script.expectInput("add the .jpg to", QString());
+  EXPECT_TRUE(end.endsProgram([&] { f->Command3_Click(); }));
+  EXPECT_TRUE(end.endsProgram([&] { f->Command4_Click(); }));
+  EXPECT_FALSE(QFile::exists(QDir(mail).filePath("1x.mim")));
+  EXPECT_FALSE(QFile::exists(QDir(mail).filePath("temp.tmp")));
+}
+
+TEST_F(Repair, BodyLinesWithTrailingBlanksAreReflowed) {
+  const QByteArray picture = payload("\xff\xd8\xff\xe1");
+  put("post.eml", namelessWithBlanks(picture));
+  script.expect(""); // the repair reports the new file in a box
+  decode("post.eml");
+  ASSERT_FALSE(script.messages().empty()) << files().join(",").toStdString() << " / " << rows().join(",").toStdString();
+  const QString reported = script.messages().back().text;
+  EXPECT_EQ(get(reported), picture);
+  EXPECT_TRUE(rows().isEmpty()); // the repair step does not fill the panel
+  EXPECT_FALSE(QFile::exists(QDir(mail).filePath("temp1.ntp")));
+}
+
+TEST_F(Repair, BinaryJunkInFrontIsStripped) {
+  QByteArray junk;
+  for (int i = 0; junk.size() < 300000; ++i) junk.append(char(0xc8 + i % 50));
+  const QByteArray picture = payload("\xff\xd8\xff\xe2");
+  put("junk.eml", junk + "\r\n\r\n" + mimeHeader("pic.jpg") + body(picture, 76));
+  script.expect("pic");
+  decode("junk.eml");
+  ASSERT_FALSE(script.messages().empty()) << files().join(",").toStdString();
+  EXPECT_EQ(get(script.messages().back().text), picture);
+  EXPECT_EQ(shell::rt().RepairAttempts, 2); // the strip leads into a second pass
+  EXPECT_FALSE(QFile::exists(QDir(mail).filePath("temp1.ntp")));
+  EXPECT_FALSE(QFile::exists(QDir(mail).filePath("temp2.ntp")));
+}
+
+TEST_F(Repair, TheThirdRepairRequestOpensTheGuide) {
+  const QByteArray picture = payload("\xff\xd8\xff\xe3");
+  const QByteArray damaged = namelessWithBlanks(picture);
+  const int guide = codec::TroubleGuideOpenings;
+  for (int request = 1; request <= 4; ++request) {
+    SCOPED_TRACE(request);
+    put("post.eml", damaged);
+    for (const QString &f : files())
+      if (f != "post.eml") QFile::remove(QDir(mail).filePath(f));
+    if (request != 3) script.expect("NONAME");
+    decode("post.eml");
+    EXPECT_EQ(codec::TroubleGuideOpenings, guide + (request >= 3 ? 1 : 0));
+    EXPECT_EQ(files().size(), request == 3 ? 1 : 2);
+  }
+}
+
+TEST_F(Repair, NothingDecodedOpensTheGuide) {
+  put("plain.txt", "Just a letter.\r\nNo attachment here.\r\n");
+  const int guide = codec::TroubleGuideOpenings;
+  w->Picture2->show();
+  decode("plain.txt");
+  EXPECT_EQ(codec::TroubleGuideOpenings, guide + 1);
+  EXPECT_TRUE(w->Picture2->isHidden());
+  EXPECT_EQ(files(), QStringList{"plain.txt"});
+}
+
+} // namespace
