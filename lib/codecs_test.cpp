@@ -160,3 +160,21 @@ TEST(Codecs, BinHexNamesStayInTheFolder) {
     EXPECT_EQ(Entries(root.path()), (std::vector<std::string>{"data", "in"})) << c.header;
   }
 }
+
+// Names travel back to DecodeFile joined by ";": a ";" inside one must not split it.
+TEST(Codecs, NamesWithSemicolonsStayWhole) {
+  TempFolder root;
+  std::filesystem::create_directory(root / "in");
+  WriteFile(root / "in/mail.txt",
+            "Content-Type: x; name=\"a; b\"\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+            "QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphYmNk\r\n\r\nbegin 644 c;d\r\n#86)C\r\n`\r\nend\r\n");
+  auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(root.path());
+  std::vector<std::string> names;
+  DecodeSequence(root / "in/mail.txt", &names);
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(names, (std::vector<std::string>{root / "in/a_ b", root / "in/c_d"}));
+  EXPECT_EQ(Entries(root.path()), std::vector<std::string>{"in"});
+  EXPECT_EQ(ReadFile(root / "in/a_ b"), "ABCDEFGHIJKLMNOPQRSTUVWXYZabcd");
+  EXPECT_EQ(ReadFile(root / "in/c_d"), "abc");
+}

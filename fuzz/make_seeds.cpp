@@ -1,0 +1,54 @@
+// Writes the seed corpus of the fuzz targets into the folder given: mails in every encoding the
+// library reads, made by its own encoder, and a few hand-made sections.
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "brevex32.h"
+
+namespace {
+
+void Write(const std::string &path, const std::string &text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Read(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_seeds FOLDER\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  const std::string samples[] = {"", "a", "abc", std::string(45, 'M'), std::string(300, '\0') + "\x90\x90tail"};
+  int k = 0;
+  for (const std::string &sample : samples) {
+    Write(dir + "/sample.bin", sample);
+    for (int type = 1; type <= 4; ++type) {
+      std::string seed = dir + "/encoded-" + std::to_string(k++) + ".txt";
+      EncodeFile((dir + "/sample.bin").c_str(), seed.c_str(), type, 0);
+    }
+  }
+  std::remove((dir + "/sample.bin").c_str());
+  Write(dir + "/multipart.txt",
+        "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\n"
+        "Content-Type: text/plain\r\n\r\nhello\r\n--b\r\nContent-Type: image/jpeg; name=\"p.jpg\"\r\n"
+        "Content-Transfer-Encoding: base64\r\nContent-Disposition: attachment; filename=\"..\\\\p.jpg\"\r\n\r\n"
+        "/9j/4AAQSkZJRgABAQEASABIAAD/2wBDAAMCAgMCAgMDAwMEAwMEBQgFBQQEBQoHBwYIDAoMDAsK\r\n--b--\r\n");
+  Write(dir + "/table.txt",
+        "table\r\n !\"#$%&'()*+,-./0123456789:;<=>?\r\n@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_\r\n"
+        "begin 644 t.txt\r\n#86)C\r\n`\r\nend\r\n");
+  Write(dir + "/split.txt", "begin 644 ../s.bin\r\nM86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C\r\n"
+                            "\r\nsecond part\r\nM86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C\r\nend\r\n");
+  Write(dir + "/nonane.txt", "QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphYmNkZWZnaGlqa2xtbm9w\r\n");
+  // A BinHex text after other words, for the reader's target.
+  std::string hqx = Read(dir + "/encoded-14.txt");
+  size_t at = hqx.find("\r\n:");
+  if (at != std::string::npos) Write(dir + "/binhex-body.txt", "\r\nwords between\r\n" + hqx.substr(at + 2));
+  return 0;
+}

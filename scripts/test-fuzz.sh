@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Builds the library's libFuzzer targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer,
+# leak detection) and runs each for a bounded time from a seed corpus made here. A crash, a leak,
+# undefined behaviour or a file written outside the input's folder fails the run.
+# Usage: scripts/test-fuzz.sh BUILD_DIR [SECONDS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:?build folder}
+mkdir -p "$build/fuzz"
+seconds=${2:-${FUZZ_SECONDS:-20}}
+out="$(cd "$build" && pwd)/fuzz"
+
+
+cxx=$(command -v clang++ || true)
+[ -n "$cxx" ] || { echo "clang++ is missing (scripts/deps.sh test installs it)" >&2; exit 1; }
+sources=()
+for f in lib/*.cpp; do
+  case "$f" in *_test.cpp) ;; *) sources+=("$f") ;; esac
+done
+flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -Ilib -Ifuzz
+       -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+
+# The library once, then each target against it.
+objects=()
+for f in "${sources[@]}"; do
+  o="$out/$(basename "$f" .cpp).o"
+  if [ ! -e "$o" ] || [ "$f" -nt "$o" ] || [ -n "$(find lib -name '*.h' -newer "$o" -print -quit)" ]; then
+    "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$f" -o "$o"
+  fi
+  objects+=("$o")
+done
+"$cxx" "${flags[@]}" fuzz/make_seeds.cpp "${objects[@]}" -o "$out/make_seeds"
+for t in decode_sequence binhex; do
+  "$cxx" "${flags[@]}" -fsanitize=fuzzer "fuzz/${t}_fuzz.cpp" "${objects[@]}" -o "$out/${t}_fuzz"
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/seeds"
+"$out/make_seeds" "$work/seeds"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+status=0
+for t in decode_sequence binhex; do
+  corpus="$work/corpus-$t"
+  mkdir -p "$corpus"
+  cp "$work/seeds"/* "$corpus/"
+  echo "fuzzing $t for ${seconds}s"
+  if ! (cd "$work" && "$out/${t}_fuzz" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
+          -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$out/$t-" "$corpus" > "$work/$t.log" 2>&1); then
+    echo "fuzz target $t failed:" >&2
+    tail -40 "$work/$t.log" >&2
+    status=1
+  else
+    grep -E 'stat::number_of_executed_units|Done' "$work/$t.log" | tail -2
+  fi
+done
+exit $status
