@@ -6,8 +6,7 @@
 #include "shell/procedures.h"
 #include "shell/runtime.h"
 #include "shell/swit.h"
-#include "testsupport/main_window.h"
-#include "testsupport/scripted.h"
+#include "testsupport/mail_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,29 +19,25 @@ using platform::Answer;
 
 namespace {
 
-class Panel : public ::testing::Test {
+class Panel : public MailFolderTest {
 protected:
   void SetUp() override {
-    oldCwd = QDir::currentPath();
-    mw.emplace();
-    w = mw->get();
-    shell::rt().ProgramDir = home.programDir();
-    QDir().mkpath(home.programDir());
-    decoded = QFileInfo(home.write("mail/.keep", "")).absolutePath();
+    MailFolderTest::SetUp();
+    decoded = mail;
     elsewhere = QFileInfo(home.write("other/.keep", "")).absolutePath();
-    shell::rt().EncodedFilePath = home.write("mail/message.eml", "encoded text");
+    shell::rt().EncodedFilePath = put("message.eml", "encoded text");
   }
   void TearDown() override {
     shell::CloseChooser();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QDir::setCurrent(oldCwd);
+    MailFolderTest::TearDown();
   }
 
   // A decode that wrote name with bytes into the mail folder; the row is then selected and
   // the current folder moved elsewhere, holding a file of the same name.
   void decodedFile(const QString &name, const QByteArray &bytes) {
     w->SnapshotDirectory(decoded);
-    home.write("mail/" + name, bytes);
+    put(name, bytes);
     for (const QString &n : w->ListNewFiles()) w->ShowDecodedFiles(n);
     home.write("other/" + name, "decoy");
     QDir::setCurrent(elsewhere);
@@ -53,20 +48,8 @@ protected:
     ASSERT_EQ(found.size(), 1);
     w->List3->setCurrentItem(found[0]);
   }
-  QStringList rows() const {
-    QStringList r;
-    for (int i = 0; i < w->List3->count(); ++i) r << w->List3->item(i)->text();
-    return r;
-  }
-  QString inMail(const QString &name) const { return QDir(decoded).filePath(name); }
 
-  TempHome home;
-  ScriptedDialogs script;
-  RecordingLauncher launcher;
-  EndCatcher end;
-  QString oldCwd, decoded, elsewhere;
-  std::optional<MainWindow> mw;
-  swit *w = nullptr;
+  QString decoded, elsewhere;
 };
 
 TEST(PanelRules, PlainFileNames) {
@@ -136,6 +119,9 @@ TEST_F(Panel, EraseDeletesTheFileBeforeTheRow) {
 
   script.expect("You have not yet selected a file to erase.");
   w->Command7_Click();
+
+  decodedFile("b.dat", "next"); // a later decode makes them usable again
+  EXPECT_TRUE(w->Command5->isEnabled() && w->Command7->isEnabled() && w->Command8->isEnabled());
 }
 
 TEST_F(Panel, VirusCheckScansTheSelectedFile) {

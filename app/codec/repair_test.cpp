@@ -4,8 +4,8 @@
 #include "codec/trouble_guide.h"
 #include "shell/runtime.h"
 #include "shell/swit.h"
-#include "testsupport/main_window.h"
-#include "testsupport/scripted.h"
+#include "testsupport/mail_fixtures.h"
+#include "testsupport/mail_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,19 +17,12 @@ using platform::Answer;
 
 namespace {
 
-// A small JPEG-like or GIF-like payload.
-QByteArray payload(const QByteArray &start) {
-  QByteArray b = start;
-  for (int i = 0; b.size() < 3000; ++i) b.append(char((i * 37 + 11) & 0xff));
-  return b;
-}
+// A payload that begins like a JPEG or GIF picture.
+QByteArray payload(const QByteArray &start) { return start + sampleBytes(3000, unsigned(start.size())); }
 
-// The Base64 of bytes in lines of width characters, each ended by end (and tail).
-QByteArray body(const QByteArray &bytes, int width, const QByteArray &end = "\r\n") {
-  const QByteArray b64 = bytes.toBase64();
-  QByteArray out;
-  for (qsizetype i = 0; i < b64.size(); i += width) out += b64.mid(i, width) + end;
-  return out;
+// The Base64 of bytes in lines of width characters, each followed by suffix.
+QByteArray body(const QByteArray &bytes, int width, const QByteArray &suffix = QByteArray()) {
+  return joinLines(base64Lines(bytes, width), suffix);
 }
 
 QByteArray mimeHeader(const QByteArray &name) {
@@ -44,50 +37,24 @@ QByteArray mimeHeader(const QByteArray &name) {
 QByteArray namelessWithBlanks(const QByteArray &bytes) {
   return "Subject: picture\r\nContent-Type: image/jpeg\r\nContent-Transfer-Encoding: base64\r\n"
          "Content-Disposition: inline\r\n\r\n" +
-         body(bytes, 76, "  \r\n");
+         body(bytes, 76, "  ");
 }
 
-class Repair : public ::testing::Test {
+class Repair : public MailFolderTest {
 protected:
-  void SetUp() override {
-    oldCwd = QDir::currentPath();
-    mw.emplace();
-    w = mw->get();
-    shell::rt().ProgramDir = home.programDir();
-    QDir().mkpath(home.programDir());
-    mail = QFileInfo(home.write("mail/.keep", "")).absolutePath();
-  }
   void TearDown() override {
     if (Form4::isLoaded()) delete Form4::instance();
-    QDir::setCurrent(oldCwd);
+    MailFolderTest::TearDown();
   }
-
-  QString put(const QString &name, const QByteArray &bytes) { return home.write("mail/" + name, bytes); }
-  QByteArray get(const QString &name) { return home.read("mail/" + name); }
 
   // The user chooses the file and clicks "Decode/open " plus its name.
   void decode(const QString &name) {
     shell::rt().CurrentFileDir = mail;
     shell::rt().CurrentFileName = name;
-    QString path = QDir(mail).filePath(name);
+    QString path = inMail(name);
     w->undec(path);
   }
-  QStringList rows() const {
-    QStringList r;
-    for (int i = 0; i < w->List3->count(); ++i) r << w->List3->item(i)->text();
-    return r;
-  }
-  QStringList files() const {
-    return QDir(mail).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-  }
-
-  TempHome home;
-  ScriptedDialogs script;
-  RecordingLauncher launcher;
-  EndCatcher end;
-  QString oldCwd, mail;
-  std::optional<MainWindow> mw;
-  swit *w = nullptr;
+  QStringList files() const { return QDir(mail).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name); }
 };
 
 TEST_F(Repair, HeaderlessBodyWithANameIsWrappedAndDecodes) {
@@ -100,7 +67,7 @@ TEST_F(Repair, HeaderlessBodyWithANameIsWrappedAndDecodes) {
     put("x.jpg", body(picture, width));
     script.expect(codec::wrapQuestion("x.jpg"), Answer::Yes);
     decode("x.jpg");
-    EXPECT_EQ(shell::rt().EncodedFilePath, QDir(mail).filePath("1x.jpg"));
+    EXPECT_EQ(shell::rt().EncodedFilePath, inMail("1x.jpg"));
     EXPECT_EQ(shell::rt().WrappedFileName, "1x.jpg");
     EXPECT_TRUE(get("1x.jpg").startsWith("Content-Type: application/octet-stream; name=\"x.jpg\"\r\n"
                                          "Content-Transfer-Encoding: Base64\r\n"
@@ -108,7 +75,7 @@ TEST_F(Repair, HeaderlessBodyWithANameIsWrappedAndDecodes) {
     ASSERT_EQ(rows().size(), 1) << rows().join(",").toStdString();
     EXPECT_NE(rows()[0], "1x.jpg");
     EXPECT_EQ(get(rows()[0]), picture);
-    EXPECT_FALSE(QFile::exists(QDir(mail).filePath("temp.tmp")));
+    EXPECT_FALSE(QFile::exists(inMail("temp.tmp")));
   }
 }
 
@@ -163,7 +130,7 @@ TEST_F(Repair, ExtensionChooserWritesTheWrappedCopy) {
               "should decode for you.");
   EXPECT_TRUE(end.endsProgram([&] { f->Command3_Click(); }));
   EXPECT_TRUE(get("1x").startsWith("Content-Type: application/octet-stream; name=\"holiday.png\"\r\n"));
-  EXPECT_EQ(shell::rt().EncodedFilePath, QDir(mail).filePath("1x"));
+  EXPECT_EQ(shell::rt().EncodedFilePath, inMail("1x"));
   EXPECT_EQ(shell::rt().WrappedFileName, "1x");
 
   // the next run decodes the copy
@@ -184,8 +151,8 @@ TEST_F(Repair, ExtensionChooserCancelAndEmptyName) {
   script.expectInput("add the .jpg to", QString());
   EXPECT_TRUE(end.endsProgram([&] { f->Command3_Click(); }));
   EXPECT_TRUE(end.endsProgram([&] { f->Command4_Click(); }));
-  EXPECT_FALSE(QFile::exists(QDir(mail).filePath("1x.mim")));
-  EXPECT_FALSE(QFile::exists(QDir(mail).filePath("temp.tmp")));
+  EXPECT_FALSE(QFile::exists(inMail("1x.mim")));
+  EXPECT_FALSE(QFile::exists(inMail("temp.tmp")));
 }
 
 TEST_F(Repair, BodyLinesWithTrailingBlanksAreReflowed) {
@@ -197,7 +164,7 @@ TEST_F(Repair, BodyLinesWithTrailingBlanksAreReflowed) {
   const QString reported = script.messages().back().text;
   EXPECT_EQ(get(reported), picture);
   EXPECT_TRUE(rows().isEmpty()); // the repair step does not fill the panel
-  EXPECT_FALSE(QFile::exists(QDir(mail).filePath("temp1.ntp")));
+  EXPECT_FALSE(QFile::exists(inMail("temp1.ntp")));
 }
 
 TEST_F(Repair, BinaryJunkInFrontIsStripped) {
@@ -210,8 +177,8 @@ TEST_F(Repair, BinaryJunkInFrontIsStripped) {
   ASSERT_FALSE(script.messages().empty()) << files().join(",").toStdString();
   EXPECT_EQ(get(script.messages().back().text), picture);
   EXPECT_EQ(shell::rt().RepairAttempts, 2); // the strip leads into a second pass
-  EXPECT_FALSE(QFile::exists(QDir(mail).filePath("temp1.ntp")));
-  EXPECT_FALSE(QFile::exists(QDir(mail).filePath("temp2.ntp")));
+  EXPECT_FALSE(QFile::exists(inMail("temp1.ntp")));
+  EXPECT_FALSE(QFile::exists(inMail("temp2.ntp")));
 }
 
 TEST_F(Repair, TheThirdRepairRequestOpensTheGuide) {
@@ -222,7 +189,7 @@ TEST_F(Repair, TheThirdRepairRequestOpensTheGuide) {
     SCOPED_TRACE(request);
     put("post.eml", damaged);
     for (const QString &f : files())
-      if (f != "post.eml") QFile::remove(QDir(mail).filePath(f));
+      if (f != "post.eml") QFile::remove(inMail(f));
     if (request != 3) script.expect("NONAME");
     decode("post.eml");
     EXPECT_EQ(codec::TroubleGuideOpenings, guide + (request >= 3 ? 1 : 0));

@@ -515,6 +515,10 @@ void swit::ShowDecodedFiles(const QString &fileName) {
   // The row keeps the folder its file was decoded into.
   auto *row = new QListWidgetItem(fileName, List3);
   row->setData(codec::DecodedFolderRole, File3.Path);
+  // Buttons that erasing the last row disabled act again on the new rows.
+  Command5->setEnabled(true);
+  Command7->setEnabled(true);
+  Command8->setEnabled(true);
   Picture2->hide();
   Picture2->show();
   Picture2->raise();
