@@ -63,6 +63,7 @@ bench_ratio "decode uu" DecodeFile uudecode uudeview
 echo "decode xxencode (100 MiB)"
 decode_ours xx
 p=$(peer_dir); measure "decode xx" "uudeview" uudeview -i -o -q -p "$p" "$work/section.xx"
+# uudeview drops a last line that ends in "=" padding, which lies outside the xxencode alphabet.
 check uudeview "$p/random.bin"
 bench_ratio "decode xx" DecodeFile uudeview
 

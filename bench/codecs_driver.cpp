@@ -4,23 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "brevex32.h"
+#include "decode_sequence.h"
 
 int main(int argc, char **argv) {
-  if (argc == 3 && std::strcmp(argv[1], "decode") == 0) {
-    int n = GetNumFilesToDecode(argv[2]);
-    std::string names;
-    for (int i = 0; i < n; ++i) {
-      char buffer[BREVEX_NAME_BUFFER];
-      if (!GetEncodedFile(buffer, i)) continue;
-      GetUniqueFileName(buffer);
-      if (!names.empty()) names += ';';
-      names += buffer;
-    }
-    return DecodeFile(argv[2], names.c_str(), 1) != 0 ? 0 : 1;
-  }
+  if (argc == 3 && std::strcmp(argv[1], "decode") == 0) return brevex::RunDecodeSequence(argv[2]) != 0 ? 0 : 1;
   if (argc == 5 && std::strcmp(argv[1], "encode") == 0)
     return EncodeFile(argv[2], argv[3], std::atoi(argv[4]), 0) == 1 ? 0 : 1;
   std::fprintf(stderr, "usage: codecs_driver decode MAIL | encode SRC DST TYPE\n");

@@ -6,30 +6,20 @@
 #include <string>
 
 #include "brevex32.h"
+#include "decode_sequence.h"
 #include "sandbox.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static fuzz::Sandbox sandbox;
   const std::string path = sandbox.input();
-  {
+  auto writeInput = [&] {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
-  }
-  int n = GetNumFilesToDecode(path.c_str());
-  std::string names;
-  for (int i = 0; i < n; ++i) {
-    char buffer[BREVEX_NAME_BUFFER];
-    if (!GetEncodedFile(buffer, i)) continue;
-    GetUniqueFileName(buffer);
-    if (!names.empty()) names += ';';
-    names += buffer;
-  }
-  DecodeFile(path.c_str(), names.c_str(), 1);
+  };
+  writeInput();
+  brevex::RunDecodeSequence(path.c_str());
   sandbox.CheckAndClear();
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
-  }
+  writeInput();
   DecodeFile(path.c_str(), "", 3);
   sandbox.CheckAndClear();
   return 0;

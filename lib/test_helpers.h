@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "brevex32.h"
+#include "decode_sequence.h"
 
 namespace brevex_test {
 
@@ -132,21 +133,9 @@ inline std::string Uuencoded(const std::string &name, const std::string &data,
   return "begin 644 " + name + "\n" + UuBody(data, alphabet) + "end\n";
 }
 
-// The decode sequence that kestrun runs on path: the found names, each made unique, then
-// DecodeFile in mode 1. Gives DecodeFile's result; names receives the names handed over.
+// The decode sequence that kestrun runs on path (see decode_sequence.h).
 inline int DecodeSequence(const std::string &path, std::vector<std::string> *names = nullptr) {
-  int n = GetNumFilesToDecode(path.c_str());
-  std::string joined;
-  std::vector<std::string> kept;
-  for (int i = 0; i < n; ++i) {
-    char buffer[256];
-    if (!GetEncodedFile(buffer, i)) continue;  // a name too long for the buffer
-    GetUniqueFileName(buffer);
-    kept.push_back(buffer);
-    joined += (i ? ";" : "") + kept.back();
-  }
-  if (names) *names = kept;
-  return DecodeFile(path.c_str(), joined.c_str(), 1);
+  return brevex::RunDecodeSequence(path.c_str(), names);
 }
 
 }  // namespace brevex_test
