@@ -29,8 +29,9 @@ QString homeDir() {
 QString loginName() { return userField(&passwd::pw_name); }
 
 QString programDirSetting() {
+  // A relative setting is taken from the folder the program starts in, which start-up leaves.
   QString dir = env("KESTRUN_HOME");
-  if (!dir.isEmpty()) return QDir::cleanPath(dir);
+  if (!dir.isEmpty()) return QDir::cleanPath(QDir(dir).absolutePath());
   QString data = env("XDG_DATA_HOME");
   if (data.isEmpty() || QDir::isRelativePath(data)) data = homeDir() + "/.local/share";
   return QDir::cleanPath(data + "/kestrun 2004");

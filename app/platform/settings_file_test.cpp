@@ -101,6 +101,8 @@ TEST(Units, TwipsAndColours) {
 TEST(ProgramDir, SettingDefaultAndFolders) {
   TempHome home;
   EXPECT_EQ(programDirSetting(), home.programDir());
+  qputenv("KESTRUN_HOME", "relative/kestrun");
+  EXPECT_EQ(programDirSetting(), QDir::currentPath() + "/relative/kestrun");
   qputenv("KESTRUN_HOME", "");
   EXPECT_EQ(programDirSetting(), home.path() + "/home/.local/share/kestrun 2004");
   qputenv("XDG_DATA_HOME", "relative/data"); // not absolute: ignored
