@@ -1,9 +1,9 @@
 #include "codec/known_bad_list.h"
 
 #include "codec/text_stream.h"
+#include "platform/settings_file.h"
 
 #include <QDir>
-#include <QFile>
 #include <cmath>
 #include <cstdlib>
 
@@ -54,8 +54,7 @@ std::vector<KnownBadItem> readKnownBadList(const QString &path) {
 
 QString knownBadListPath(const QString &programDir) {
   const QString path = QDir(programDir).filePath(QStringLiteral("viri.dat"));
-  QFile f(path);
-  if (f.open(QIODevice::Append)) f.close();
+  platform::createIfMissing(path);
   return path;
 }
 

@@ -51,8 +51,9 @@ protected:
   void decode(const QString &name) {
     shell::rt().CurrentFileDir = mail;
     shell::rt().CurrentFileName = name;
-    QString path = inMail(name);
-    w->undec(path);
+    ASSERT_TRUE(w->SetCurrentFile(mail + "/", name));
+    ASSERT_EQ(w->apt[1]->text(), "Decode/open " + name);
+    w->Opt_Click(1);
   }
   QStringList files() const { return QDir(mail).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name); }
 };
