@@ -4,7 +4,8 @@
 # Usage: scripts/xvfb-window-shot.sh KESTRUN WINDOW_SHOT OUT.png [ARG...]
 set -euo pipefail
 if [ -z "${KESTRUN_UNDER_XVFB:-}" ]; then
-  exec env KESTRUN_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  # Start the display search at a random number, so that runs side by side rarely pick the same one.
+  exec env KESTRUN_UNDER_XVFB=1 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 kestrun=$1 shot=$2 out=$3
 shift 3
