@@ -75,7 +75,7 @@ bool DecodeBinHexBody(ByteInput &in, ByteSink *out);
 
 // Writes the BinHex text for name: the banner line, then the header, the data fork read from
 // sourceFd (at most dataLength bytes) and an empty resource fork, in lines of 64 characters.
-// false when a read or a write failed.
+// A read error ends the data like the end of the file; false when a write failed.
 bool EncodeBinHex(const std::string &name, uint32_t dataLength, int sourceFd, BufferedWriter &out);
 
 }  // namespace brevex

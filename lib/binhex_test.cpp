@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
 #include "test_helpers.h"
 
 using namespace brevex;
+using brevex_test::SomeBytes;
 using brevex_test::TempFolder;
 using brevex_test::WriteFile;
 
@@ -23,13 +23,6 @@ const std::string kAlphabet = "!\"#$%&'()*+,-012345689@ABCDEFGHIJKLMNPQRSTUVXYZ[
 std::string Bytes(std::initializer_list<int> list) {
   std::string s;
   for (int b : list) s.push_back(static_cast<char>(b));
-  return s;
-}
-
-std::string RandomBytes(size_t n, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::string s(n, '\0');
-  for (auto &c : s) c = static_cast<char>(gen());
   return s;
 }
 
@@ -67,7 +60,6 @@ std::string Encode(const std::string &name, const std::string &data) {
 std::string Unpack(const std::string &text) {
   size_t open = text.find("\n:");
   size_t close = text.find(':', open + 2);
-  std::string bits;
   std::string bytes;
   uint32_t acc = 0;
   int have = 0;
@@ -158,7 +150,7 @@ Decoded Decode(const std::string &text) {
 
 TEST(BinHexCrc, MatchesTheShiftInRegisterForEveryLength) {
   EXPECT_EQ(BinHexCrc(0, "123456789", 9), 0x31C3);  // CRC-16/XMODEM check value
-  std::string data = RandomBytes(1000, 7);
+  std::string data = SomeBytes(1000, 7);
   for (size_t n : {0, 1, 2, 7, 8, 9, 15, 16, 17, 1000}) {
     std::string part = data.substr(0, n);
     EXPECT_EQ(BinHexCrc(0, part.data(), n), ShiftInCrc(part)) << n;
@@ -191,7 +183,6 @@ TEST(BinHexWriter, HeaderAndRunLengthCoding) {
       {std::string(256, 'q') + "Z", "q" + Bytes({0x90, 0xFF}) + "qZ"},
   };
   for (const Case &c : cases) {
-    // A marker byte between header and data keeps runs from reaching across.
     std::string coded = Unpack(Encode("n", c.data));
     EXPECT_NE(coded.find(c.coded), std::string::npos) << c.coded.size();
     Decoded d = Decode(Encode("n", c.data));
@@ -201,7 +192,7 @@ TEST(BinHexWriter, HeaderAndRunLengthCoding) {
 
 TEST(BinHexWriter, LinesOf64CharactersBetweenTheColons) {
   for (size_t size : {0, 1, 2, 3, 40, 47, 48, 49, 1000, 5000}) {
-    std::string text = Encode("file.bin", RandomBytes(size, static_cast<unsigned>(size)));
+    std::string text = Encode("file.bin", SomeBytes(size, static_cast<unsigned>(size)));
     ASSERT_EQ(text.rfind("(This file must be converted with BinHex 4.0)\r\n:", 0), 0u);
     std::vector<std::string> lines;
     size_t at = text.find("\r\n") + 2;
@@ -238,7 +229,7 @@ TEST(BinHexWriter, LongNamesAreCutTo63BytesWithoutBreakingACharacter) {
 
 TEST(BinHexReader, RoundTripsEverySize) {
   for (size_t size : {0, 1, 2, 3, 44, 45, 46, 57, 58, 4096, 200000}) {
-    std::string data = RandomBytes(size, static_cast<unsigned>(size) + 1);
+    std::string data = SomeBytes(size, static_cast<unsigned>(size) + 1);
     if (size == 4096) data = std::string(2000, '\x90') + std::string(2096, 'a');
     Decoded d = Decode(Encode("x.bin", data));
     ASSERT_EQ(d.recognized, 3) << size;
@@ -350,7 +341,7 @@ TEST(BinHexReader, HeaderNamesOfAnyLengthKeepTheFieldsAfterThem) {
 
 TEST(BinHexReader, ReadsAcrossBufferRefillsAndWritesNothingWithoutOutput) {
   TempFolder dir;
-  std::string data = RandomBytes(300000, 3);
+  std::string data = SomeBytes(300000, 3);
   std::string text = "Subject: x\r\n" + Encode("big.bin", data) + "tail\r\n";
   WriteFile(dir / "mail", text);
   int fd = ::open((dir / "mail").c_str(), O_RDONLY);

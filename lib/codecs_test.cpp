@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "binhex.h"
@@ -26,16 +25,6 @@ using brevex_test::WriteFile;
 
 namespace {
 
-std::string RandomBytes(size_t n) {
-  std::mt19937_64 gen(n);
-  std::string s(n, '\0');
-  for (size_t i = 0; i + 8 <= n; i += 8) {
-    uint64_t v = gen();
-    std::memcpy(&s[i], &v, 8);
-  }
-  return s;
-}
-
 // The BinHex text of data under name, as EncodeFile writes it, from its banner on.
 std::string BinHexText(const std::string &name, const std::string &data) {
   TempFolder dir;
@@ -52,7 +41,7 @@ TEST(Codecs, EveryTypeRoundTripsThroughTheDecodeSequence) {
   for (int type : {BrevexUuencode, BrevexBase64, BrevexBinHex, BrevexXxencode}) {
     for (size_t size : sizes) {
       TempFolder source, mail;
-      std::string data = size > 100 ? RandomBytes(size) : SomeBytes(size, static_cast<unsigned>(size));
+      std::string data = SomeBytes(size, static_cast<unsigned>(size));
       WriteFile(source / "data.bin", data);
       ASSERT_EQ(EncodeFile((source / "data.bin").c_str(), (mail / "mail.txt").c_str(), type, 0), 1);
       std::vector<std::string> names;
@@ -64,7 +53,7 @@ TEST(Codecs, EveryTypeRoundTripsThroughTheDecodeSequence) {
 }
 
 TEST(Codecs, FilesOtherToolsWriteDecode) {
-  std::string data = RandomBytes(200000) + std::string(5000, '\x90') + std::string(777, 'z');
+  std::string data = SomeBytes(200000) + std::string(5000, '\x90') + std::string(777, 'z');
   struct Peer {
     std::vector<std::string> args;  // run in the source folder, output to stdout
     int kind;

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "brevex32.h"
@@ -13,17 +12,11 @@
 
 using brevex_test::ReadFile;
 using brevex_test::RunProgram;
+using brevex_test::SomeBytes;
 using brevex_test::TempFolder;
 using brevex_test::WriteFile;
 
 namespace {
-
-std::string RandomBytes(size_t n, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::string s(n, '\0');
-  for (auto &c : s) c = static_cast<char>(gen());
-  return s;
-}
 
 std::string Header(const std::string &app, const std::string &name, const std::string &encoding) {
   return "\r\nEncoded by Brevex for " + app + "\r\n\r\nMIME-Version: 1.0\r\nContent-Description: \"" +
@@ -80,7 +73,7 @@ TEST(EncodeFile, FullAndShortLines) {
       {2, 114, {76, 76}, ""}, {2, 1, {4}, "=="},
   };
   for (const Case &c : cases) {
-    std::string text = EncodeBytes(RandomBytes(c.size, 5), c.type);
+    std::string text = EncodeBytes(SomeBytes(c.size, 5), c.type);
     size_t at = text.find("\"\r\n\r\n") + 5;
     if (c.type != 2) at = text.find("\r\n", at) + 2;  // the "begin" line
     std::vector<size_t> lengths;
@@ -151,7 +144,7 @@ TEST(EncodeFile, RefusesWithoutTouchingAnything) {
 
 TEST(EncodeFile, PeerToolsDecodeOurText) {
   TempFolder dir;
-  std::string data = RandomBytes(100000, 11) + std::string(3000, '\x90') + std::string(1000, 'a');
+  std::string data = SomeBytes(100000, 11) + std::string(3000, '\x90') + std::string(1000, 'a');
   WriteFile(dir / "data.bin", data);
   struct Peer {
     int type;
