@@ -295,7 +295,7 @@ QByteArray realEntryName(const QString &rowName) {
 
 } // namespace
 
-QString unzipArchivePath() { return withSeparator(rt().CurrentFileDir) + rt().CurrentFileName; }
+QString unzipArchivePath() { return shell::joinPath(rt().CurrentFileDir, rt().CurrentFileName); }
 QString zipArchivePath() { return archiveFile(); }
 
 bool ListZipIntoBrowser() {

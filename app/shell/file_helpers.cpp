@@ -12,6 +12,10 @@ QString GetShortPath(const QString &path) {
   return info.absoluteFilePath();
 }
 
+QString joinPath(const QString &folder, const QString &name) {
+  return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
 bool IsFileReadable(const QString &path) {
   if (path.isEmpty()) return false;
   QFileInfo info(path);

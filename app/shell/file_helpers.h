@@ -9,6 +9,9 @@ namespace shell {
 // file or folder exists, empty otherwise (there are no short names here).
 QString GetShortPath(const QString &path);
 
+// The folder and the name joined by one separator (none added when the folder ends in one).
+QString joinPath(const QString &folder, const QString &name);
+
 // True only for a regular file that opens for reading; a folder or a missing file is not readable.
 bool IsFileReadable(const QString &path);
 

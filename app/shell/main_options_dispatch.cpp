@@ -1,6 +1,7 @@
 // The main options dispatcher: Opt_Click and what each option hands on.
 #include "platform/program_end.h"
 #include "platform/units.h"
+#include "shell/file_helpers.h"
 #include "shell/main_options.h"
 #include "shell/procedures.h"
 #include "shell/runtime.h"
@@ -16,10 +17,6 @@ void emptyFolder(const QString &folder) {
   if (folder.isEmpty()) return;
   QDir d(folder);
   for (const QString &name : d.entryList(QDir::Files | QDir::Hidden | QDir::System)) QFile::remove(d.filePath(name));
-}
-
-QString joinPath(const QString &dir, const QString &name) {
-  return dir.endsWith('/') ? dir + name : dir + "/" + name;
 }
 
 } // namespace
@@ -57,7 +54,7 @@ void swit::Opt_Click(int index) {
       ResetMainOptions();
       break;
     case shell::OptionJob::Decode: {
-      QString path = joinPath(rt.CurrentFileDir, rt.CurrentFileName);
+      QString path = shell::joinPath(rt.CurrentFileDir, rt.CurrentFileName);
       undec(path);
       break;
     }

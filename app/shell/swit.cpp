@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/units.h"
 #include "shell/artwork.h"
+#include "shell/file_helpers.h"
 #include "shell/main_options.h"
 #include "shell/procedures.h"
 #include "shell/runtime.h"
@@ -458,7 +459,7 @@ QString swit::GetCurrentFilePath() const {
   const auto &rt = shell::rt();
   const QString shown = Label3->text();
   if (!shown.isEmpty() && !shown.contains('/') && shown == rt.CurrentFileName && !rt.CurrentFileDir.isEmpty())
-    return rt.CurrentFileDir.endsWith('/') ? rt.CurrentFileDir + shown : rt.CurrentFileDir + "/" + shown;
+    return shell::joinPath(rt.CurrentFileDir, shown);
   return shown;
 }
 
