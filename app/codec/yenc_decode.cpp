@@ -1,6 +1,7 @@
 // yEnc decoder of the main window: measures a post's header and decodes its data beside it.
 #include "codec/yenc.h"
 #include "platform/files.h"
+#include "shell/chooser_rules.h"
 #include "shell/runtime.h"
 #include "shell/swit.h"
 
@@ -19,10 +20,6 @@ std::string local(const QString &s) { return QFile::encodeName(s).toStdString();
 QString folderOf(const QString &path) {
   const qsizetype cut = path.lastIndexOf('/');
   return cut < 0 ? QStringLiteral(".") : cut == 0 ? QStringLiteral("/") : path.left(cut);
-}
-
-QString joined(const QString &folder, const QString &name) {
-  return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
 
 // Decodes the post's data into output, moving the progress bar.
@@ -71,11 +68,11 @@ void swit::getbytes(const QString &path) {
   const QString folder = folderOf(path);
   QString name = YencOutputName;
   // An output named as the post itself takes a free name and never deletes the post.
-  const bool isPost = platform::sameFile(joined(folder, name), path);
-  if (!isPost) QFile::remove(joined(folder, name));
+  const bool isPost = platform::sameFile(shell::joinFolderAndName(folder, name), path);
+  if (!isPost) QFile::remove(shell::joinFolderAndName(folder, name));
   SnapshotDirectory(folder);
   if (isPost) name = QFile::decodeName(QByteArray::fromStdString(codec::yenc::freeOutputName(local(folder), local(name))));
-  if (!name.isEmpty()) decodeData(*this, path, joined(folder, name), false);
+  if (!name.isEmpty()) decodeData(*this, path, shell::joinFolderAndName(folder, name), false);
   listDecoded(*this);
 }
 
@@ -84,7 +81,7 @@ void swit::getbytestoo(const QString &path) {
   const QString folder = folderOf(path);
   const QString name =
       QFile::decodeName(QByteArray::fromStdString(codec::yenc::freeOutputName(local(folder), local(YencOutputName))));
-  if (!name.isEmpty()) decodeData(*this, path, joined(folder, name), true);
+  if (!name.isEmpty()) decodeData(*this, path, shell::joinFolderAndName(folder, name), true);
   listDecoded(*this);
 }
 

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cstring>
+#include <memory>
 #include <random>
 #include <unistd.h>
 
@@ -331,4 +333,144 @@ TEST(YencNames, FreeOutputNames) {
   ASSERT_TRUE(QDir(dir.path()).mkdir("sub.d"));
   EXPECT_EQ(freeOutputName(folder, "sub.d"), "sub-a.d");
   EXPECT_EQ(freeOutputName(folder + "/missing", "a.bin"), "");
+}
+
+namespace {
+
+// The byte rules one byte at a time, as plainly as they can be written.
+std::string referenceDecode(std::string_view in, bool news) {
+  std::string out;
+  bool prevLF = true;
+  auto at = [&](std::size_t k) { return k < in.size() ? int((unsigned char)in[k]) : -1; };
+  for (std::size_t i = 0; i < in.size();) {
+    const int b = at(i);
+    if (news && b == '.' && prevLF && at(i + 1) == '.') {
+      out += char(4);
+      i += 2;
+      prevLF = false;
+    } else if (b == ' ' && at(i + 1) == ' ' && at(i + 2) == '\r' && at(i + 3) == '\n') {
+      i += 4;
+      prevLF = true;
+    } else if (b == '\r' && at(i + 1) == '\n') {
+      i += 2;
+      prevLF = true;
+    } else if (b == '\n') {
+      i += 1;
+      prevLF = true;
+    } else if (b == '=') {
+      const int d = at(i + 1);
+      if (d < 0) break;
+      if (d == 'y' && at(i + 2) == 'e' && at(i + 3) == 'n') break;
+      out += char(d - 106);
+      i += 2;
+      prevLF = d == '\n';
+    } else {
+      out += char(b - 42);
+      i += 1;
+      prevLF = false;
+    }
+  }
+  return out;
+}
+
+// Escapes, a blank that would end a line, line breaks at 128 or more, CR LF at the end.
+std::string referenceEncodeData(std::string_view data) {
+  std::string out;
+  int col = 0;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    const unsigned char v = (unsigned char)(data[i] + 42);
+    const bool lineEnd = col >= 127 || i + 1 == data.size();
+    if (v == 0 || v == 10 || v == 13 || v == 61 || (v == ' ' && lineEnd)) {
+      out += '=';
+      out += char(v + 64);
+      col += 2;
+    } else {
+      out += char(v);
+      col += 1;
+    }
+    if (col >= 128) {
+      out += "\r\n";
+      col = 0;
+    }
+  }
+  return out + "\r\n";
+}
+
+// Long plain runs broken by the bytes that matter, alone or in runs, at a given density.
+std::string adversarialText(std::size_t n, std::uint32_t seed, unsigned specialsIn) {
+  static const char *bits[] = {"=", "==", "===", "\r", "\r\r", "\n", "\n\n", "\r\n", " ", "  ", "   ", "  \r\n",
+                               ".", "..", "\r\n..", "\n..", "=y", "=ye", "=yea", "=\r", "=\n", "= ", "=.", "\t"};
+  std::mt19937 rng(seed);
+  std::string s;
+  while (s.size() < n) {
+    if (rng() % specialsIn == 0)
+      s += bits[rng() % (sizeof bits / sizeof *bits)];
+    else
+      s += char(0x80 + rng() % 100);
+  }
+  s.resize(n);
+  return s;
+}
+
+// The decoder over an input held in a buffer of exactly its size (so that a read past it shows).
+std::string decodeExact(const std::string &text, bool news) {
+  std::unique_ptr<unsigned char[]> in(new unsigned char[text.size()]);
+  std::memcpy(in.get(), text.data(), text.size());
+  std::unique_ptr<unsigned char[]> out(new unsigned char[text.size() + 64]);
+  Decoder d(news);
+  std::size_t used = 0;
+  const std::size_t k = d.decode(in.get(), text.size(), true, out.get(), used);
+  return std::string(reinterpret_cast<char *>(out.get()), k);
+}
+
+} // namespace
+
+TEST(YencDecode, AgreesWithTheByteRulesOnAdversarialText) {
+  std::uint32_t seed = 100;
+  for (unsigned density : {2u, 8u, 40u, 200u, 5000u})
+    for (std::size_t size : {0u, 1u, 3u, 63u, 64u, 65u, 127u, 128u, 129u, 130u, 131u, 191u, 192u, 193u, 255u,
+                             256u, 257u, 1000u, 4099u, 70000u}) {
+      const std::string text = adversarialText(size, seed++, density);
+      for (bool news : {false, true}) {
+        SCOPED_TRACE("density " + std::to_string(density) + ", size " + std::to_string(size) +
+                     (news ? ", news" : ""));
+        const std::string want = referenceDecode(text, news);
+        ASSERT_EQ(decodeExact(text, news), want);
+        for (std::size_t piece : {1u, 64u, 129u, 1000u})
+          ASSERT_EQ(decodeInPieces(text, news, {piece}), want) << "pieces of " << piece;
+      }
+    }
+  // Every special sequence at every place around a 64-byte boundary, in a long plain text.
+  const char *bits[] = {"=}", "=", "\r\n", "\r", "\n", "  \r\n", " ", "  ", "\r\n..", "\n..", "=yend", "=y"};
+  for (const char *bit : bits)
+    for (std::size_t pos = 100; pos < 200; ++pos)
+      for (bool news : {false, true}) {
+        std::string text(400, char(0x90));
+        text.replace(pos, std::strlen(bit), bit);
+        SCOPED_TRACE(std::string("\"") + bit + "\" at " + std::to_string(pos));
+        ASSERT_EQ(decodeExact(text, news), referenceDecode(text, news));
+      }
+}
+
+TEST(YencEncode, AgreesWithTheLayoutRulesOnAdversarialData) {
+  static const unsigned char kSpecial[] = {214, 224, 227, 19, 246};
+  std::mt19937 rng(5);
+  for (unsigned density : {1u, 3u, 20u, 300u, 100000u})
+    for (std::size_t size : {1u, 63u, 64u, 65u, 126u, 127u, 128u, 129u, 200u, 1000u, 65537u}) {
+      std::string data(size, '\0');
+      for (auto &c : data)
+        c = rng() % density == 0 ? char(kSpecial[rng() % 5]) : char(rng() % 150);
+      SCOPED_TRACE("density " + std::to_string(density) + ", size " + std::to_string(size));
+      const std::string want = headerText(size, "r") + referenceEncodeData(data) + trailerText(size);
+      ASSERT_EQ(encode(data, "r"), want);
+      // Exactly sized input and output, in one feed.
+      std::unique_ptr<unsigned char[]> in(new unsigned char[size]);
+      std::memcpy(in.get(), data.data(), size);
+      std::unique_ptr<unsigned char[]> out(new unsigned char[Encoder::maxOutput(size) + 6]);
+      Encoder e;
+      std::size_t k = e.feed(in.get(), size, out.get());
+      ASSERT_LE(k, Encoder::maxOutput(size));
+      k += e.finish(out.get() + k);
+      ASSERT_EQ(std::string(reinterpret_cast<char *>(out.get()), k), referenceEncodeData(data));
+    }
 }

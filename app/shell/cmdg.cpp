@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStorageInfo>
 #include <exception>
 
@@ -268,8 +269,12 @@ void cmdg::File1_MouseDown() {
     chosen.removeAll(current);
     chosen << current;
   }
+  // The press goes on to pick the row under the pointer, so the list keeps its scroll position.
+  const int top = File1->verticalScrollBar()->value();
   refreshFiles();
   selectFiles(chosen);
+  File1->doItemsLayout();
+  File1->verticalScrollBar()->setValue(top);
 }
 
 bool cmdg::eventFilter(QObject *watched, QEvent *event) {

@@ -489,4 +489,15 @@ TEST_F(ChooserTest, CancelAndUnknownCaptions) {
   EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
+TEST_F(ChooserTest, ClickOnAScrolledListChoosesTheRowUnderThePointer) {
+  for (int i = 0; i < 300; ++i) file(QStringLiteral("f%1.txt").arg(i, 3, 10, QChar('0')));
+  cmdg *w = open(ChooserModeOpenAny);
+  w->setDirPath(work);
+  QListWidgetItem *target = w->File1->item(250);
+  w->File1->scrollToItem(target);
+  const QPoint at = w->File1->visualItemRect(target).center();
+  QTest::mouseClick(w->File1->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(w->currentFileRow(), "f250.txt");
+}
+
 } // namespace
