@@ -319,7 +319,6 @@ void ExtractAllToOutputDir() {
   if (!fits || list.count() == 0 || CountSelectedItems(list) == 0)
     return;
   const QString workDir = withSeparator(rt().WorkDir);
-  const QString workCanon = QFileInfo(rt().WorkDir).canonicalFilePath();
   const int n = list.count();
   for (int v = 0; v < n; ++v) {
     list.selectOnly(v);
@@ -330,12 +329,8 @@ void ExtractAllToOutputDir() {
       const QByteArray name = readText(r.EntryInfo.EntryName);
       // An entry named like the archive, extracted into the archive's own folder, would replace it.
       if (usableEntryName(name) && !isTheArchive(workDir + QString::fromUtf8(name))) {
-        // An old copy goes first, but only inside the working folder.
-        const QFileInfo old(workDir + QString::fromUtf8(name));
-        const QString oldDir = QFileInfo(old.absolutePath()).canonicalFilePath();
-        if ((old.isFile() || old.isSymLink()) && !workCanon.isEmpty() &&
-            (oldDir == workCanon || oldDir.startsWith(withSeparator(workCanon))))
-          QFile::remove(old.filePath());
+        // An old copy is replaced only by a whole new one: the extraction renames over it at its
+        // end, so a failed entry (a wrong password) leaves the old copy as it was.
         setText(r.UnzipStr.FileSpec, '"' + name + '"');
         r.UnzipCmd.EntryIndex = -1;
         r.UnzipCmd.FunctionCode = 8;

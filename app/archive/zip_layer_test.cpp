@@ -190,7 +190,11 @@ TEST_F(ZipFixture, WrongPasswordExtractsNothingAndLeavesNoPartialFile) {
   shell::rt().ArchivePassword = "wrong";
   EXPECT_TRUE(listAndExtract());
   EXPECT_EQ(browserLists().List1.count(), 8); // the rows stay listed
-  EXPECT_EQ(QDir(work).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+  // Only the older copy is there, untouched: a failed entry never costs the user a file.
+  EXPECT_EQ(QDir(work).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"f0.txt"});
+  QFile older(QDir(work).filePath("f0.txt"));
+  ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+  EXPECT_EQ(older.readAll(), QByteArray("an older copy"));
 }
 
 namespace {
