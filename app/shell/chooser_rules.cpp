@@ -153,9 +153,4 @@ bool writeAntivirusSetting(const QString &programDir, const QString &programPath
   return platform::writeFileAtomically(QDir(programDir).filePath("antivir.dat"), programPath.toUtf8() + "\r\n");
 }
 
-QString joinFolderAndName(const QString &dir, const QString &name) {
-  if (dir.endsWith('/')) return dir + name;
-  return dir + '/' + name;
-}
-
 } // namespace shell

@@ -81,7 +81,4 @@ MergePanelChange tabStripPress(int xTwips);
 // "antivir.dat": the program's path and CR LF. Returns false when the file cannot be written.
 bool writeAntivirusSetting(const QString &programDir, const QString &programPath);
 
-// The current file's path: the folder, a separator unless it ends in one, the name.
-QString joinFolderAndName(const QString &dir, const QString &name);
-
 } // namespace shell

@@ -401,7 +401,7 @@ void cmdg::selectAntivirus() {
                           QDir(rt().ProgramDir).filePath("antivir.dat") + ".");
   // The decoded-files panel asks for its selected file; otherwise the current file is scanned.
   const QString target = rt().AntivirusScanPath.isEmpty()
-                             ? joinFolderAndName(rt().CurrentFileDir, rt().CurrentFileName)
+                             ? joinPath(rt().CurrentFileDir, rt().CurrentFileName)
                              : rt().AntivirusScanPath;
   rt().AntivirusScanPath.clear();
   const QString shortPath = GetShortPath(target);
