@@ -167,3 +167,11 @@ TEST(Codecs, NamesWithSemicolonsStayWhole) {
   EXPECT_EQ(ReadFile(root / "in/a_ b"), "ABCDEFGHIJKLMNOPQRSTUVWXYZabcd");
   EXPECT_EQ(ReadFile(root / "in/c_d"), "abc");
 }
+
+// A nameless Base64 line whose own "name=" empties the name again when it comes back.
+TEST(Codecs, ADataLineThatEmptiesTheNameIsPassedOver) {
+  TempFolder dir;
+  WriteFile(dir / "mail.txt", "Content-Transfer-Encoding: base64\r\n\r\nQUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphYmNkname=");
+  EXPECT_EQ(DecodeFile((dir / "mail.txt").c_str(), "", 1), 0);
+  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"mail.txt"});
+}

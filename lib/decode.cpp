@@ -121,10 +121,14 @@ int Decoder::run() {
                                 isShortBase64Body(afterEmptyLine))) {
       if (accepted_ != 0 || !state_.name.empty()) {
         headerMode_ = false;
-      } else {
+      } else if (!startOnReuse_) {
         state_.name = "NONAME.DAT";
         reuseLine_ = startOnReuse_ = true;
         continue;
+      } else {
+        // The line came back and still starts nothing (its own "name=" emptied the name): it
+        // is passed over instead of coming back for ever.
+        startOnReuse_ = false;
       }
     }
     ++scanned_;
