@@ -44,7 +44,7 @@ QString wrapQuestion(const QString &name) {
 bool wrapBesideAs(const QString &encoded, const QString &headerName) {
   const QFileInfo info(encoded);
   const QDir folder = info.dir();
-  const QString scratch = folder.filePath(QStringLiteral("temp.tmp"));
+  const QString scratch = platform::createScratchFile(folder.absolutePath(), QStringLiteral("temp.tmp"));
   const QString copy = folder.filePath("1" + info.fileName());
   if (!writeMimeWrap(encoded, scratch, headerName) || !platform::renameNoReplace(scratch, copy)) {
     QFile::remove(scratch);

@@ -15,16 +15,30 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <vector>
 
 namespace {
 
-const QString Scratch1 = QStringLiteral("temp1.ntp");
-const QString Scratch2 = QStringLiteral("temp2.ntp");
+// The scratch files a repair pass made; a user's file of the same name is never made or removed.
+std::vector<QString> &scratchMade() {
+  static std::vector<QString> made;
+  return made;
+}
+
+QString newScratch(const char *name) {
+  QString path = platform::createScratchFile(QDir::currentPath(), QString::fromLatin1(name));
+  if (!path.isEmpty()) scratchMade().push_back(path);
+  return path;
+}
 
 void removeScratchFiles() {
-  QDir here = QDir::current();
-  QFile::remove(here.filePath(Scratch1));
-  QFile::remove(here.filePath(Scratch2));
+  for (const QString &path : scratchMade()) QFile::remove(path);
+  scratchMade().clear();
+}
+
+void removeScratchFile(const QString &path) {
+  std::erase(scratchMade(), path);
+  QFile::remove(path);
 }
 
 } // namespace
@@ -39,7 +53,7 @@ void swit::undectwo(QString &path) {
     codec::ShowTroubleGuide();
     return;
   }
-  const QString scratch = QDir::current().filePath(Scratch1);
+  const QString scratch = newScratch("temp1.ntp");
 
   const std::size_t sample = codec::sampleLineLength(path);
   if (codec::isReflowLength(sample)) {
@@ -48,6 +62,7 @@ void swit::undectwo(QString &path) {
   } else {
     const codec::LineCopyResult copy = codec::copyLinesWithoutTrailingBlanks(path, scratch);
     if (copy.binary) {
+      removeScratchFile(scratch); // the partial copy; the next pass makes its own
       StripBinaryPrefixAndCheckNames(path, copy.count, copy.lineEnd);
       removeScratchFiles();
       return;
@@ -75,7 +90,7 @@ void swit::undectwo(QString &path) {
 }
 
 void swit::StripBinaryPrefixAndCheckNames(const QString &path, qint64 count, int lineEnd) {
-  const QString scratch = QDir::current().filePath(Scratch2);
+  const QString scratch = newScratch("temp2.ntp");
   // What follows the binary line and one more line end.
   codec::copyTail(path, scratch, count + lineEnd);
   codec::ForEachLongDispositionLine(scratch, [] {
@@ -93,7 +108,7 @@ void swit::nohead(short &lch) {
   const QFileInfo info(rt.EncodedFilePath);
   const QString name = info.fileName();
   if (lch != 76) {
-    const QString scratch = info.dir().filePath("2" + name);
+    const QString scratch = platform::createScratchFile(info.absolutePath(), "2" + name);
     if (!codec::reflowFile(rt.EncodedFilePath, scratch) || !codec::ReplaceWithScratch(scratch, rt.EncodedFilePath)) {
       QFile::remove(scratch);
       return;

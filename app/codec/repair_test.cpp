@@ -198,6 +198,33 @@ TEST_F(Repair, TheThirdRepairRequestOpensTheGuide) {
   }
 }
 
+TEST_F(Repair, UsersFilesNamedLikeScratchFilesStay) {
+  const QStringList own{"zyxtemp.xyz", "tempz.txt", "temp1.ntp", "temp2.ntp", "temp.tmp", "2x.jpg"};
+  for (const QString &name : own) put(name, "mine: " + name.toUtf8());
+  const QByteArray a = sampleBytes(600, 21), b = sampleBytes(700, 22), picture = payload("\xff\xd8\xff\xe4");
+  QByteArray junk;
+  for (int i = 0; junk.size() < 300000; ++i) junk.append(char(0xc8 + i % 50));
+
+  // The clean-ups: "<BR>" endings and two parts of 60-character lines.
+  put("br.mim", joinLines(mimeMailLines({{"a.bin", a}, {"b.bin", b}}, 60), "<BR>"));
+  decode("br.mim");
+  EXPECT_EQ(get("a.bin"), a);
+  EXPECT_EQ(get("b.bin"), b);
+  // The repairs: a binary start, then a header-less body that is re-flowed and wrapped.
+  put("junk.eml", junk + "\r\n\r\n" + mimeHeader("pic.jpg") + body(picture, 76));
+  script.expect("pic");
+  decode("junk.eml");
+  EXPECT_EQ(shell::rt().RepairAttempts, 2);
+  EXPECT_EQ(get("pic.jpg"), picture);
+  put("x.jpg", body(picture, 78));
+  script.expect(codec::wrapQuestion("x.jpg"), Answer::Yes);
+  decode("x.jpg");
+  EXPECT_EQ(get("1x.jpg").left(13), "Content-Type:");
+
+  for (const QString &name : own) EXPECT_EQ(get(name), "mine: " + name.toUtf8()) << name.toStdString();
+  EXPECT_TRUE(files().filter("~").isEmpty()) << files().join(",").toStdString();
+}
+
 TEST_F(Repair, NothingDecodedOpensTheGuide) {
   put("plain.txt", "Just a letter.\r\nNo attachment here.\r\n");
   const int guide = codec::TroubleGuideOpenings;

@@ -1,5 +1,6 @@
 // Decode path of the main window.
 #include "codec/decode_path.h"
+#include "codec/decoded_files.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/launcher.h"
@@ -41,10 +42,9 @@ void swit::undec(QString &path) {
 
     // A JPEG picture opens with its default program, and the program ends.
     if (codec::StartsLikeJpeg(path)) {
-      if (!codec::KeepsJpegName(path)) {
-        platform::renameNoReplace(path, path + QStringLiteral(".jpg"));
+      // A name that is taken keeps the file under its own name: never open another file.
+      if (!codec::KeepsJpegName(path) && platform::renameNoReplace(path, path + QStringLiteral(".jpg")))
         path += QStringLiteral(".jpg");
-      }
       platform::launcher().openDocument(path, QStringLiteral("/"));
       platform::endProgram();
       return;
@@ -64,16 +64,19 @@ void swit::undec(QString &path) {
     }
     path = rt.EncodedFilePath;
 
-    const QString scratch = inFolder(folder, QStringLiteral("zyxtemp.xyz"));
-    if (codec::EndWithTwoBlanks(first)) codec::DropLastTwoCharacters(path, scratch);
-    if (codec::AnyEndsWithBr(codec::ReadFirstLines(path, 3))) codec::StripBrEndings(path, scratch);
+    // Scratch files beside the mail; a user's file of the same name is left alone.
+    const auto scratch = [&folder](const char *name) {
+      return platform::createScratchFile(folder, QString::fromLatin1(name));
+    };
+    if (codec::EndWithTwoBlanks(first)) codec::DropLastTwoCharacters(path, scratch("zyxtemp.xyz"));
+    if (codec::AnyEndsWithBr(codec::ReadFirstLines(path, 3))) codec::StripBrEndings(path, scratch("zyxtemp.xyz"));
 
     codec::ForEachLongDispositionLine(path, [] {
       if (platform::askYesNo(QString::fromLatin1(codec::LongNameQuestion), QString(), true)) platform::endProgram();
     });
 
     PartCount = codec::CountSixtyColumnParts(path);
-    if (PartCount > 1) codec::RemoveDispositionItems(path, inFolder(folder, QStringLiteral("tempz.txt")));
+    if (PartCount > 1) codec::RemoveDispositionItems(path, scratch("tempz.txt"));
 
     if (LibraryDecodeSequence(path) == 0) {
       undectwo(path);
@@ -96,13 +99,14 @@ void swit::undec(QString &path) {
 }
 
 void swit::NumberSnapshotRows() {
-  const QString current = QDir::currentPath();
   for (int i = 0; i < List3->count(); ++i) {
     QListWidgetItem *row = List3->item(i);
     if (!codec::IsUnnumberedSnapshot(row->text())) continue;
-    const QString numbered = ifex(row->text()) + QStringLiteral(".jpg");
-    platform::renameNoReplace(inFolder(current, row->text()), inFolder(current, numbered));
-    row->setText(numbered);
+    // Each row's file is in the folder it was decoded into; the row follows only a done rename.
+    const QString from = codec::decodedRowPath(row);
+    const QString folder = folderOf(from);
+    const QString numbered = codec::ifex(row->text(), folder) + QStringLiteral(".jpg");
+    if (platform::renameNoReplace(from, inFolder(folder, numbered))) row->setText(numbered);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "testsupport/scripted.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -145,6 +146,29 @@ TEST(DecodePath, NewFilesAreListedByTheirRealNames) {
   EXPECT_EQ(home.read("m/1X.MIM"), wrapped);
 }
 
+TEST(DecodePath, NumberedPictureRowsFollowOnlyADoneRenameInTheirOwnFolder) {
+  TempHome home;
+  ScriptedDialogs noDialogs;
+  const QByteArray s = sampleBytes(400, 11), a = sampleBytes(300, 12);
+  home.write("m1/snapshot-file1.jpg", ""); // empty: counts as free, but the rename may not replace it
+  const QString first = home.write("m1/saved.mim", joinLines(mimeMailLines({{"snapshot-file", s}})));
+  MainWindow w{commandLine(first)};
+  startAndClick(w);
+  EXPECT_EQ(rows(w->List3), QStringList{"snapshot-file"});
+  EXPECT_EQ(home.read("m1/snapshot-file"), s);
+  EXPECT_EQ(home.read("m1/snapshot-file1.jpg"), QByteArray());
+
+  // A later decode elsewhere numbers the row in its own folder, not a same-named file here.
+  QFile::remove(home.path() + "/m1/snapshot-file1.jpg");
+  home.write("m2/snapshot-file", "not a decoded file");
+  QString second = home.write("m2/next.mim", joinLines(mimeMailLines({{"a.bin", a}})));
+  w->undec(second);
+  EXPECT_EQ(rows(w->List3), (QStringList{"snapshot-file1.jpg", "a.bin"}));
+  EXPECT_EQ(home.read("m1/snapshot-file1.jpg"), s);
+  EXPECT_EQ(home.read("m2/snapshot-file"), QByteArray("not a decoded file"));
+  EXPECT_FALSE(QFileInfo::exists(home.path() + "/m2/snapshot-file1.jpg"));
+}
+
 TEST(DecodePath, LongAttachmentNamesAskBeforeDecoding) {
   const QByteArray body = sampleBytes(300, 10);
   const QString longName = QString(60, 'n') + ".exe";
@@ -169,11 +193,11 @@ TEST(DecodePath, JpegPicturesOpenAndTheProgramEnds) {
   struct Case {
     const char *name;
     const char *opened;
-    bool occupied; // a file already has the ".jpg" name
+    const char *taken; // a file that already has the ".jpg" name, or nullptr
   } cases[] = {
-      {"x.dat", "x.dat.jpg", false},
-      {"photo.JPEG", "photo.JPEG", false},
-      {"y.dat", "y.dat.jpg", true},
+      {"x.dat", "x.dat.jpg", nullptr},
+      {"photo.JPEG", "photo.JPEG", nullptr},
+      {"y.dat", "y.dat", "y.dat.jpg"}, // the chosen file opens, never the other one
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -182,17 +206,15 @@ TEST(DecodePath, JpegPicturesOpenAndTheProgramEnds) {
     RecordingLauncher launcher;
     EndCatcher end;
     const QString path = home.write(QString("m/") + c.name, jpeg);
-    if (c.occupied) home.write(QString("m/") + c.opened, "other");
+    if (c.taken) home.write(QString("m/") + c.taken, "other");
     MainWindow w{commandLine(path)};
     w->show();
     EXPECT_TRUE(end.endsProgram([&] { QTest::mouseClick(w->Opt[1], Qt::LeftButton); }));
     ASSERT_EQ(launcher.calls.size(), 1u);
     EXPECT_EQ(launcher.calls[0].arguments, QStringList{home.path() + "/m/" + c.opened});
-    if (c.occupied) {
-      EXPECT_EQ(home.read(QString("m/") + c.name), jpeg); // never replaced
-      EXPECT_EQ(home.read(QString("m/") + c.opened), QByteArray("other"));
-    } else {
-      EXPECT_EQ(home.read(QString("m/") + c.opened), jpeg);
+    EXPECT_EQ(home.read(QString("m/") + c.opened), jpeg);
+    if (c.taken) {
+      EXPECT_EQ(home.read(QString("m/") + c.taken), QByteArray("other"));
     }
   }
 }

@@ -37,6 +37,22 @@ bool sameFile(const QString &a, const QString &b) {
          sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+QString createScratchFile(const QString &folder, const QString &name) {
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  const QString stem = dot > 0 ? name.left(dot) : name, extension = dot > 0 ? name.mid(dot) : QString();
+  const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+  for (int n = 0; n < 1000; ++n) {
+    const QString path = base + (n == 0 ? name : stem + QLatin1Char('~') + QString::number(n) + extension);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return path;
+    }
+    if (errno != EEXIST) break;
+  }
+  return QString();
+}
+
 bool writeFileAtomically(const QString &path, const QByteArray &bytes) {
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly)) return false;

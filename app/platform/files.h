@@ -17,6 +17,11 @@ bool replaceFile(const QString &scratch, const QString &target);
 // True when both paths name one existing file (the same file under two names included).
 bool sameFile(const QString &a, const QString &b);
 
+// Creates an empty scratch file in folder named name, or, when that name is taken, name with "~N"
+// before its extension (the smallest free N from 1), so no file already there is ever written over.
+// The path made; empty when none could be made.
+QString createScratchFile(const QString &folder, const QString &name);
+
 // Writes bytes to a scratch file beside path and replaces path with it.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes);
 

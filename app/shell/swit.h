@@ -95,7 +95,7 @@ public:
   int LibraryDecodeSequence(const QString &path);
   void simmer(const QString &mes);
   QString ifex(const QString &base);
-  // Rows of List3 named "snapshot-f..." get a number and ".jpg", their files in the current folder too.
+  // Rows of List3 named "snapshot-f..." get a number and ".jpg", their files (in the row's folder) too.
   void NumberSnapshotRows();
   int PartCount = 0;
 
