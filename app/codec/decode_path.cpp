@@ -31,8 +31,8 @@ bool endsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
-// Streams the lines of path through edit into scratch, then puts scratch in path's place.
-template <typename Edit> bool rewriteLines(const QString &path, const QString &scratch, Edit edit) {
+// Streams path through body(in, out) into scratch, then puts scratch in path's place.
+template <typename Body> bool rewrite(const QString &path, const QString &scratch, Body body) {
   {
     TextReader in(path);
     LineWriter out(scratch);
@@ -41,13 +41,20 @@ template <typename Edit> bool rewriteLines(const QString &path, const QString &s
       QFile::remove(scratch);
       return false;
     }
-    while (auto line = in.readLine()) out.writeLine(edit(*line));
+    body(in, out);
     if (!out.close()) {
       QFile::remove(scratch);
       return false;
     }
   }
   return ReplaceWithScratch(scratch, path);
+}
+
+// The lines of path through edit.
+template <typename Edit> bool rewriteLines(const QString &path, const QString &scratch, Edit edit) {
+  return rewrite(path, scratch, [&edit](TextReader &in, LineWriter &out) {
+    while (auto line = in.readLine()) out.writeLine(edit(*line));
+  });
 }
 
 } // namespace
@@ -119,22 +126,10 @@ bool StripBrEndings(const QString &path, const QString &scratch) {
 }
 
 bool RemoveDispositionItems(const QString &path, const QString &scratch) {
-  {
-    TextReader in(path);
-    LineWriter out(scratch);
-    if (!in.isOpen() || !out.ok()) {
-      out.close();
-      QFile::remove(scratch);
-      return false;
-    }
+  return rewrite(path, scratch, [](TextReader &in, LineWriter &out) {
     while (auto item = in.readItem())
       if (!startsFolded(*item, "content-dispos")) out.writeLine(*item);
-    if (!out.close()) {
-      QFile::remove(scratch);
-      return false;
-    }
-  }
-  return ReplaceWithScratch(scratch, path);
+  });
 }
 
 void ForEachLongDispositionLine(const QString &path, const std::function<void()> &ask) {

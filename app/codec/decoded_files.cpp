@@ -73,6 +73,16 @@ const QString NeverOpenText = QStringLiteral(
     "know, check with him or her first before running it, their computer could be infected or their email address "
     "might be faked.");
 
+// Runs a handler's steps: an error ends them quietly, the end of the program passes through.
+template <typename Steps> void ignoringErrors(Steps steps) {
+  try {
+    steps();
+  } catch (const platform::ProgramEnded &) {
+    throw;
+  } catch (...) {
+  }
+}
+
 QListWidgetItem *selectedRow(QListWidget *list) {
   QListWidgetItem *row = list->currentItem();
   return row && row->isSelected() ? row : nullptr;
@@ -85,11 +95,13 @@ bool removeFile(const QString &path, QString &error) {
   return false;
 }
 
+// A scan that could not start is said, as the chooser says it: silence would look like a scan.
 void startAntivirus(const QString &program, const QString &file) {
   const QString shortPath = shell::GetShortPath(file);
   QStringList arguments;
   if (!shortPath.isEmpty()) arguments << shortPath;
-  platform::launcher().startProgram(program, arguments);
+  if (!platform::launcher().startProgram(program, arguments))
+    platform::showMessage("The anti-virus program " + program + " could not be started.");
 }
 
 // The configuration question; Yes opens the chooser's anti-virus mode, which then scans target.
@@ -140,28 +152,30 @@ void swit::Command4_Click() { platform::endProgram(); }
 
 // Rename
 void swit::Command5_Click() {
-  QListWidgetItem *row = selectedRow(List3);
-  if (!row || row->text().isEmpty()) return;
-  const QString name = row->text();
-  std::optional<QString> answer =
-      platform::askInput("   Enter a new name for the file called " + name, "Rename " + name, name);
-  if (!answer || answer->isEmpty()) return;
-  // A typed name stays in the row's folder.
-  if (!codec::isPlainFileName(*answer)) {
-    platform::showMessage(codec::fileErrorDescription(EINVAL));
-    return;
-  }
-  const QString from = codec::decodedRowPath(row);
-  const QString to = QFileInfo(from).dir().filePath(*answer);
-  errno = 0;
-  if (!platform::renameNoReplace(from, to)) {
-    int error = errno;
-    if (QFileInfo::exists(to)) error = EEXIST;
-    else if (!QFileInfo::exists(from)) error = ENOENT;
-    platform::showMessage(codec::fileErrorDescription(error));
-    return;
-  }
-  row->setText(*answer);
+  ignoringErrors([this] {
+    QListWidgetItem *row = selectedRow(List3);
+    if (!row || row->text().isEmpty()) return;
+    const QString name = row->text();
+    std::optional<QString> answer =
+        platform::askInput("   Enter a new name for the file called " + name, "Rename " + name, name);
+    if (!answer || answer->isEmpty()) return;
+    // A typed name stays in the row's folder.
+    if (!codec::isPlainFileName(*answer)) {
+      platform::showMessage(codec::fileErrorDescription(EINVAL));
+      return;
+    }
+    const QString from = codec::decodedRowPath(row);
+    const QString to = QFileInfo(from).dir().filePath(*answer);
+    errno = 0;
+    if (!platform::renameNoReplace(from, to)) {
+      int error = errno;
+      if (QFileInfo::exists(to)) error = EEXIST;
+      else if (!QFileInfo::exists(from)) error = ENOENT;
+      platform::showMessage(codec::fileErrorDescription(error));
+      return;
+    }
+    row->setText(*answer);
+  });
 }
 
 // Help
@@ -188,91 +202,99 @@ void swit::Command6_Click() {
 
 // Erase file
 void swit::Command7_Click() {
-  QListWidgetItem *row = selectedRow(List3);
-  if (!row) {
-    platform::showMessage(QStringLiteral("You have not yet selected a file to erase."));
-    return;
-  }
-  if (!platform::askYesNo("    Are you sure you wish to delete the file called " + row->text() + "?", QString(),
-                          false, Icon::Question))
-    return;
-  QString error;
-  if (!removeFile(codec::decodedRowPath(row), error)) {
-    platform::showMessage(row->text() + " could not be deleted: " + error + ".", QString(), Icon::Exclamation);
-    return;
-  }
-  delete row;
-  if (List3->count() == 0) {
-    Command5->setEnabled(false);
-    Command7->setEnabled(false);
-    Command8->setEnabled(false);
-  }
+  ignoringErrors([this] {
+    QListWidgetItem *row = selectedRow(List3);
+    if (!row) {
+      platform::showMessage(QStringLiteral("You have not yet selected a file to erase."));
+      return;
+    }
+    if (!platform::askYesNo("    Are you sure you wish to delete the file called " + row->text() + "?", QString(),
+                            false, Icon::Question))
+      return;
+    QString error;
+    if (!removeFile(codec::decodedRowPath(row), error)) {
+      platform::showMessage(row->text() + " could not be deleted: " + error + ".", QString(), Icon::Exclamation);
+      return;
+    }
+    delete row;
+    if (List3->count() == 0) {
+      Command5->setEnabled(false);
+      Command7->setEnabled(false);
+      Command8->setEnabled(false);
+    }
+  });
 }
 
 // Virus check file
 void swit::Command8_Click() {
-  QListWidgetItem *row = selectedRow(List3);
-  if (!row) {
-    platform::showMessage(QStringLiteral("You have not yet selected a file."));
-    return;
-  }
-  const QString file = codec::decodedRowPath(row);
-  if (std::optional<QString> program = codec::antivirusProgram(shell::rt().ProgramDir))
-    startAntivirus(*program, file);
-  else
-    askToSetUpAntivirus(file);
+  ignoringErrors([this] {
+    QListWidgetItem *row = selectedRow(List3);
+    if (!row) {
+      platform::showMessage(QStringLiteral("You have not yet selected a file."));
+      return;
+    }
+    const QString file = codec::decodedRowPath(row);
+    if (std::optional<QString> program = codec::antivirusProgram(shell::rt().ProgramDir))
+      startAntivirus(*program, file);
+    else
+      askToSetUpAntivirus(file);
+  });
 }
 
 void swit::scanbutt() {
-  ClearOptionSelection();
-  const shell::RunState &rt = shell::rt();
-  const QString file = QDir(rt.CurrentFileDir).filePath(rt.CurrentFileName);
-  if (std::optional<QString> program = codec::antivirusProgram(rt.ProgramDir))
-    startAntivirus(*program, file);
-  else
-    askToSetUpAntivirus(QString());
+  ignoringErrors([this] {
+    ClearOptionSelection();
+    const shell::RunState &rt = shell::rt();
+    const QString file = QDir(rt.CurrentFileDir).filePath(rt.CurrentFileName);
+    if (std::optional<QString> program = codec::antivirusProgram(rt.ProgramDir))
+      startAntivirus(*program, file);
+    else
+      askToSetUpAntivirus(QString());
+  });
 }
 
 void swit::List3_DblClick() {
-  QListWidgetItem *row = selectedRow(List3);
-  if (!row) return;
-  QString path = codec::decodedRowPath(row);
-  const QString lowerName = row->text().toLower();
-  const QFileInfo info(path);
-  const std::int64_t size = info.exists() ? info.size() : -1;
+  ignoringErrors([this] {
+    QListWidgetItem *row = selectedRow(List3);
+    if (!row) return;
+    QString path = codec::decodedRowPath(row);
+    const QString lowerName = row->text().toLower();
+    const QFileInfo info(path);
+    const std::int64_t size = info.exists() ? info.size() : -1; // a missing file has no size to match
 
-  const auto list = codec::readKnownBadList(codec::knownBadListPath(shell::rt().ProgramDir));
-  for (codec::KnownBadHit hit : codec::knownBadHits(list, lowerName, size)) {
-    platform::showMessage(
-        QStringLiteral("SEVERE VIRUS/WORM WARNING: This file is on a list of known virus or worm email attachments "
-                       "based on its file ") +
-        (hit == codec::KnownBadHit::Name ? QStringLiteral("name") : QStringLiteral("size")) +
-        QStringLiteral(". Though it is possible it may be a coincidence, you are advised to proceed with caution."));
-    platform::showMessage(NeverOpenText);
-    offerDeletion(path);
-  }
+    const auto list = codec::readKnownBadList(codec::knownBadListPath(shell::rt().ProgramDir));
+    for (codec::KnownBadHit hit : codec::knownBadHits(list, lowerName, size)) {
+      platform::showMessage(
+          QStringLiteral("SEVERE VIRUS/WORM WARNING: This file is on a list of known virus or worm email attachments "
+                         "based on its file ") +
+          (hit == codec::KnownBadHit::Name ? QStringLiteral("name") : QStringLiteral("size")) +
+          QStringLiteral(". Though it is possible it may be a coincidence, you are advised to proceed with caution."));
+      platform::showMessage(NeverOpenText);
+      offerDeletion(path);
+    }
 
-  const codec::RiskyKind risky = codec::riskyKind(path);
-  if (risky != codec::RiskyKind::None) {
-    platform::showMessage(codec::riskyWarning(risky));
-    platform::showMessage(NeverOpenText);
-    offerDeletion(path);
-  }
+    const codec::RiskyKind risky = codec::riskyKind(path);
+    if (risky != codec::RiskyKind::None) {
+      platform::showMessage(codec::riskyWarning(risky));
+      platform::showMessage(NeverOpenText);
+      offerDeletion(path);
+    }
 
-  if (QFileInfo(path).size() == 0) { // empty or missing
-    platform::showMessage(QStringLiteral("     This file was not decoded properly, it has a zero file size."));
-    codec::ShowTroubleGuide();
-    return;
-  }
+    if (QFileInfo(path).size() == 0) { // empty or missing
+      platform::showMessage(QStringLiteral("     This file was not decoded properly, it has a zero file size."));
+      codec::ShowTroubleGuide();
+      return;
+    }
 
-  platform::showMessage(QStringLiteral(
-      " This program will now attempt to load this file into the default program on your computer for this type "
-      "of file. If it does not load into a program, you may not have the right program for viewing this type of "
-      "file or may need to rename the file to view it correctly."));
-  const QString extension = codec::missingPictureExtension(path);
-  if (!extension.isEmpty() && platform::renameNoReplace(path, path + extension)) {
-    path += extension;
-    row->setText(row->text() + extension);
-  }
-  platform::launcher().openDocument(path, QStringLiteral("/"));
+    platform::showMessage(QStringLiteral(
+        " This program will now attempt to load this file into the default program on your computer for this type "
+        "of file. If it does not load into a program, you may not have the right program for viewing this type of "
+        "file or may need to rename the file to view it correctly."));
+    const QString extension = codec::missingPictureExtension(path);
+    if (!extension.isEmpty() && platform::renameNoReplace(path, path + extension)) {
+      path += extension;
+      row->setText(row->text() + extension);
+    }
+    platform::launcher().openDocument(path, QStringLiteral("/"));
+  });
 }

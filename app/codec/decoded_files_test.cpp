@@ -1,6 +1,7 @@
 // The decoded-files panel as a user drives it: rename, erase, virus check, help, exit, and the
 // opener with its known-bad, risky-file, zero-size and picture checks.
 #include "codec/decoded_files.h"
+#include "codec/extension_chooser.h"
 #include "codec/trouble_guide.h"
 #include "shell/cmdg.h"
 #include "shell/procedures.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace testing_support;
 using platform::Answer;
@@ -134,6 +136,13 @@ TEST_F(Panel, VirusCheckScansTheSelectedFile) {
   ASSERT_EQ(launcher.calls.size(), 1u);
   EXPECT_EQ(launcher.calls[0].program, "/opt/av/scan");
   EXPECT_EQ(launcher.calls[0].arguments, QStringList{inMail("report.doc")});
+
+  // A scanner that does not start is said, from the panel and from the main option alike.
+  launcher.succeed = false;
+  script.expect("The anti-virus program /opt/av/scan could not be started.");
+  w->Command8_Click();
+  script.expect("The anti-virus program /opt/av/scan could not be started.");
+  w->scanbutt();
 }
 
 TEST_F(Panel, VirusCheckWithoutAProgramAsksToSetOneUp) {
@@ -295,6 +304,56 @@ TEST_F(Panel, AnEmptyFileOpensTheGuide) {
   w->List3_DblClick();
   EXPECT_EQ(codec::TroubleGuideOpenings, before + 1);
   EXPECT_TRUE(launcher.calls.empty());
+
+  // A file that has gone has no size: no size item hits it, not even one that reads as -1.
+  home.write("home/.local/share/kestrun 2004/viri.dat", "=\r\n=-1\r\n=1e999\r\n");
+  QFile::remove(inMail("empty.txt"));
+  script.expect("     This file was not decoded properly, it has a zero file size.");
+  w->List3_DblClick();
+  EXPECT_EQ(codec::TroubleGuideOpenings, before + 2);
+}
+
+// Dialogs and a launcher that fail with an exception, as a failing system call could.
+struct Throwing final : platform::Dialogs, platform::Launcher {
+  Throwing() {
+    platform::setDialogs(this);
+    platform::setLauncher(this);
+  }
+  ~Throwing() override {
+    platform::setDialogs(nullptr);
+    platform::setLauncher(nullptr);
+  }
+  platform::Answer message(const platform::MessageRequest &) override { throw std::runtime_error("box"); }
+  std::optional<QString> input(const platform::InputRequest &) override { throw std::bad_alloc(); }
+  std::optional<QString> saveFileName(const platform::FileRequest &) override { throw 1; }
+  std::optional<QString> openFileName(const platform::FileRequest &) override { throw 1; }
+  std::optional<QString> folderName(const platform::FileRequest &) override { throw 1; }
+  std::optional<std::uint32_t> chooseColor(std::uint32_t) override { throw 1; }
+  bool openDocument(const QString &, const QString &) override { throw std::runtime_error("open"); }
+  bool startProgram(const QString &, const QStringList &, const QString &) override { throw std::runtime_error("start"); }
+};
+
+TEST_F(Panel, NoErrorEscapesAHandler) {
+  decodedFile("report.doc", "doc");
+  home.write("home/.local/share/kestrun 2004/antivir.dat", "/opt/av/scan\r\n");
+  {
+    Throwing failing;
+    swit *main = w;
+    EXPECT_NO_THROW(main->Command5_Click());
+    EXPECT_NO_THROW(main->Command7_Click());
+    EXPECT_NO_THROW(main->Command8_Click());
+    EXPECT_NO_THROW(main->scanbutt());
+    EXPECT_NO_THROW(main->List3_DblClick());
+    EXPECT_EQ(get("report.doc"), "doc");
+    // The extension chooser ends the program on an error, and the end still passes through.
+    shell::rt().EncodedFilePath = put("x.mim", "body");
+    codec::AskForMissingExtension(QString());
+    Form4::instance()->Option1[1]->setChecked(true);
+    EXPECT_TRUE(end.endsProgram([] { Form4::instance()->Command3_Click(); }));
+    delete Form4::instance();
+  }
+  platform::setDialogs(&script);
+  platform::setLauncher(&launcher);
 }
 
 } // namespace

@@ -135,29 +135,36 @@ void Form4::Form_Load() {
 }
 
 void Form4::Command3_Click() {
-  shell::RunState &rt = shell::rt();
-  const QString name = QFileInfo(rt.EncodedFilePath).fileName();
-  QString selected;
-  for (int i = 1; i <= 5 && selected.isEmpty(); ++i)
-    if (Option1[i]->isChecked()) selected = Option1[i]->text();
-  const QString extension = codec::chosenExtension(selected, Text1->text());
-  if (extension.isEmpty()) {
-    platform::showMessage(QStringLiteral(
-        "   You have not said what type of file to call it. Select an option above or type a 3 letter extension for "
-        "what type of file you think it is for me to call it after decoding it."));
-    return;
+  // An error on the way ends the program, as one while writing or renaming does.
+  try {
+    shell::RunState &rt = shell::rt();
+    const QString name = QFileInfo(rt.EncodedFilePath).fileName();
+    QString selected;
+    for (int i = 1; i <= 5 && selected.isEmpty(); ++i)
+      if (Option1[i]->isChecked()) selected = Option1[i]->text();
+    const QString extension = codec::chosenExtension(selected, Text1->text());
+    if (extension.isEmpty()) {
+      platform::showMessage(QStringLiteral(
+          "   You have not said what type of file to call it. Select an option above or type a 3 letter extension for "
+          "what type of file you think it is for me to call it after decoding it."));
+      return;
+    }
+    std::optional<QString> answer = platform::askInput(
+        "What would you like to call this file? NOTE: You don't have to type the extension, I will add the " +
+            extension + " to the file's name for you.",
+        QStringLiteral("Name for the file?"), QStringLiteral("Temporary"));
+    if (!answer || answer->isEmpty()) return platform::endProgram();
+    if (!platform::askYesNo(codec::wrapQuestion(name), QString(), true, platform::Icon::Question))
+      return platform::endProgram();
+    if (!codec::wrapBesideAs(rt.EncodedFilePath, *answer + extension)) return platform::endProgram();
+    platform::showMessage("   You can now restart the program and choose the 1" + name +
+                          " file to decode instead of the " + name + " file and it should decode for you.");
+    platform::endProgram();
+  } catch (const platform::ProgramEnded &) {
+    throw;
+  } catch (...) {
+    platform::endProgram();
   }
-  std::optional<QString> answer = platform::askInput(
-      "What would you like to call this file? NOTE: You don't have to type the extension, I will add the " +
-          extension + " to the file's name for you.",
-      QStringLiteral("Name for the file?"), QStringLiteral("Temporary"));
-  if (!answer || answer->isEmpty()) return platform::endProgram();
-  if (!platform::askYesNo(codec::wrapQuestion(name), QString(), true, platform::Icon::Question))
-    return platform::endProgram();
-  if (!codec::wrapBesideAs(rt.EncodedFilePath, *answer + extension)) return platform::endProgram();
-  platform::showMessage("   You can now restart the program and choose the 1" + name + " file to decode instead of the " +
-                        name + " file and it should decode for you.");
-  platform::endProgram();
 }
 
 void Form4::Command4_Click() { platform::endProgram(); }

@@ -63,7 +63,7 @@ std::vector<KnownBadHit> knownBadHits(const std::vector<KnownBadItem> &list, con
   std::vector<KnownBadHit> hits;
   for (const KnownBadItem &item : list) {
     if (item.isSize) {
-      if (item.size == fileSize) hits.push_back(KnownBadHit::Size);
+      if (fileSize >= 0 && item.size == fileSize) hits.push_back(KnownBadHit::Size);
     } else if (item.name == lowerName) {
       hits.push_back(KnownBadHit::Name);
     }

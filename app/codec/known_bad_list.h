@@ -23,7 +23,8 @@ QString knownBadListPath(const QString &programDir);
 std::int64_t sizeItemValue(const QString &rest);
 
 enum class KnownBadHit { Name, Size };
-// The hits of a file, in list order. lowerName is the file's name folded to lower case.
+// The hits of a file, in list order. lowerName is the file's name folded to lower case; a
+// negative fileSize (a missing file) matches no size item.
 std::vector<KnownBadHit> knownBadHits(const std::vector<KnownBadItem> &list, const QString &lowerName,
                                       std::int64_t fileSize);
 
