@@ -106,6 +106,13 @@ TEST(Codecs, BinHexSectionsInMails) {
        {"b.txt", "u.txt"}},
       {"a banner in the text before a uuencoded file",
        "(This file comes as uuencode.)\r\nbegin 644 u.txt\r\n#86)C\r\n`\r\nend\r\n", BrevexUuencode, {"u.txt"}},
+      {"a banner far before a uuencoded file",
+       "(This file comes as uuencode.)\r\n" + [] {
+         std::string filler;
+         for (int i = 0; i < 200; ++i) filler += std::string(1000, 'w') + "\r\n";
+         return filler;
+       }() + "begin 644 u.txt\r\n#86)C\r\n`\r\nend\r\n",
+       BrevexUuencode, {"u.txt"}},
   };
   for (const Case &c : cases) {
     TempFolder dir;
