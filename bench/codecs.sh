@@ -3,7 +3,7 @@
 # (as kestrun calls it) against uudecode, base64 -d, uudeview and hexbin. Encoding: EncodeFile
 # against uuencode, base64 and binhex. Goals: decode no slower than the fastest peer (BinHex at most
 # a quarter of hexbin), encode no slower than uuencode and base64 and at most half of binhex, peak
-# memory under 16 MiB for 100 MiB and for 1 GiB.
+# memory under 16 MiB for 100 MiB and for 1 GiB. Each 100 MiB time is the best of three runs.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 bench_install sharutils uudeview macutils coreutils time bc
@@ -41,45 +41,65 @@ for kind, start in (('uu', b'begin 644'), ('xx', b'begin 644'), ('hqx', b'(This 
     open(w + '/section.' + kind, 'wb').write(t[t.find(start):])
 PY
 
-# decode_ours KIND: the decode sequence on a fresh copy of the mail, alone in its folder.
+# run_best GROUP LABEL PREP cmd...: PREP, then the command, three times (the machine may be
+# shared); keeps the fastest time and the largest peak memory.
+run_best() {
+  local group=$1 label=$2 prep=$3; shift 3
+  local best="" mem=0
+  for _ in 1 2 3; do
+    $prep
+    measure "$group" "$label" "$@" > /dev/null
+    local t=${BENCH_TIME["$group|$label"]} m=${BENCH_MEM["$group|$label"]}
+    if [ -z "$best" ] || (( $(echo "$t < $best" | bc -l) )); then best=$t; fi
+    (( m > mem )) && mem=$m
+  done
+  BENCH_TIME["$group|$label"]=$best
+  BENCH_MEM["$group|$label"]=$mem
+  printf "  %-28s %8.2f s %9.1f MiB\n" "$label" "$best" "$(echo "$mem/1024" | bc -l)"
+}
+none() { :; }
+
+# decode_ours KIND: the decode sequence on a copy of the mail, alone in its folder.
 decode_ours() {
   local dir="$work/ours-$1"
   rm -rf "$dir"; mkdir -p "$dir"; cp "${mail[$1]}" "$dir/mail.txt"
   cat "$dir/mail.txt" > /dev/null
-  measure "decode $1" "DecodeFile" "$driver" decode "$dir/mail.txt"
+  clear_ours() { rm -f "$dir/random.bin"; }
+  run_best "decode $1" "DecodeFile" clear_ours "$driver" decode "$dir/mail.txt"
   check "DecodeFile $1" "$dir/random.bin"
   rm -rf "$dir"
 }
 peer_dir() { rm -rf "$work/peer"; mkdir -p "$work/peer"; echo "$work/peer"; }
+clear_peer() { rm -rf "$work/peer"; mkdir -p "$work/peer"; }
 
 echo "decode uuencode (100 MiB)"
 decode_ours uu
-measure "decode uu" "uudecode" uudecode -o "$work/uudecode.out" "${mail[uu]}"
+run_best "decode uu" "uudecode" none uudecode -o "$work/uudecode.out" "${mail[uu]}"
 check uudecode "$work/uudecode.out"
-p=$(peer_dir); measure "decode uu" "uudeview" uudeview -i -o -q -p "$p" "$work/section.uu"
+p=$(peer_dir); run_best "decode uu" "uudeview" clear_peer uudeview -i -o -q -p "$p" "$work/section.uu"
 check uudeview "$p/random.bin"
 bench_ratio "decode uu" DecodeFile uudecode uudeview
 
 echo "decode xxencode (100 MiB)"
 decode_ours xx
-p=$(peer_dir); measure "decode xx" "uudeview" uudeview -i -o -q -p "$p" "$work/section.xx"
+p=$(peer_dir); run_best "decode xx" "uudeview" clear_peer uudeview -i -o -q -p "$p" "$work/section.xx"
 # uudeview drops a last line that ends in "=" padding, which lies outside the xxencode alphabet.
 check uudeview "$p/random.bin"
 bench_ratio "decode xx" DecodeFile uudeview
 
 echo "decode Base64 (100 MiB)"
 decode_ours b64
-measure "decode b64" "base64 -d" sh -c 'exec base64 -d "$1" > "$2"' sh "$work/body.b64" "$work/base64.out"
+run_best "decode b64" "base64 -d" none sh -c 'exec base64 -d "$1" > "$2"' sh "$work/body.b64" "$work/base64.out"
 check "base64 -d" "$work/base64.out"
-p=$(peer_dir); measure "decode b64" "uudeview" uudeview -i -o -q -p "$p" "${mail[b64]}"
+p=$(peer_dir); run_best "decode b64" "uudeview" clear_peer uudeview -i -o -q -p "$p" "${mail[b64]}"
 check uudeview "$p/random.bin"
 bench_ratio "decode b64" DecodeFile "base64 -d" uudeview
 
 echo "decode BinHex (100 MiB)"
 decode_ours hqx
-p=$(peer_dir); measure "decode hqx" "hexbin" sh -c 'cd "$1" && exec hexbin -d "$2"' sh "$p" "${mail[hqx]}"
+p=$(peer_dir); run_best "decode hqx" "hexbin" clear_peer sh -c 'cd "$1" && exec hexbin -d "$2"' sh "$p" "${mail[hqx]}"
 check hexbin "$p/random.bin.data"
-p=$(peer_dir); measure "decode hqx" "uudeview" uudeview -i -o -q -p "$p" "$work/section.hqx"
+p=$(peer_dir); run_best "decode hqx" "uudeview" clear_peer uudeview -i -o -q -p "$p" "$work/section.hqx"
 check uudeview "$p/random.bin"
 bench_ratio "decode hqx" DecodeFile hexbin uudeview
 hexbin_time=${BENCH_TIME["decode hqx|hexbin"]}
@@ -90,14 +110,14 @@ rm -f "$work"/section.* "$work"/body.b64
 for m in "${mail[@]}"; do rm -f "$m"; done
 
 echo "encode (100 MiB)"
-measure "encode uu" "EncodeFile uu" "$driver" encode "$src" "$work/e.uu" 1; rm -f "$work/e.uu"
-measure "encode uu" "uuencode" sh -c 'exec uuencode "$1" random.bin > "$2"' sh "$src" "$work/p.uu"; rm -f "$work/p.uu"
+run_best "encode uu" "EncodeFile uu" none "$driver" encode "$src" "$work/e.uu" 1; rm -f "$work/e.uu"
+run_best "encode uu" "uuencode" none sh -c 'exec uuencode "$1" random.bin > "$2"' sh "$src" "$work/p.uu"; rm -f "$work/p.uu"
 bench_ratio "encode uu" "EncodeFile uu" uuencode
-measure "encode b64" "EncodeFile b64" "$driver" encode "$src" "$work/e.b64" 2; rm -f "$work/e.b64"
-measure "encode b64" "base64" sh -c 'exec base64 "$1" > "$2"' sh "$src" "$work/p.b64"; rm -f "$work/p.b64"
+run_best "encode b64" "EncodeFile b64" none "$driver" encode "$src" "$work/e.b64" 2; rm -f "$work/e.b64"
+run_best "encode b64" "base64" none sh -c 'exec base64 "$1" > "$2"' sh "$src" "$work/p.b64"; rm -f "$work/p.b64"
 bench_ratio "encode b64" "EncodeFile b64" base64
-measure "encode hqx" "EncodeFile hqx" "$driver" encode "$src" "$work/e.hqx" 3; rm -f "$work/e.hqx"
-measure "encode hqx" "binhex" sh -c 'exec binhex -d "$1" > "$2"' sh "$src" "$work/p.hqx"; rm -f "$work/p.hqx"
+run_best "encode hqx" "EncodeFile hqx" none "$driver" encode "$src" "$work/e.hqx" 3; rm -f "$work/e.hqx"
+run_best "encode hqx" "binhex" none sh -c 'exec binhex -d "$1" > "$2"' sh "$src" "$work/p.hqx"; rm -f "$work/p.hqx"
 bench_ratio "encode hqx" "EncodeFile hqx" binhex
 printf "  encode hqx: EncodeFile / (binhex / 2) = %.2f\n" \
   "$(echo "${BENCH_TIME["encode hqx|EncodeFile hqx"]} / (${BENCH_TIME["encode hqx|binhex"]} / 2 + 0.000001)" | bc -l)"

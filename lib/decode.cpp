@@ -287,7 +287,7 @@ void Decoder::decodeDataLine(bool fresh) {
   bool lastGroupHere = true;
 
   if (kind_ == kUuSection) {
-    if (length >= 3 && std::memcmp(text, "end", 3) == 0) return;
+    if (length >= 3 && text[0] == 'e' && text[1] == 'n' && text[2] == 'd') return;
     count = length > 0 ? table.at(text[0]) : DecodeTable::kOutside;
     ++text;
     length = length > 0 ? length - 1 : 0;
@@ -317,7 +317,8 @@ void Decoder::decodeDataLine(bool fresh) {
   // Whole groups inside the alphabet, the usual case, decode without the checks of DecodeQuad.
   for (; 3 * (g + 1) <= count && 4 * static_cast<size_t>(g) + 4 <= length; ++g) {
     const unsigned char *q = text + 4 * g;
-    unsigned e0 = table.at(q[0]), e1 = table.at(q[1]), e2 = table.at(q[2]), e3 = table.at(q[3]);
+    if ((q[0] | q[1] | q[2] | q[3]) >= 128) break;
+    unsigned e0 = table.value[q[0]], e1 = table.value[q[1]], e2 = table.value[q[2]], e3 = table.value[q[3]];
     if ((e0 | e1 | e2 | e3) >= 64) break;
     bytes[3 * g] = static_cast<unsigned char>(e0 << 2 | e1 >> 4);
     bytes[3 * g + 1] = static_cast<unsigned char>(e1 << 4 | e2 >> 2);

@@ -153,7 +153,7 @@ bool MayBeSectionHeader(const TextLine &line) {
   const unsigned char *p = line.bytes();
   const size_t n = line.length;
   if (n >= 5 && (FoldedEquals(p, "begin", 5) || FoldedEquals(p, "table", 5))) return true;
-  if (line.startsWith("(This file")) return true;
+  if (n >= 10 && p[0] == '(' && line.startsWith("(This file")) return true;
   return ContainsNameOrBase64(p, n);
 }
 
