@@ -180,24 +180,26 @@ void swit::Command5_Click() {
 
 // Help
 void swit::Command6_Click() {
-  platform::showMessage(QStringLiteral(
-      "   Sometimes files can get made that are misnamed, or are of file types that your computer does not "
-      "recognize, or are files that are used by programs that you do not have."));
-  platform::showMessage(QStringLiteral(
-      "   You can rename files if you know what types of files they are supposed to be by clicking on the file you "
-      "wish to rename above, then click on the rename button."));
-  platform::showMessage(QStringLiteral(
-      "   Other files typically misnamed come out as 3dgenerator. This can be due to an extra line in the mim file "
-      "which has a line which says filename=3dgenerater. Taking this line out with a text editor first before "
-      "decoding can save having to rename the file now. If you know what type of file it is, .doc for a document "
-      "usually, .jpg for most pictures, etc. rename the file now so you can load it into the appropriate program."));
-  platform::showMessage(QStringLiteral(
-      "   If the file is named properly, meaning it looks like a regular filename with a period (.) and 3 letters "
-      "after it, but nothing happens when you click on it, you many not have a program which can load those kind of "
-      "files on your computer. A common problems is someone gets a .pdf file but does not have a .pdf file reader. "
-      "A free reader (Acrobat Reader) can be downloaded from the web site of its maker, Adobe. If you get a .xls "
-      "file or another Office file, you need Microsoft Office, or a free viewer that can be downloaded from "
-      "Microsoft's web site."));
+  ignoringErrors([] {
+    platform::showMessage(QStringLiteral(
+        "   Sometimes files can get made that are misnamed, or are of file types that your computer does not "
+        "recognize, or are files that are used by programs that you do not have."));
+    platform::showMessage(QStringLiteral(
+        "   You can rename files if you know what types of files they are supposed to be by clicking on the file you "
+        "wish to rename above, then click on the rename button."));
+    platform::showMessage(QStringLiteral(
+        "   Other files typically misnamed come out as 3dgenerator. This can be due to an extra line in the mim file "
+        "which has a line which says filename=3dgenerater. Taking this line out with a text editor first before "
+        "decoding can save having to rename the file now. If you know what type of file it is, .doc for a document "
+        "usually, .jpg for most pictures, etc. rename the file now so you can load it into the appropriate program."));
+    platform::showMessage(QStringLiteral(
+        "   If the file is named properly, meaning it looks like a regular filename with a period (.) and 3 letters "
+        "after it, but nothing happens when you click on it, you many not have a program which can load those kind of "
+        "files on your computer. A common problems is someone gets a .pdf file but does not have a .pdf file reader. "
+        "A free reader (Acrobat Reader) can be downloaded from the web site of its maker, Adobe. If you get a .xls "
+        "file or another Office file, you need Microsoft Office, or a free viewer that can be downloaded from "
+        "Microsoft's web site."));
+  });
 }
 
 // Erase file

@@ -340,6 +340,7 @@ TEST_F(Panel, NoErrorEscapesAHandler) {
     Throwing failing;
     swit *main = w;
     EXPECT_NO_THROW(main->Command5_Click());
+    EXPECT_NO_THROW(main->Command6_Click());
     EXPECT_NO_THROW(main->Command7_Click());
     EXPECT_NO_THROW(main->Command8_Click());
     EXPECT_NO_THROW(main->scanbutt());
