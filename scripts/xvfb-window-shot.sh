@@ -18,7 +18,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=0"
 "$kestrun" "$@" &
 pid=$!
 id=
-for _ in $(seq 150); do
+for _ in $(seq 600); do # up to a minute on a loaded machine
   id=$(xwininfo -name "Kestrun 2004" 2>/dev/null | awk '/Window id:/ {print $4}') || true
   [ -n "$id" ] && break
   kill -0 "$pid" 2>/dev/null || { echo "kestrun ended before showing its window" >&2; exit 1; }
