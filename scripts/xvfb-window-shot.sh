@@ -15,11 +15,15 @@ export HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.c
 export KESTRUN_HOME="$home/.local/share/kestrun 2004" QT_QPA_PLATFORM=xcb
 # libxkbcommon-x11 reads keymap names past their end; that is the system's, not ours.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=0"
+# Qt also names a 1x1 helper window after the program: take the one of the program's class.
+main_window() {
+  xwininfo -root -tree 2>/dev/null | awk '/"Kestrun 2004": \("kestrun"/ {print $1; exit}' || true
+}
 "$kestrun" "$@" &
 pid=$!
 id=
 for _ in $(seq 600); do # up to a minute on a loaded machine
-  id=$(xwininfo -name "Kestrun 2004" 2>/dev/null | awk '/Window id:/ {print $4}') || true
+  id=$(main_window)
   [ -n "$id" ] && break
   kill -0 "$pid" 2>/dev/null || { echo "kestrun ended before showing its window" >&2; exit 1; }
   sleep 0.1
@@ -28,7 +32,8 @@ done
 sleep 3.6 # the splash goes after 3 s
 # A loaded machine may paint late: try again until the picture shows the window's drawing.
 for try in $(seq 30); do
-  "$shot" "$id" "$out" && break
+  id=$(main_window)
+  [ -n "$id" ] && "$shot" "$id" "$out" && break
   [ "$try" -lt 30 ] || exit 1
   kill -0 "$pid" 2>/dev/null || { echo "kestrun ended before it was pictured" >&2; exit 1; }
   sleep 1
