@@ -8,6 +8,7 @@
 #include <deque>
 
 #include "brevex32.h"
+#include "peer_tools_test.h"
 #include "test_helpers.h"
 
 using namespace brevex_test;
@@ -168,12 +169,13 @@ TEST_F(Decode, SmallUuencodedFiles) {
 }
 
 TEST_F(Decode, UuencodeFromSharutils) {
-  if (system("command -v uuencode >/dev/null 2>&1") != 0) GTEST_SKIP() << "uuencode missing";
+  REQUIRE_PROGRAM("uuencode");
   const std::string data = SomeBytes(20000, 11);
   WriteFile(at("src"), data);
-  const std::string cmd = "cd '" + in_ + "' && uuencode src peer.bin > mail.txt && "
-                          "uuencode src second.bin >> mail.txt && rm src";
-  ASSERT_EQ(system(cmd.c_str()), 0);
+  ASSERT_EQ(RunProgram({"uuencode", "src", "peer.bin"}, in_, {}, at("first.txt")), 0);
+  ASSERT_EQ(RunProgram({"uuencode", "src", "second.bin"}, in_, {}, at("second.txt")), 0);
+  Mail(ReadFile(at("first.txt")) + ReadFile(at("second.txt")));
+  for (const char *scratch : {"src", "first.txt", "second.txt"}) ASSERT_EQ(unlink(at(scratch).c_str()), 0);
   std::vector<std::string> names;
   EXPECT_EQ(Sequence("", &names), 1);
   EXPECT_EQ(names, (std::vector<std::string>{at("peer.bin"), at("second.bin")}));
