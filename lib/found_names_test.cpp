@@ -118,3 +118,21 @@ TEST(GetEncodedFile, CopiesExactlyTheNameOrNothing) {
     EXPECT_EQ(std::string(buffer, sizeof buffer), std::string(sizeof buffer, 'z')) << index;
   }
 }
+
+TEST(GetEncodedFile, AnyOrderOfIndexesGivesTheRightNames) {
+  // Names read in turn, again from the start, and out of order; a new scan starts afresh.
+  TempFolder dir;
+  std::string mail;
+  for (int i = 0; i < 3000; ++i) mail += "name=n" + std::to_string(i) + ".txt\r\n";
+  WriteFile(dir / "mail.txt", mail);
+  ASSERT_EQ(GetNumFilesToDecode((dir / "mail.txt").c_str()), 3000);
+  char buffer[256];
+  for (int index : {0, 1, 2, 2999, 5, 4, 1500, 1501, 0}) {
+    ASSERT_EQ(GetEncodedFile(buffer, index), 1);
+    EXPECT_EQ(std::string(buffer), dir / ("n" + std::to_string(index) + ".txt")) << index;
+  }
+  WriteFile(dir / "other.txt", Uu("a.bin") + Uu("b.bin"));
+  ASSERT_EQ(GetNumFilesToDecode((dir / "other.txt").c_str()), 2);
+  ASSERT_EQ(GetEncodedFile(buffer, 1), 1);
+  EXPECT_EQ(std::string(buffer), dir / "b.bin");
+}

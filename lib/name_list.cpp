@@ -9,6 +9,7 @@ void NameList::reset() {
   block_.assign(kStep, 0);
   block_.shrink_to_fit();
   length_ = lastStart_ = count_ = 0;
+  cursorIndex_ = cursorStart_ = 0;
 }
 
 bool NameList::append(const std::string &name) {
@@ -53,8 +54,10 @@ bool NameList::addIfNew(const std::string &name) {
 
 bool NameList::nameAt(int index, std::string &name) const {
   if (index < 0 || index >= count_) return false;
-  const char *p = block_.data();
-  for (int i = 0; i < index; ++i) p += std::strlen(p) + 1;
+  if (index < cursorIndex_) cursorIndex_ = cursorStart_ = 0;
+  const char *p = block_.data() + cursorStart_;
+  for (; cursorIndex_ < index; ++cursorIndex_) p += std::strlen(p) + 1;
+  cursorStart_ = static_cast<int>(p - block_.data());
   name = p;
   return true;
 }

@@ -31,6 +31,9 @@ class NameList {
   int length_ = 0;
   int lastStart_ = 0;
   int count_ = 0;
+  // Where the last name handed out starts, so that reading the names in turn stays linear.
+  mutable int cursorIndex_ = 0;
+  mutable int cursorStart_ = 0;
 };
 
 }  // namespace brevex
