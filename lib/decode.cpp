@@ -151,10 +151,9 @@ bool Decoder::isShortBase64Body(bool afterEmptyLine) const {
 }
 
 void Decoder::finishOutput() {
-  if (ensureCreated()) {
-    file_.close();
-    if (mode_ == kAskEverything && !pending_.empty()) ShowBox(pending_, BrevexOk);
-  }
+  // A file whose writing failed (a full disk) is not reported as decoded.
+  if (ensureCreated() && file_.close() && mode_ == kAskEverything && !pending_.empty())
+    ShowBox(pending_, BrevexOk);
   out_ = Output::None;
   pending_.clear();
   linesWritten_ = 0;
@@ -343,9 +342,8 @@ void Decoder::decodeDataLine(bool fresh) {
 }
 
 int Decoder::endOfCall() {
-  if (ensureCreated()) {
+  if (ensureCreated() && file_.close()) {
     in_.close();
-    file_.close();
     if (pending_.empty()) pending_ = "File " + state_.name + " was decoded";
     if (mode_ == kAskEverything) ShowBox(pending_, BrevexOk);
     if (binHexDone_ && kind_ == kNoSection) return kBinHexSection;

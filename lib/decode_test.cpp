@@ -1,9 +1,11 @@
 #include "decode.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <deque>
 
@@ -300,6 +302,30 @@ TEST_F(Decode, AnOutputThatCannotBeCreatedIsSkipped) {
   EXPECT_EQ(Run(1, at("folder")), 0);
   EXPECT_EQ(Run(1, at("no/dir/x")), 0);
   EXPECT_EQ(Entries(in_), (std::vector<std::string>{"b", "folder", "mail.txt"}));
+}
+
+TEST_F(Decode, AFailedWriteIsNotReportedAsDecoded) {
+  // Files may not grow past 64 KiB, as on a disk that fills up.
+  const std::string big = SomeBytes(300000, 3), small = SomeBytes(100, 4);
+  struct rlimit before;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  auto withSmallLimit = [&](auto run) {
+    struct rlimit limit = before;
+    limit.rlim_cur = 64 * 1024;
+    signal(SIGXFSZ, SIG_IGN);
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    run();
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+  };
+  Mail(Uuencoded("big.bin", big) + "\n" + Uuencoded("small.bin", small));
+  g_boxes = {{"Decode file " + at("big.bin") + "?", BrevexYesNoCancel, BrevexIdYes},
+             {"Decode file " + at("small.bin") + "?", BrevexYesNoCancel, BrevexIdYes},
+             {"File " + at("small.bin") + " was decoded", BrevexOk, BrevexIdOk}};
+  withSmallLimit([&] { EXPECT_EQ(Run(0), 1); });
+  EXPECT_TRUE(Same(ReadFile(at("small.bin")), small));
+
+  Mail(Uuencoded("big.bin", big));
+  withSmallLimit([&] { EXPECT_EQ(Run(1, at("big.bin")), 0); });
 }
 
 TEST_F(Decode, TheInputIsNeverItsOwnOutput) {
