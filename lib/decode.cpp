@@ -49,7 +49,8 @@ class Decoder {
   int endOfCall();
 
   const std::string path_;
-  std::string names_;
+  const std::string names_;
+  size_t namesAt_ = 0;  // the caller's names not yet used start here
   const int mode_;
 
   LineReader in_;
@@ -169,7 +170,7 @@ Decoder::Start Decoder::startOutput() {
   int answer = BrevexIdYes;
   if (mode_ == kAskEverything) answer = ShowBox("Decode file " + name + "?", BrevexYesNoCancel);
 
-  if (mode_ == kSilentWithNames && !names_.empty()) {
+  if (mode_ == kSilentWithNames && namesAt_ < names_.size()) {
     skipToOwnName(name);
     name = takeNextName();
   }
@@ -209,10 +210,11 @@ Decoder::Start Decoder::startOutput() {
 }
 
 std::string Decoder::takeNextName() {
-  size_t semi = names_.find(';');
-  if (semi == std::string::npos) return names_;  // the last name serves every further section
-  std::string name = names_.substr(0, semi);
-  names_.erase(0, semi + 1);
+  size_t semi = names_.find(';', namesAt_);
+  // The last name serves every further section.
+  if (semi == std::string::npos) return names_.substr(namesAt_);
+  std::string name = names_.substr(namesAt_, semi - namesAt_);
+  namesAt_ = semi + 1;
   return name;
 }
 
@@ -220,12 +222,12 @@ bool Decoder::skipToOwnName(const std::string &headerPath) {
   // A header may name a part that holds no encoded data (a plain text part): the scan listed its
   // name, but no section of its own uses it. Such entries are passed over when a later entry is
   // the one the scan made of this header.
-  size_t start = 0;
+  size_t start = namesAt_;
   while (start < names_.size()) {
     size_t semi = names_.find(';', start);
     size_t end = semi == std::string::npos ? names_.size() : semi;
     if (CountsUpTo(headerPath, names_.substr(start, end - start))) {
-      names_.erase(0, start);
+      namesAt_ = start;
       return true;
     }
     if (semi == std::string::npos) return false;
