@@ -39,3 +39,11 @@ for round in 1 2; do
   run "decode path" undec
 done
 bench_ratio decodepath "decode path" "library sequence"
+
+# A disk image of zeros, without a line break: the checks and repairs keep memory flat.
+zeros="$work/zeros.img"
+head -c $((200 * 1024 * 1024)) /dev/zero > "$zeros"
+echo "  200 MiB of zeros, no line break"
+measure decodepath-zeros "decode path" "$driver" undec "$zeros" # decodes nothing
+bench_peak_under decodepath-zeros "decode path" 40
+rm -f "$zeros"

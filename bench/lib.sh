@@ -39,7 +39,7 @@ measure() {
   local group=$1 label=$2; shift 2
   local tf; tf=$(mktemp)
   /usr/bin/time -f "%e %M" -o "$tf" "$@" >/dev/null 2>&1 || echo "  ($label exited with $?)"
-  read -r secs kib < "$tf"; rm -f "$tf"
+  read -r secs kib < <(tail -n 1 "$tf"); rm -f "$tf" # after time's note of a failed exit
   BENCH_TIME["$group|$label"]=$secs
   BENCH_MEM["$group|$label"]=$kib
   printf "  %-28s %8.2f s %9.1f MiB\n" "$label" "$secs" "$(echo "$kib/1024" | bc -l)"
@@ -58,4 +58,10 @@ bench_ratio() {
   local mine=${BENCH_TIME["$group|$ours"]}
   printf "  %s: %s / fastest peer %s = %.2f\n" "$group" "$ours" "$bestlabel" \
     "$(echo "$mine / ($best + 0.000001)" | bc -l)"
+}
+
+# bench_peak_under GROUP LABEL MIB: says whether the peak memory measured stayed under MIB.
+bench_peak_under() {
+  local kib=${BENCH_MEM["$1|$2"]:-0}
+  if (( kib < $3 * 1024 )); then echo "  $1: peak memory under $3 MiB"; else echo "  $1: peak memory over $3 MiB"; fi
 }

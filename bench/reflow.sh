@@ -28,3 +28,21 @@ else
   echo "  output differs from the body"
 fi
 rm -f "$BENCH_OUT/reflow-copy.txt" "$BENCH_OUT/reflow-out.txt"
+
+# A body written as one enormous line: memory stays flat.
+flat="$BENCH_OUT/reflow-oneline-200M.txt"
+if [ ! -f "$flat" ]; then
+  head -c $((200 * 1024 * 1024)) < <(base64 -w 0 "$(bench_random_file 150)") > "$flat"
+fi
+cat "$flat" > /dev/null
+echo "reflow: 200 MiB body on one line"
+measure reflow-oneline cp cp "$flat" "$BENCH_OUT/reflow-copy.txt"
+measure reflow-oneline kestrun "$driver" "$flat" "$BENCH_OUT/reflow-out.txt"
+bench_ratio reflow-oneline kestrun cp
+bench_peak_under reflow-oneline kestrun 40
+if [ "$(md5sum < "$flat")" = "$(tr -d '\r\n' < "$BENCH_OUT/reflow-out.txt" | md5sum)" ]; then
+  echo "  output holds the body's characters in order"
+else
+  echo "  output differs from the body"
+fi
+rm -f "$BENCH_OUT/reflow-copy.txt" "$BENCH_OUT/reflow-out.txt"

@@ -11,19 +11,22 @@ LineCopyResult copyLinesWithoutTrailingBlanks(const QString &source, const QStri
   TextReader in(source);
   LineWriter out(target);
   std::uint64_t before = 0;
-  while (auto line = in.readLine()) {
-    const std::uint64_t after = in.offset();
-    if (!line->empty() && static_cast<unsigned char>((*line)[0]) > 128) {
+  bool starts = true; // the piece begins a line
+  while (auto piece = in.readLinePiece()) {
+    if (starts && !piece->text.empty() && static_cast<unsigned char>(piece->text[0]) > 128) {
+      while (piece && !piece->last) piece = in.readLinePiece(); // to the line's end
+      const std::uint64_t after = in.offset();
       r.binary = true;
       r.count = static_cast<std::int64_t>(after);
-      int end = static_cast<int>(after - before - line->size());
+      int end = static_cast<int>(after - before - in.length());
       r.lineEnd = end > 0 ? end : 2;
       break;
     }
-    std::string_view l = *line;
-    if (l.size() >= 2 && l.substr(l.size() - 2) == "  ") l.remove_suffix(2);
-    out.writeLine(l);
-    before = after;
+    std::string_view l = piece->text;
+    if (piece->last && l.size() >= 2 && l.substr(l.size() - 2) == "  ") l.remove_suffix(2);
+    out.write({l, piece->last});
+    starts = piece->last;
+    if (starts) before = in.offset();
   }
   r.ok = out.close() && in.isOpen();
   return r;

@@ -50,10 +50,10 @@ template <typename Body> bool rewrite(const QString &path, const QString &scratc
   return ReplaceWithScratch(scratch, path);
 }
 
-// The lines of path through edit.
+// The lines of path through edit, which sees the last piece of each line (its end).
 template <typename Edit> bool rewriteLines(const QString &path, const QString &scratch, Edit edit) {
   return rewrite(path, scratch, [&edit](TextReader &in, LineWriter &out) {
-    while (auto line = in.readLine()) out.writeLine(edit(*line));
+    while (auto piece = in.readLinePiece()) out.write({piece->last ? edit(piece->text) : piece->text, piece->last});
   });
 }
 
@@ -80,20 +80,28 @@ bool HasYencStart(const QString &path) {
   return false;
 }
 
-std::vector<std::string> ReadFirstLines(const QString &path, int n) {
+std::vector<std::string> ReadFirstLines(const QString &path, int n, std::vector<std::uint64_t> *lengths) {
   std::vector<std::string> lines(static_cast<size_t>(n));
+  if (lengths) lengths->assign(lines.size(), 0);
   TextReader in(path);
-  for (auto &l : lines) {
+  for (size_t i = 0; i < lines.size(); ++i) {
     auto line = in.readLine();
     if (!line) break;
-    l.assign(*line);
+    lines[i].assign(*line);
+    if (lengths) (*lengths)[i] = in.length();
   }
   return lines;
 }
 
 std::optional<int> HeaderlessBase64Length(const std::vector<std::string> &l) {
+  std::vector<std::uint64_t> lengths;
+  for (const std::string &line : l) lengths.push_back(line.size());
+  return HeaderlessBase64Length(lengths);
+}
+
+std::optional<int> HeaderlessBase64Length(const std::vector<std::uint64_t> &l) {
   if (l.size() < 4) return std::nullopt;
-  size_t l1 = l[0].size(), l2 = l[1].size(), l3 = l[2].size(), l4 = l[3].size();
+  std::uint64_t l1 = l[0], l2 = l[1], l3 = l[2], l4 = l[3];
   if (l1 <= 55) return std::nullopt;
   if (l1 == l2 && l2 == l3 && l3 == l4) return int(l1);
   if (l1 == l2 + 1 && l2 == l3 && l3 == l4) return int(l1);
@@ -127,15 +135,19 @@ bool StripBrEndings(const QString &path, const QString &scratch) {
 
 bool RemoveDispositionItems(const QString &path, const QString &scratch) {
   return rewrite(path, scratch, [](TextReader &in, LineWriter &out) {
-    while (auto item = in.readItem())
-      if (!startsFolded(*item, "content-dispos")) out.writeLine(*item);
+    bool keep = true, starts = true;
+    while (auto piece = in.readItemPiece()) {
+      if (starts) keep = !startsFolded(piece->text, "content-dispos");
+      if (keep) out.write(*piece);
+      starts = piece->last;
+    }
   });
 }
 
 void ForEachLongDispositionLine(const QString &path, const std::function<void()> &ask) {
   TextReader in(path);
   while (auto line = in.readLineWith('-', 7)) // "content-" has its dash there
-    if (line->size() > 70 && startsFolded(*line, "content-dispos")) ask();
+    if (in.length() > 70 && startsFolded(*line, "content-dispos")) ask();
 }
 
 int CountSixtyColumnParts(const QString &path) {
@@ -146,7 +158,7 @@ int CountSixtyColumnParts(const QString &path) {
     std::optional<std::string_view> item;
     int read = 0;
     while (read < 4 && (item = in.readItem())) ++read;
-    if (read == 4 && item->size() == 60) ++parts;
+    if (read == 4 && in.length() == 60) ++parts;
   }
   return parts;
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,11 +22,13 @@ bool KeepsJpegName(const QString &path);
 // "=ybegi" (case counts) opens one of the first 50 items, and that item is longer than 6.
 bool HasYencStart(const QString &path);
 
-// The first n lines, read whole; a missing line is empty.
-std::vector<std::string> ReadFirstLines(const QString &path, int n);
+// The first n lines, read whole; a missing line is empty. A very long line keeps only its first
+// and last bytes; lengths, when given, receives every line's full length.
+std::vector<std::string> ReadFirstLines(const QString &path, int n, std::vector<std::uint64_t> *lengths = nullptr);
 
 // The first-line length to hand on when the first four lines look like a Base64 body without
 // headers: four equal lengths above 55, or a first line one longer than three equal ones.
+std::optional<int> HeaderlessBase64Length(const std::vector<std::uint64_t> &firstFourLengths);
 std::optional<int> HeaderlessBase64Length(const std::vector<std::string> &firstFour);
 
 // The first three lines all end with two blanks.

@@ -183,3 +183,56 @@ TEST(LibraryDecodeSequence, NamesComeBackUniqueInOrder) {
   EXPECT_EQ(names[1], folder + "two.bin");
   EXPECT_EQ(home.read("mail/one.bin"), QByteArray("taken"));
 }
+
+namespace {
+constexpr qsizetype MiB = 1 << 20;
+} // namespace
+
+TEST(DecodePathCleanups, LinesLongerThanTheReaderHoldsKeepEveryByte) {
+  TempHome home;
+  const QByteArray big = letterRun(9 * MiB), other = letterRun(6 * MiB, 3);
+  struct Case {
+    const char *name;
+    bool (*clean)(const QString &, const QString &);
+    QByteArray before, after;
+  } cases[] = {
+      {"two blanks", codec::DropLastTwoCharacters, big + "  \r\nab  \r\n" + other,
+       big + "\r\nab\r\n" + other.left(other.size() - 2) + "\r\n"},
+      {"<BR>", codec::StripBrEndings, big + "<BR>\r\n" + other + "<BR>x\n" + big, big + "\r\n" + other + "<BR>x\r\n" + big + "\r\n"},
+      {"disposition", codec::RemoveDispositionItems,
+       "Content-Disposition: " + big + "\r\n" + other + ",\"" + big + "\" ,CONTENT-dispos" + other + "\r\n" + big,
+       other + "\r\n" + big + "\r\n" + big + "\r\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = home.write("mail/m.txt", c.before);
+    EXPECT_TRUE(c.clean(path, home.path() + "/mail/zyxtemp.xyz"));
+    EXPECT_TRUE(home.read("mail/m.txt") == c.after);
+  }
+}
+
+TEST(DecodePathDecisions, LinesLongerThanTheReaderHoldsAreMeasuredWhole) {
+  TempHome home;
+  const QByteArray five = letterRun(5 * MiB);
+  // A long line one longer than the three after it: lengths that agree in their first MiBs only.
+  std::vector<std::uint64_t> lengths;
+  const QString lines = home.write("b64.txt", five + "A  \r\n" + five + "  \n" + five + "  \r\n" + five + "  ");
+  const std::vector<std::string> first = codec::ReadFirstLines(lines, 4, &lengths);
+  EXPECT_EQ(lengths, (std::vector<std::uint64_t>{5 * MiB + 3, 5 * MiB + 2, 5 * MiB + 2, 5 * MiB + 2}));
+  EXPECT_EQ(codec::HeaderlessBase64Length(lengths), std::optional<int>(5 * MiB + 3));
+  EXPECT_TRUE(codec::EndWithTwoBlanks(first));
+  EXPECT_FALSE(codec::AnyEndsWithBr(first));
+  EXPECT_EQ(first[0].substr(0, 3), "AHO");
+
+  EXPECT_TRUE(codec::HasYencStart(home.write("y1.txt", five + "\r\n=ybegin line=128\r\n")));
+  EXPECT_TRUE(codec::HasYencStart(home.write("y2.txt", "=ybegi" + five)));
+
+  const QByteArray sixty(60, 'Q');
+  const QString parts = home.write("parts.txt", "Content-Transfer-Encoding: " + five + "\r\na\r\nb\r\nc\r\n" + sixty +
+                                                    "\r\nContent-Transfer-Encoding: base64\r\na\r\nb\r\nc\r\n" + five + "\r\n");
+  EXPECT_EQ(codec::CountSixtyColumnParts(parts), 1);
+  int asked = 0;
+  codec::ForEachLongDispositionLine(home.write("d.txt", five + "\r\nContent-Disposition: " + five + "\r\n"),
+                                    [&] { ++asked; });
+  EXPECT_EQ(asked, 1);
+}

@@ -12,10 +12,11 @@ bool writeMimeWrap(const QString &source, const QString &target, const QString &
   out.writeLine("Content-Transfer-Encoding: Base64");
   out.writeLine("Content-Disposition: attachment; filename=\"" + n + "\"");
   out.writeLine("");
-  bool copying = false;
-  while (auto line = in.readLine()) {
-    copying = copying || line->size() > 50;
-    if (copying) out.writeLine(*line);
+  bool copying = false, starts = true; // starts: the piece begins a line
+  while (auto piece = in.readLinePiece()) {
+    copying = copying || (starts && piece->text.size() > 50);
+    if (copying) out.write(*piece);
+    starts = piece->last;
   }
   return out.close() && in.isOpen();
 }

@@ -4,8 +4,8 @@
 
 namespace codec {
 
-void Reflow::add(std::string_view item) {
-  if (item.size() >= 2 && item.substr(item.size() - 2) == "  ") item.remove_suffix(2);
+void Reflow::add(std::string_view item, bool ends) {
+  if (ends && item.size() >= 2 && item.substr(item.size() - 2) == "  ") item.remove_suffix(2);
   if (!carry_.empty()) {
     std::size_t take = std::min(item.size(), ReflowWidth - carry_.size());
     carry_.append(item.substr(0, take));
@@ -51,28 +51,32 @@ bool isTransferItem(std::string_view item) {
   return true;
 }
 
+// The rest of the items of in through the re-flow.
+void reflowRest(TextReader &in, LineWriter &out) {
+  Reflow reflow(out);
+  while (auto piece = in.readItemPiece()) reflow.add(*piece);
+  reflow.finish();
+}
+
 } // namespace
 
-bool reflowFile(const QString &source, const QString &target) {
-  return transform(source, target, [](TextReader &in, LineWriter &out) {
-    Reflow reflow(out);
-    while (auto item = in.readItem()) reflow.add(*item);
-    reflow.finish();
-  });
-}
+bool reflowFile(const QString &source, const QString &target) { return transform(source, target, reflowRest); }
 
 bool reflowAfterDisposition(const QString &source, const QString &target) {
   return transform(source, target, [](TextReader &in, LineWriter &out) {
-    while (auto item = in.readItem()) {
-      out.writeLine(*item);
-      if (item->size() > 14 && item->substr(0, 14) == "Content-Dispos") {
-        if (auto next = in.readItem()) out.writeLine(*next);
-        break;
-      }
+    bool starts = true, found = false; // at an item's start; the Content-Dispos item seen
+    while (auto piece = in.readItemPiece()) {
+      out.write(*piece);
+      if (starts && piece->text.size() > 14 && piece->text.substr(0, 14) == "Content-Dispos") found = true;
+      starts = piece->last;
+      if (starts && found) break;
     }
-    Reflow reflow(out);
-    while (auto item = in.readItem()) reflow.add(*item);
-    reflow.finish();
+    if (found) // and the one item after it
+      while (auto piece = in.readItemPiece()) {
+        out.write(*piece);
+        if (piece->last) break;
+      }
+    reflowRest(in, out);
   });
 }
 
@@ -81,16 +85,16 @@ std::size_t sampleLineLength(const QString &path) {
   std::size_t last = 0;
   auto next = [&]() {
     auto item = in.readItem();
-    if (item) last = item->size();
+    if (item) last = in.length();
     return item.has_value();
   };
   while (auto item = in.readItem()) {
-    last = item->size();
+    last = in.length();
     if (!isTransferItem(*item)) continue;
     if (!next()) break;
     auto second = in.readItem();
     if (!second) break;
-    last = second->size();
+    last = in.length();
     if (last > 59) break;
   }
   for (int i = 0; i < 3; ++i) next();

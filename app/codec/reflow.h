@@ -15,11 +15,13 @@ inline constexpr std::size_t ReflowWidth = 76;
 
 // Items in, lines of 76 characters out: each item loses two trailing blanks, the items are joined
 // and every whole 76 characters are written as a line; finish() writes the rest as the last line
-// (an empty line when nothing is left).
+// (an empty line when nothing is left). A long item may come in pieces: only its last piece, which
+// ends it, loses the blanks.
 class Reflow {
 public:
   explicit Reflow(LineWriter &out) : out_(out) { carry_.reserve(ReflowWidth); }
-  void add(std::string_view item);
+  void add(std::string_view item, bool ends = true);
+  void add(const TextPiece &piece) { add(piece.text, piece.last); }
   void finish();
 
 private:

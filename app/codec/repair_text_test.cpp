@@ -7,6 +7,7 @@
 #include "codec/picture_sniff.h"
 #include "codec/reflow.h"
 #include "codec/risky_files.h"
+#include "testsupport/mail_fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -249,3 +250,49 @@ TEST_F(TextFiles, ExtensionHintFromTheFirstItem) {
 }
 
 } // namespace
+
+namespace {
+std::string longRun(std::size_t n, int salt = 0) {
+  return testing_support::letterRun(static_cast<qsizetype>(n), salt).toStdString();
+}
+// s as re-flowed lines: every 76 characters, then the rest.
+Items in76(const std::string &s) {
+  Items lines;
+  std::size_t i = 0;
+  for (; i + ReflowWidth <= s.size(); i += ReflowWidth) lines.push_back(s.substr(i, ReflowWidth));
+  lines.push_back(s.substr(i));
+  return lines;
+}
+constexpr std::size_t MiB = 1 << 20;
+} // namespace
+
+TEST_F(TextFiles, RepairsCopyLinesLongerThanTheReaderHoldsByteForByte) {
+  const std::string big = longRun(9 * MiB + 5), other = longRun(5 * MiB, 3);
+  const std::string inner = big.substr(0, 5 * MiB) + "  " + big.substr(5 * MiB); // blanks inside an item stay
+
+  ASSERT_TRUE(reflowFile(put("in.txt", inner + "  \r\n" + other), dir.filePath("out.txt")));
+  EXPECT_TRUE(get("out.txt") == crlf(in76(inner + other)));
+
+  ASSERT_TRUE(reflowAfterDisposition(put("in.txt", "Content-Disposition: " + big + "\r\n" + other + "\r\n" + big + "  "),
+                                     dir.filePath("out.txt")));
+  Items expected{"Content-Disposition: " + big, other};
+  for (const std::string &l : in76(big)) expected.push_back(l);
+  EXPECT_TRUE(get("out.txt") == crlf(expected));
+
+  EXPECT_EQ(sampleLineLength(put("s.txt", "Content-Transfer-Encoding: base64\r\n\r\n" + big + "\r\n")), big.size());
+
+  ASSERT_TRUE(writeMimeWrap(put("x.jpg", "short\n" + big + "\nab\n"), dir.filePath("1x.jpg"), "x.jpg"));
+  EXPECT_TRUE(get("1x.jpg") == crlf({"Content-Type: application/octet-stream; name=\"x.jpg\"",
+                                     "Content-Transfer-Encoding: Base64",
+                                     "Content-Disposition: attachment; filename=\"x.jpg\"", "", big, "ab"}));
+
+  const std::string binary = "\xc8" + other;
+  auto r = copyLinesWithoutTrailingBlanks(put("in.txt", "one  \r\n" + big + "  \r\n" + binary + "\r\n\r\nrest"),
+                                          dir.filePath("out.txt"));
+  EXPECT_TRUE(r.binary);
+  EXPECT_EQ(r.count, static_cast<std::int64_t>(7 + big.size() + 4 + binary.size() + 2));
+  EXPECT_EQ(r.lineEnd, 2);
+  EXPECT_TRUE(get("out.txt") == "one\r\n" + big + "\r\n");
+  ASSERT_TRUE(copyTail(dir.filePath("in.txt"), dir.filePath("tail.txt"), r.count + r.lineEnd));
+  EXPECT_EQ(get("tail.txt"), "rest");
+}

@@ -1,6 +1,7 @@
 #include "codec/text_stream.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -10,6 +11,10 @@ namespace codec {
 
 namespace {
 constexpr size_t Block = 1 << 20;
+// The longest run of one line the buffer grows to hold; longer lines go by in pieces.
+constexpr size_t MaxRun = 4 * Block;
+// Held back from a piece that does not end its line: the tail the last piece keeps, and a CR.
+constexpr size_t Keep = TextReader::Tail + 1;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 } // namespace
@@ -26,11 +31,17 @@ TextReader::~TextReader() {
 bool TextReader::fill() {
   if (fd_ < 0 || eof_) return false;
   if (begin_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
-    end_ -= begin_;
+    const size_t shift = begin_;
+    std::memmove(buffer_.data(), buffer_.data() + shift, end_ - shift);
+    end_ -= shift;
     begin_ = 0;
+    scanned_ = scanned_ > shift ? scanned_ - shift : 0;
+    if (lf_ != SIZE_MAX) lf_ = lf_ >= shift ? lf_ - shift : SIZE_MAX;
   }
-  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2); // a line longer than the buffer
+  if (end_ == buffer_.size()) { // a line longer than the buffer
+    if (buffer_.size() >= MaxRun) return false;
+    buffer_.resize(MaxRun);
+  }
   for (;;) {
     ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
     if (n < 0 && errno == EINTR) continue;
@@ -44,75 +55,109 @@ bool TextReader::fill() {
   }
 }
 
-// Offset from begin_ of the LF that ends the current line, reading more as needed, or of the end
-// of the data when the last line has none; nullopt when nothing is left.
-std::optional<size_t> TextReader::lineEnd() {
-  size_t from = 0;
-  for (;;) {
-    const char *start = buffer_.data() + begin_ + from;
-    size_t avail = end_ - begin_ - from;
-    if (const void *p = std::memchr(start, '\n', avail))
-      return size_t(static_cast<const char *>(p) - (buffer_.data() + begin_));
-    from = end_ - begin_;
-    if (!fill()) {
-      if (end_ == begin_) return std::nullopt;
-      return end_ - begin_;
+size_t TextReader::nextLf() {
+  if (lf_ != SIZE_MAX && lf_ >= begin_ && lf_ < end_) return lf_;
+  const size_t from = std::max(begin_, scanned_);
+  if (from < end_)
+    if (const void *p = std::memchr(buffer_.data() + from, '\n', end_ - from)) {
+      lf_ = size_t(static_cast<const char *>(p) - buffer_.data());
+      return lf_;
     }
+  lf_ = SIZE_MAX;
+  scanned_ = end_;
+  return end_;
+}
+
+void TextReader::settle() {
+  if (unit_ != Unit::AfterQuote) return;
+  unit_ = Unit::Between;
+  for (;;) {
+    const size_t lf = nextLf();
+    if (const void *c = lf > begin_ ? std::memchr(buffer_.data() + begin_, ',', lf - begin_) : nullptr) {
+      begin_ = size_t(static_cast<const char *>(c) - buffer_.data()) + 1;
+      return;
+    }
+    if (lf < end_) {
+      begin_ = lf + 1;
+      return;
+    }
+    begin_ = end_;
+    if (!fill()) return;
   }
 }
 
+std::optional<TextPiece> TextReader::piece(bool item) {
+  settle();
+  if (unit_ == Unit::Between) {
+    if (begin_ == end_ && !fill()) return std::nullopt;
+    length_ = 0;
+    unit_ = Unit::Line;
+    if (item) {
+      for (;;) {
+        while (begin_ < end_ && isBlank(buffer_[begin_])) ++begin_;
+        if (begin_ < end_ || !fill()) break;
+      }
+      unit_ = Unit::Plain;
+      if (begin_ < end_ && buffer_[begin_] == '"') {
+        ++begin_;
+        unit_ = Unit::Quoted;
+      }
+    }
+  }
+  for (;;) {
+    const size_t lf = nextLf();
+    size_t stop = lf;
+    if (unit_ != Unit::Line && lf > begin_)
+      if (const void *p = std::memchr(buffer_.data() + begin_, unit_ == Unit::Plain ? ',' : '"', lf - begin_))
+        stop = size_t(static_cast<const char *>(p) - buffer_.data());
+    if (stop == end_) {
+      if (fill()) continue;
+      stop = end_;
+    }
+    const char *s = buffer_.data() + begin_;
+    size_t n = stop - begin_;
+    TextPiece out;
+    if (stop < end_) { // the line end, a comma or a closing quote
+      if (stop == lf && n > 0 && s[n - 1] == '\r') --n;
+      begin_ = stop + 1;
+      unit_ = (unit_ == Unit::Quoted && stop != lf) ? Unit::AfterQuote : Unit::Between;
+    } else if (eof_ || fd_ < 0) { // the last line, without a line end
+      begin_ = end_;
+      unit_ = Unit::Between;
+    } else { // a full block inside one line: hand it on, keeping its end back
+      n -= Keep;
+      begin_ += n;
+      out.last = false;
+    }
+    out.text = std::string_view(s, n);
+    length_ += n;
+    return out;
+  }
+}
+
+std::optional<std::string_view> TextReader::whole(bool item) {
+  std::optional<TextPiece> p = piece(item);
+  if (!p || p->last) return p ? std::optional<std::string_view>(p->text) : std::nullopt;
+  held_.assign(p->text.substr(0, Block));
+  while ((p = piece(item)) && !p->last) {
+  }
+  if (p) held_.append(p->text.substr(p->text.size() - std::min(Tail, p->text.size())));
+  return std::string_view(held_);
+}
+
 std::optional<unsigned char> TextReader::peekByte() {
+  settle();
   if (begin_ == end_ && !fill()) return std::nullopt;
   return static_cast<unsigned char>(buffer_[begin_]);
 }
 
-std::optional<std::string_view> TextReader::readLine() {
-  if (begin_ == end_ && !fill()) return std::nullopt;
-  std::optional<size_t> lf = lineEnd();
-  if (!lf) return std::nullopt;
-  const char *s = buffer_.data() + begin_;
-  size_t len = *lf;
-  bool hasLf = begin_ + len < end_;
-  begin_ += len + (hasLf ? 1 : 0);
-  if (hasLf && len > 0 && s[len - 1] == '\r') --len;
-  return std::string_view(s, len);
-}
-
-std::optional<std::string_view> TextReader::readItem() {
-  if (begin_ == end_ && !fill()) return std::nullopt;
-  std::optional<size_t> lf = lineEnd();
-  if (!lf) return std::nullopt;
-  const char *s = buffer_.data() + begin_;
-  size_t lineLen = *lf;
-  bool hasLf = begin_ + lineLen < end_;
-  size_t contentLen = (hasLf && lineLen > 0 && s[lineLen - 1] == '\r') ? lineLen - 1 : lineLen;
-
-  size_t pos = 0;
-  while (pos < contentLen && isBlank(s[pos])) ++pos;
-
-  std::string_view item;
-  size_t stop; // where the delimiter search starts
-  if (pos < contentLen && s[pos] == '"') {
-    const void *q = std::memchr(s + pos + 1, '"', contentLen - pos - 1);
-    size_t close = q ? size_t(static_cast<const char *>(q) - s) : contentLen;
-    item = std::string_view(s + pos + 1, close - pos - 1);
-    stop = q ? close + 1 : contentLen;
-  } else {
-    const void *c = std::memchr(s + pos, ',', contentLen - pos);
-    size_t comma = c ? size_t(static_cast<const char *>(c) - s) : contentLen;
-    item = std::string_view(s + pos, comma - pos);
-    stop = comma;
-  }
-  // Consume up to and including the delimiter: the next comma on the line, or the line end.
-  const void *c = stop < contentLen ? std::memchr(s + stop, ',', contentLen - stop) : nullptr;
-  if (c)
-    begin_ += size_t(static_cast<const char *>(c) - s) + 1;
-  else
-    begin_ += lineLen + (hasLf ? 1 : 0);
-  return item;
-}
+std::optional<std::string_view> TextReader::readLine() { return whole(false); }
+std::optional<std::string_view> TextReader::readItem() { return whole(true); }
+std::optional<TextPiece> TextReader::readLinePiece() { return piece(false); }
+std::optional<TextPiece> TextReader::readItemPiece() { return piece(true); }
 
 std::optional<std::string_view> TextReader::readLineWith(char c, size_t at) {
+  settle();
   if (begin_ == end_ && !fill()) return std::nullopt;
   for (;;) {
     const char *base = buffer_.data();
@@ -130,10 +175,15 @@ std::optional<std::string_view> TextReader::readLineWith(char c, size_t at) {
     // No such line in the buffer: keep only its last, unfinished line and read on.
     if (const void *lf = ::memrchr(base + begin_, '\n', end_ - begin_))
       begin_ = size_t(static_cast<const char *>(lf) - base) + 1;
-    if (!fill()) {
+    if (fill()) continue;
+    if (eof_) {
       begin_ = end_;
       return std::nullopt;
     }
+    // One line fills the buffer and is not the one sought: pass over it.
+    while (auto piece = readLinePiece())
+      if (piece->last) break;
+    if (begin_ == end_ && !fill()) return std::nullopt;
   }
 }
 
@@ -145,21 +195,32 @@ LineWriter::LineWriter(const QString &path) {
 
 LineWriter::~LineWriter() { close(); }
 
-void LineWriter::writeLine(std::string_view line) {
+void LineWriter::writeLine(std::string_view line) { write({line, true}); }
+
+void LineWriter::write(const TextPiece &piece) {
   if (!ok_) return;
-  pending_.append(line);
-  pending_.append("\r\n", 2);
+  if (piece.text.size() >= Block) { // a long piece goes straight out
+    flush();
+    put(piece.text);
+  } else {
+    pending_.append(piece.text);
+  }
+  if (piece.last) pending_.append("\r\n", 2);
   if (pending_.size() >= Block) flush();
 }
 
-void LineWriter::flush() {
+void LineWriter::put(std::string_view data) {
   size_t done = 0;
-  while (ok_ && done < pending_.size()) {
-    ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
+  while (ok_ && done < data.size()) {
+    ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) ok_ = false;
     else done += size_t(n);
   }
+}
+
+void LineWriter::flush() {
+  put(pending_);
   pending_.clear();
 }
 

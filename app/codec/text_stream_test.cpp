@@ -1,5 +1,6 @@
 #include "codec/text_stream.h"
 
+#include "testsupport/mail_fixtures.h"
 #include "testsupport/scripted.h"
 
 #include <gtest/gtest.h>
@@ -108,4 +109,89 @@ TEST(TextReader, SkippingToLinesWithACharacterMatchesReadingEveryLine) {
   while (auto l = in.readLineWith('-', 7)) got.emplace_back(*l);
   EXPECT_EQ(got.size(), expected.size());
   EXPECT_TRUE(got == expected);
+}
+
+namespace {
+
+constexpr size_t MiB = 1 << 20;
+
+std::string run(size_t n, int salt) { return letterRun(qsizetype(n), salt).toStdString(); }
+
+// Every line or item rebuilt from its pieces; fails on a piece too long to hold or a last piece
+// too short for the rules about line ends.
+V fromPieces(const QString &path, bool items) {
+  codec::TextReader in(path);
+  V out;
+  std::string cur;
+  bool split = false;
+  while (auto p = items ? in.readItemPiece() : in.readLinePiece()) {
+    EXPECT_LE(p->text.size(), 4 * MiB);
+    if (p->last && split) EXPECT_GE(p->text.size(), codec::TextReader::Tail);
+    cur.append(p->text);
+    split = !p->last;
+    if (p->last) {
+      EXPECT_EQ(in.length(), cur.size());
+      out.push_back(std::move(cur));
+      cur.clear();
+    }
+  }
+  EXPECT_FALSE(split);
+  return out;
+}
+
+} // namespace
+
+TEST(TextReader, LinesAndItemsLongerThanItHoldsGoByInPiecesOrAsTheirEnds) {
+  TempHome home;
+  const std::string a = run(9 * MiB + 5, 1), b = run(5 * MiB, 2), c = run(4 * MiB - 2, 3);
+  struct Case {
+    const char *what;
+    std::string text;
+    V lines, items;
+  } cases[] = {
+      {"one line, no line end", a, {a}, {a}},
+      {"items in a long line", "x," + a + ",\"" + b + "\" , z\r\n" + b + "  \r\nend",
+       {"x," + a + ",\"" + b + "\" , z", b + "  ", "end"}, {"x", a, b, "z", b + "  ", "end"}},
+      {"blanks and an open quote", std::string(6 * MiB, ' ') + "\"" + b + "\r\n\r\n", {std::string(6 * MiB, ' ') + "\"" + b, ""},
+       {b, ""}},
+      // 4 MiB held from each line's start: its CR LF just inside, its CR or both just outside
+      {"line ends where the held part ends", c + "\r\n" + c + "a\r\n" + c + "ab\r\n" + c + "\r\r\n" + c + "\n",
+       {c, c + "a", c + "ab", c + "\r", c}, {c, c + "a", c + "ab", c + "\r", c}},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    const QString path = home.write("long.txt", QByteArray::fromStdString(k.text));
+    EXPECT_TRUE(fromPieces(path, false) == k.lines);
+    EXPECT_TRUE(fromPieces(path, true) == k.items);
+    // Read whole: short ones as they are, long ones as their first bytes and their end.
+    for (bool asItems : {false, true}) {
+      const V &expected = asItems ? k.items : k.lines;
+      codec::TextReader in(path);
+      size_t i = 0;
+      while (auto v = asItems ? in.readItem() : in.readLine()) {
+        ASSERT_LT(i, expected.size());
+        const std::string &e = expected[i++];
+        EXPECT_EQ(in.length(), e.size());
+        if (e.size() <= 4 * MiB - 20) {
+          EXPECT_TRUE(*v == e);
+          continue;
+        }
+        EXPECT_LE(v->size(), 4 * MiB);
+        EXPECT_TRUE(v->substr(0, 1000) == std::string_view(e).substr(0, 1000));
+        EXPECT_TRUE(v->substr(v->size() - 16) == std::string_view(e).substr(e.size() - 16));
+      }
+      EXPECT_EQ(i, expected.size());
+    }
+  }
+}
+
+TEST(TextReader, SkippingToALineWithACharacterPassesOverLongLines) {
+  TempHome home;
+  const std::string a = run(9 * MiB, 4);
+  const QString path = home.write("t.txt", QByteArray::fromStdString(a + "\n" + "content-x\n" + a + "\n" + "abcdefg-" + a));
+  codec::TextReader in(path);
+  V got;
+  while (auto l = in.readLineWith('-', 7)) got.emplace_back(l->substr(0, 9));
+  EXPECT_EQ(got, (V{"content-x", "abcdefg-" + a.substr(0, 1)}));
+  EXPECT_EQ(in.length(), a.size() + 8);
 }

@@ -56,8 +56,9 @@ void swit::undec(QString &path) {
     }
 
     // A Base64 body without headers.
-    const std::vector<std::string> first = codec::ReadFirstLines(path, 4);
-    if (std::optional<int> length = codec::HeaderlessBase64Length(first)) {
+    std::vector<std::uint64_t> lengths;
+    const bool twoBlanks = codec::EndWithTwoBlanks(codec::ReadFirstLines(path, 4, &lengths));
+    if (std::optional<int> length = codec::HeaderlessBase64Length(lengths)) {
       short lch = short(*length);
       nohead(lch);
       if (rt.AskingForFileName == 1) return;
@@ -68,7 +69,7 @@ void swit::undec(QString &path) {
     const auto scratch = [&folder](const char *name) {
       return platform::createScratchFile(folder, QString::fromLatin1(name));
     };
-    if (codec::EndWithTwoBlanks(first)) codec::DropLastTwoCharacters(path, scratch("zyxtemp.xyz"));
+    if (twoBlanks) codec::DropLastTwoCharacters(path, scratch("zyxtemp.xyz"));
     if (codec::AnyEndsWithBr(codec::ReadFirstLines(path, 3))) codec::StripBrEndings(path, scratch("zyxtemp.xyz"));
 
     codec::ForEachLongDispositionLine(path, [] {

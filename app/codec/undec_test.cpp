@@ -127,6 +127,22 @@ TEST(DecodePath, SixtyColumnPartsLoseTheirDispositionLines) {
   EXPECT_TRUE(home.read("n/one.mim").contains("Content-Disposition: attachment; filename=\"a.bin\""));
 }
 
+TEST(DecodePath, ABase64BodyOnOneLongLineDecodes) {
+  const QByteArray body = sampleBytes(5 << 20, 8); // a line of about 6.7 MiB
+  const QList<QByteArray> lines = mimeMailLines({{"big.bin", body}}, 1 << 30);
+  for (const QByteArray &suffix : {QByteArray(), QByteArray("  ")}) {
+    SCOPED_TRACE(suffix.size());
+    TempHome home;
+    ScriptedDialogs noDialogs;
+    const QString mail = home.write("m/one line.mim", joinLines(lines, suffix));
+    MainWindow w{commandLine(mail)};
+    startAndClick(w);
+    EXPECT_TRUE(home.read("m/big.bin") == body);
+    EXPECT_EQ(rows(w->List3), QStringList{"big.bin"});
+    EXPECT_TRUE(home.read("m/one line.mim") == joinLines(lines));
+  }
+}
+
 TEST(DecodePath, NewFilesAreListedByTheirRealNames) {
   TempHome home;
   ScriptedDialogs noDialogs;

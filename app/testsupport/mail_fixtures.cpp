@@ -12,6 +12,12 @@ QByteArray sampleBytes(int n, unsigned seed) {
   return out;
 }
 
+QByteArray letterRun(qsizetype n, int salt) {
+  QByteArray s(n, ' ');
+  for (qsizetype i = 0; i < n; ++i) s[i] = char('A' + (i * 7 + salt) % 26);
+  return s;
+}
+
 QList<QByteArray> base64Lines(const QByteArray &bytes, int width) {
   QByteArray all = bytes.toBase64();
   QList<QByteArray> lines;

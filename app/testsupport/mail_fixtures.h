@@ -10,6 +10,9 @@ namespace testing_support {
 // n bytes that differ from run to run only by seed (every byte value occurs).
 QByteArray sampleBytes(int n, unsigned seed);
 
+// n letters without a line break, blank or comma, in a pattern that shows a lost or doubled run.
+QByteArray letterRun(qsizetype n, int salt = 0);
+
 // Base64 of bytes in lines of the given width.
 QList<QByteArray> base64Lines(const QByteArray &bytes, int width = 76);
 // A uuencoded section "begin 644 name" ... "end", in lines.
