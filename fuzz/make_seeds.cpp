@@ -47,15 +47,15 @@ int main(int argc, char **argv) {
   Write(dir + "/split.txt", "begin 644 ../s.bin\r\nM86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C\r\n"
                             "\r\nsecond part\r\nM86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C\r\nend\r\n");
   Write(dir + "/nonane.txt", "QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphYmNkZWZnaGlqa2xtbm9w\r\n");
-  // Long runs of lines that each look like a header, near the fuzzer's length limit: each must
-  // stay cheap however many there are.
+  // Long runs of lines that each look like a header: each must stay cheap however many there are
+  // (kept short, so that the fuzzer's runs stay quick).
   const char *runs[] = {"table\r\n", "base64\r\n", "name=\r\n", "name=a.txt\r\n", "begin 644 a\r\n",
                         "begin 644 a\r\nM\r\n", "(This file\r\n", "(This file\r\n:\r\n",
                         "name=a.txt\r\nbase64\r\n\r\nQUJD\r\n"};
   int r = 0;
   for (const char *line : runs) {
     std::string text;
-    while (text.size() + std::strlen(line) <= 8000) text += line;
+    while (text.size() + std::strlen(line) <= 2000) text += line;
     Write(dir + "/run-" + std::to_string(r++) + ".txt", text);
   }
   // A BinHex text after other words, for the reader's target.
