@@ -2,6 +2,7 @@
 # yEnc decoding and encoding of a 100 MiB random file: kestrun's codec against python3-sabyenc,
 # python3-yenc and uudeview. Goals: decoding at most half the time of the fastest peer decoder,
 # encoding at most the time of the fastest peer encoder, peak memory under 16 MiB.
+# YENC_PATH=plain|avx2|avx512 runs kestrun on that code path (default: the fastest the CPU has).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 bench_install python3-sabyenc python3-yenc uudeview time bc
@@ -81,6 +82,7 @@ check() { # check LABEL FILE: the output must equal the source
 }
 
 cat "$src" "$post" > /dev/null
+echo "kestrun's code path: ${YENC_PATH:-fastest}"
 echo "decode a yEnc post of $(stat -c %s "$post") bytes"
 measure decode kestrun "$driver" decode "$post" "$work/kestrun.bin"; check kestrun "$work/kestrun.bin"
 measure decode python3-sabyenc "$py" "$work/sabyenc_decode.py" "$post" "$work/sab.bin"; check sabyenc "$work/sab.bin"

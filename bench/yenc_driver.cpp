@@ -1,9 +1,11 @@
 // Benchmark driver: kestrun's yEnc decoder and encoder on one file.
 //   yenc_driver decode POST OUT    (decodes from the post's data offset)
 //   yenc_driver encode FILE OUT
+// YENC_PATH=plain|avx2|avx512 names the code path (default: the fastest the CPU has).
 #include "codec/yenc.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 int main(int argc, char **argv) {
@@ -12,6 +14,16 @@ int main(int argc, char **argv) {
     return 2;
   }
   using namespace codec::yenc;
+  if (const char *p = std::getenv("YENC_PATH"); p && *p) {
+    Path want = std::strcmp(p, "plain") == 0    ? Path::Plain
+                : std::strcmp(p, "avx2") == 0   ? Path::Avx2
+                : std::strcmp(p, "avx512") == 0 ? Path::Avx512
+                                                : Path::Best;
+    if (want == Path::Best || !usePath(want)) {
+      std::fprintf(stderr, "%s: path %s not available\n", argv[0], p);
+      return 2;
+    }
+  }
   if (std::strcmp(argv[1], "decode") == 0) {
     Header h = measureHeaderOfFile(argv[2]);
     if (!h.found) return 1;

@@ -1,6 +1,7 @@
 #include "codec/yenc.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -262,6 +263,24 @@ std::size_t Decoder::decodeScalar(const unsigned char *in, std::size_t i, std::s
 #if defined(__x86_64__)
 namespace {
 
+// Bytes of a 64-byte chunk, one bit each, that the vector paths look at.
+struct ChunkMasks {
+  std::uint64_t eq, cr, lf, sp, y, dot;
+  bool lfNext, spNext; // the byte after the chunk is an LF, a blank
+};
+
+// Bytes the vector paths leave to the byte rules: escapes whose partner is past the chunk or is
+// itself unusual, a CR without its LF, two blanks in a row, a doubled dot at a line's start.
+inline std::uint64_t unusual(const ChunkMasks &m, bool news, bool prevLF) {
+  std::uint64_t lfNext = (m.lf >> 1) | (std::uint64_t(m.lfNext) << 63);
+  std::uint64_t spNext = (m.sp >> 1) | (std::uint64_t(m.spNext) << 63);
+  std::uint64_t escaped = m.eq << 1;
+  std::uint64_t bad = (m.eq >> 63) | (escaped & (m.eq | m.cr | m.lf | m.sp | m.y)) | (m.cr & ~lfNext) |
+                      (m.sp & spNext);
+  if (news) bad |= m.dot & ((m.lf << 1) | (prevLF ? 1 : 0));
+  return bad;
+}
+
 // Bit k of the result is set where byte k of the 64 equals c.
 __attribute__((target("avx512f,avx512bw"))) inline std::uint64_t eqMask(__m512i v, char c) {
   return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c));
@@ -271,45 +290,144 @@ __attribute__((target("avx512f,avx512bw"))) inline std::uint64_t eqMask(__m512i 
 // pairs, LFs and single blanks. A chunk with anything else goes to the byte rules.
 // in[0..n) with n >= 128; returns the position reached, writing through o.
 __attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi,bmi2,popcnt"))) std::size_t
-decodeWide(const unsigned char *in, std::size_t n, bool news, bool &prevLF, unsigned char *&o,
-           const std::function<std::size_t(std::size_t)> &scalarChunk) {
+decodeAvx512(const unsigned char *in, std::size_t n, bool news, bool &prevLF, unsigned char *&o,
+             const std::function<std::size_t(std::size_t)> &scalarChunk) {
   std::size_t i = 0;
   const __m512i k42 = _mm512_set1_epi8(42), k64 = _mm512_set1_epi8(64);
   while (i + 128 <= n) {
     __m512i v = _mm512_loadu_si512(in + i);
-    __m512i w = _mm512_loadu_si512(in + i + 64);
-    std::uint64_t eq = eqMask(v, '='), cr = eqMask(v, '\r'), lf = eqMask(v, '\n'), sp = eqMask(v, ' ');
-    std::uint64_t lfNext = (lf >> 1) | (eqMask(w, '\n') << 63);
-    std::uint64_t spNext = (sp >> 1) | (eqMask(w, ' ') << 63);
-    std::uint64_t escaped = eq << 1;
-    std::uint64_t bad = (eq >> 63) | (escaped & (eq | cr | lf | sp | eqMask(v, 'y'))) | (cr & ~lfNext) |
-                        (sp & spNext);
-    if (news) {
-      std::uint64_t lfPrev = (lf << 1) | (prevLF ? 1 : 0);
-      bad |= eqMask(v, '.') & lfPrev;
-    }
-    if (bad) {
+    ChunkMasks m{eqMask(v, '='), eqMask(v, '\r'), eqMask(v, '\n'), eqMask(v, ' '), eqMask(v, 'y'),
+                 news ? eqMask(v, '.') : 0, in[i + 64] == '\n', in[i + 64] == ' '};
+    if (unusual(m, news, prevLF)) {
       i = scalarChunk(i);
       continue;
     }
     __m512i r = _mm512_sub_epi8(v, k42);
-    r = _mm512_mask_sub_epi8(r, escaped, r, k64);
-    std::uint64_t keep = ~(eq | cr | lf);
+    r = _mm512_mask_sub_epi8(r, m.eq << 1, r, k64);
+    std::uint64_t keep = ~(m.eq | m.cr | m.lf);
     _mm512_storeu_si512(o, _mm512_maskz_compress_epi8(keep, r));
     o += _mm_popcnt_u64(keep);
     i += 64;
-    prevLF = (lf >> 63) != 0;
+    prevLF = (m.lf >> 63) != 0;
   }
   return i;
 }
 
-bool wideAvailable() {
-  static const bool ok = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                         __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2");
-  return ok;
+// For each 8-bit keep mask, the shuffle that moves the kept bytes of 8 to the front.
+struct CompactTable {
+  std::uint64_t index[256];
+  constexpr CompactTable() : index{} {
+    for (unsigned m = 0; m < 256; ++m) {
+      std::uint64_t x = 0;
+      unsigned k = 0;
+      for (unsigned b = 0; b < 8; ++b)
+        if (m & (1u << b)) x |= std::uint64_t(b) << (8 * k++);
+      for (; k < 8; ++k) x |= std::uint64_t(0x80) << (8 * k);
+      index[m] = x;
+    }
+  }
+};
+constexpr CompactTable kCompact;
+
+__attribute__((target("avx2"))) inline std::uint64_t eqMask2(__m256i a, __m256i b, char c) {
+  __m256i k = _mm256_set1_epi8(c);
+  return std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, k))) |
+         (std::uint64_t(std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, k)))) << 32);
+}
+
+// The kept bytes of r (32, keep mask m) written to o, 8 at a time; up to 32 bytes are stored.
+__attribute__((target("avx2,popcnt"))) inline unsigned char *compact32(__m256i r, std::uint32_t m,
+                                                                        unsigned char *o) {
+  const __m256i idx = _mm256_add_epi8(
+      _mm256_set_epi64x(std::int64_t(kCompact.index[m >> 24]), std::int64_t(kCompact.index[(m >> 16) & 255]),
+                        std::int64_t(kCompact.index[(m >> 8) & 255]), std::int64_t(kCompact.index[m & 255])),
+      _mm256_set_epi64x(0x0808080808080808, 0, 0x0808080808080808, 0));
+  const __m256i s = _mm256_shuffle_epi8(r, idx);
+  const __m128i lo = _mm256_castsi256_si128(s), hi = _mm256_extracti128_si256(s, 1);
+  _mm_storel_epi64(reinterpret_cast<__m128i *>(o), lo);
+  o += __builtin_popcount(m & 255);
+  _mm_storel_epi64(reinterpret_cast<__m128i *>(o), _mm_unpackhi_epi64(lo, lo));
+  o += __builtin_popcount((m >> 8) & 255);
+  _mm_storel_epi64(reinterpret_cast<__m128i *>(o), hi);
+  o += __builtin_popcount((m >> 16) & 255);
+  _mm_storel_epi64(reinterpret_cast<__m128i *>(o), _mm_unpackhi_epi64(hi, hi));
+  return o + __builtin_popcount(m >> 24);
+}
+
+// decodeAvx512 with two 32-byte halves per chunk and table-driven packing.
+__attribute__((target("avx2,popcnt"))) std::size_t
+decodeAvx2(const unsigned char *in, std::size_t n, bool news, bool &prevLF, unsigned char *&o,
+           const std::function<std::size_t(std::size_t)> &scalarChunk) {
+  std::size_t i = 0;
+  const __m256i k42 = _mm256_set1_epi8(42), k64 = _mm256_set1_epi8(64), kEq = _mm256_set1_epi8('=');
+  while (i + 128 <= n) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i + 32));
+    ChunkMasks m{eqMask2(a, b, '='), eqMask2(a, b, '\r'), eqMask2(a, b, '\n'), eqMask2(a, b, ' '),
+                 eqMask2(a, b, 'y'), news ? eqMask2(a, b, '.') : 0, in[i + 64] == '\n', in[i + 64] == ' '};
+    if (unusual(m, news, prevLF)) {
+      i = scalarChunk(i);
+      continue;
+    }
+    // The "=" marks moved one byte on: the escaped bytes.
+    const __m256i ea = _mm256_cmpeq_epi8(a, kEq), eb = _mm256_cmpeq_epi8(b, kEq);
+    const __m256i escA = _mm256_alignr_epi8(ea, _mm256_permute2x128_si256(ea, ea, 0x08), 15);
+    const __m256i escB = _mm256_alignr_epi8(eb, _mm256_permute2x128_si256(ea, eb, 0x21), 15);
+    const __m256i ra = _mm256_sub_epi8(_mm256_sub_epi8(a, k42), _mm256_and_si256(escA, k64));
+    const __m256i rb = _mm256_sub_epi8(_mm256_sub_epi8(b, k42), _mm256_and_si256(escB, k64));
+    const std::uint64_t keep = ~(m.eq | m.cr | m.lf);
+    o = compact32(ra, std::uint32_t(keep), o);
+    o = compact32(rb, std::uint32_t(keep >> 32), o);
+    i += 64;
+    prevLF = (m.lf >> 63) != 0;
+  }
+  return i;
+}
+
+enum class Level { Plain, Avx2, Avx512 };
+
+bool cpuHas(Level l) {
+  switch (l) {
+  case Level::Plain: return true;
+  case Level::Avx2: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+  case Level::Avx512:
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2");
+  }
+  return false;
+}
+
+Level bestLevel() {
+  static const Level best = cpuHas(Level::Avx512) ? Level::Avx512
+                            : cpuHas(Level::Avx2) ? Level::Avx2
+                                                  : Level::Plain;
+  return best;
+}
+
+std::atomic<int> forcedLevel{-1};
+
+Level level() {
+  int f = forcedLevel.load(std::memory_order_relaxed);
+  return f < 0 ? bestLevel() : Level(f);
 }
 
 } // namespace
+
+bool usePath(Path p) {
+  if (p == Path::Best) {
+    forcedLevel = -1;
+    return true;
+  }
+  Level l = p == Path::Avx512 ? Level::Avx512 : p == Path::Avx2 ? Level::Avx2 : Level::Plain;
+  if (!cpuHas(l)) return false;
+  forcedLevel = int(l);
+  return true;
+}
+
+#else
+
+bool usePath(Path p) { return p == Path::Best || p == Path::Plain; }
+
 #endif
 
 std::size_t Decoder::decode(const unsigned char *in, std::size_t n, bool last, unsigned char *out,
@@ -321,10 +439,11 @@ std::size_t Decoder::decode(const unsigned char *in, std::size_t n, bool last, u
     return 0;
   }
 #if defined(__x86_64__)
-  if (n >= 128 && wideAvailable()) {
-    i = decodeWide(in, n, news_, prevLF_, o, [&](std::size_t at) {
-      return decodeScalar(in, at, at + 64, n, o);
-    });
+  Level l = n >= 128 ? level() : Level::Plain;
+  if (l != Level::Plain) {
+    auto scalarChunk = [&](std::size_t at) { return decodeScalar(in, at, at + 64, n, o); };
+    i = l == Level::Avx512 ? decodeAvx512(in, n, news_, prevLF_, o, scalarChunk)
+                           : decodeAvx2(in, n, news_, prevLF_, o, scalarChunk);
     if (ended_) {
       consumed = n;
       return std::size_t(o - out);
@@ -374,7 +493,7 @@ namespace {
 
 // Encodes in[0..end) in runs up to the next critical byte or the line's last column, storing 64
 // bytes at a time. Returns the position reached; needs 64 bytes of room past the output.
-__attribute__((target("avx512f,avx512bw,bmi"))) std::size_t encodeWide(const unsigned char *in,
+__attribute__((target("avx512f,avx512bw,bmi"))) std::size_t encodeAvx512(const unsigned char *in,
                                                                         std::size_t end,
                                                                         unsigned char *&o, int &col) {
   std::size_t i = 0;
@@ -420,9 +539,54 @@ __attribute__((target("avx512f,avx512bw,bmi"))) std::size_t encodeWide(const uns
   return i;
 }
 
-bool wideEncodeAvailable() {
-  static const bool ok = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-  return ok;
+// encodeAvx512 over 32 bytes at a time.
+__attribute__((target("avx2"))) std::size_t encodeAvx2(const unsigned char *in, std::size_t end,
+                                                     unsigned char *&o, int &col) {
+  std::size_t i = 0;
+  const __m256i k42 = _mm256_set1_epi8(42);
+  while (i + 32 <= end) {
+    if (col >= 127) { // the line's last character, a blank escaped
+      unsigned char v = (unsigned char)(in[i++] + 42);
+      if (critical(v) || v == ' ') {
+        o[0] = '=';
+        o[1] = (unsigned char)(v + 64);
+        o += 2;
+      } else {
+        *o++ = v;
+      }
+      o[0] = '\r';
+      o[1] = '\n';
+      o += 2;
+      col = 0;
+      continue;
+    }
+    __m256i v = _mm256_add_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i)), k42);
+    __m256i c = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()),
+                                                _mm256_cmpeq_epi8(v, _mm256_set1_epi8(10))),
+                                _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(13)),
+                                                _mm256_cmpeq_epi8(v, _mm256_set1_epi8(61))));
+    std::uint32_t esc = std::uint32_t(_mm256_movemask_epi8(c));
+    unsigned first = esc ? unsigned(__builtin_ctz(esc)) : 32u;
+    unsigned run = std::min(first, unsigned(127 - col));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(o), v);
+    o += run;
+    i += run;
+    col += int(run);
+    if (run == first && first < 32 && col < 127) {
+      unsigned char c = (unsigned char)(in[i++] + 42);
+      o[0] = '=';
+      o[1] = (unsigned char)(c + 64);
+      o += 2;
+      col += 2;
+      if (col >= 128) {
+        o[0] = '\r';
+        o[1] = '\n';
+        o += 2;
+        col = 0;
+      }
+    }
+  }
+  return i;
 }
 
 } // namespace
@@ -436,7 +600,13 @@ std::size_t Encoder::feed(const unsigned char *in, std::size_t n, unsigned char 
   std::size_t i = 0;
   int col = column_;
 #if defined(__x86_64__)
-  if (end >= 64 && wideEncodeAvailable()) i = encodeWide(in, end, o, col);
+  if (end >= 64) {
+    Level l = level();
+    if (l == Level::Avx512)
+      i = encodeAvx512(in, end, o, col);
+    else if (l == Level::Avx2)
+      i = encodeAvx2(in, end, o, col);
+  }
 #endif
   while (i < end) {
     // Up to the line's last character no blank needs a look at the line's end.

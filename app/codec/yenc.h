@@ -51,6 +51,11 @@ Header measureHeaderOfFile(const std::string &path);
 // Empty when it cannot be reduced.
 std::string plainFileName(std::string_view name);
 
+// The code path of the decoder and encoder: the fastest the CPU has (the default), or one named
+// by tests and benchmarks. False, and the choice unchanged, when the CPU lacks it.
+enum class Path { Best, Plain, Avx2, Avx512 };
+bool usePath(Path p);
+
 // Decodes yEnc data fed in blocks; an escape or a line end may straddle two blocks.
 class Decoder {
 public:

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <unistd.h>
@@ -57,6 +58,18 @@ std::string awkwardBytes(std::size_t n, std::uint32_t seed) {
   std::string s(n, '\0');
   for (auto &c : s) c = rng() % 3 ? char(pick[rng() % 11]) : char(rng());
   return s;
+}
+
+// Runs check once on each code path the CPU has, then goes back to the default.
+void forEachPath(const std::function<void()> &check) {
+  const std::pair<Path, const char *> paths[] = {
+      {Path::Plain, "plain"}, {Path::Avx2, "AVX2"}, {Path::Avx512, "AVX-512"}};
+  for (const auto &[path, name] : paths) {
+    if (!usePath(path)) continue;
+    SCOPED_TRACE(std::string("path ") + name);
+    check();
+  }
+  usePath(Path::Best);
 }
 
 } // namespace
@@ -153,28 +166,30 @@ TEST(YencDecode, ByteRules) {
 }
 
 TEST(YencDecode, PiecesStraddlingBlockEndsDecodeAsOne) {
-  // Escapes, line ends, blank pairs, dots and the trailer placed at every block boundary.
-  std::string text;
-  std::mt19937 rng(7);
-  const char *bits[] = {"=}", "=@", "\r\n", "\n", "  \r\n", "  \n", " ", "\r\n..", "..", "=y", "===J", "\r", "\t"};
-  for (int i = 0; i < 3000; ++i) {
-    text += bits[rng() % 13];
-    text += char('0' + rng() % 40);
-  }
-  std::string tail = text + "\r\n=yend size=1\r\nzz";
-  // Noise from the bytes that matter, with long plain runs between.
-  std::string noise;
-  const char alphabet[] = "= \r\n.yenJ@}\t\x8b";
-  for (int i = 0; i < 40000; ++i)
-    noise += rng() % 4 ? char(0x80 + rng() % 64) : alphabet[rng() % (sizeof alphabet - 1)];
-  for (const std::string &input : {tail, noise})
-  for (bool news : {false, true}) {
-    SCOPED_TRACE(news ? "news" : "plain");
-    const std::string whole = decode(input, news);
-    for (std::size_t piece : {1u, 2u, 3u, 5u, 63u, 64u, 65u, 127u, 128u, 129u, 200u, 4096u})
-      EXPECT_EQ(decodeInPieces(input, news, {piece}), whole) << "pieces of " << piece;
-    EXPECT_EQ(decodeInPieces(input, news, {131, 1, 2, 256, 3, 190}), whole);
-  }
+  forEachPath([&] {
+    // Escapes, line ends, blank pairs, dots and the trailer placed at every block boundary.
+    std::string text;
+    std::mt19937 rng(7);
+    const char *bits[] = {"=}", "=@", "\r\n", "\n", "  \r\n", "  \n", " ", "\r\n..", "..", "=y", "===J", "\r", "\t"};
+    for (int i = 0; i < 3000; ++i) {
+      text += bits[rng() % 13];
+      text += char('0' + rng() % 40);
+    }
+    std::string tail = text + "\r\n=yend size=1\r\nzz";
+    // Noise from the bytes that matter, with long plain runs between.
+    std::string noise;
+    const char alphabet[] = "= \r\n.yenJ@}\t\x8b";
+    for (int i = 0; i < 40000; ++i)
+      noise += rng() % 4 ? char(0x80 + rng() % 64) : alphabet[rng() % (sizeof alphabet - 1)];
+    for (const std::string &input : {tail, noise})
+    for (bool news : {false, true}) {
+      SCOPED_TRACE(news ? "news" : "plain");
+      const std::string whole = decode(input, news);
+      for (std::size_t piece : {1u, 2u, 3u, 5u, 63u, 64u, 65u, 127u, 128u, 129u, 200u, 4096u})
+        EXPECT_EQ(decodeInPieces(input, news, {piece}), whole) << "pieces of " << piece;
+      EXPECT_EQ(decodeInPieces(input, news, {131, 1, 2, 256, 3, 190}), whole);
+    }
+  });
 }
 
 TEST(YencEncode, LayoutOfSmallFiles) {
@@ -214,21 +229,23 @@ TEST(YencEncode, BlankThatWouldEndALineIsEscaped) {
 }
 
 TEST(YencEncode, PiecesEncodeAsOne) {
-  std::string data = awkwardBytes(5000, 3);
-  std::string whole = encode(data, "p");
-  for (std::size_t piece : {1u, 2u, 127u, 128u, 129u, 1000u}) {
-    Encoder e;
-    std::string out = headerText(data.size(), "p");
-    std::vector<unsigned char> buf(Encoder::maxOutput(piece));
-    for (std::size_t at = 0; at < data.size(); at += piece) {
-      std::size_t n = std::min(piece, data.size() - at);
-      std::size_t k = e.feed(reinterpret_cast<const unsigned char *>(data.data() + at), n, buf.data());
+  forEachPath([&] {
+    std::string data = awkwardBytes(5000, 3);
+    std::string whole = encode(data, "p");
+    for (std::size_t piece : {1u, 2u, 127u, 128u, 129u, 1000u}) {
+      Encoder e;
+      std::string out = headerText(data.size(), "p");
+      std::vector<unsigned char> buf(Encoder::maxOutput(piece));
+      for (std::size_t at = 0; at < data.size(); at += piece) {
+        std::size_t n = std::min(piece, data.size() - at);
+        std::size_t k = e.feed(reinterpret_cast<const unsigned char *>(data.data() + at), n, buf.data());
+        out.append(reinterpret_cast<char *>(buf.data()), k);
+      }
+      std::size_t k = e.finish(buf.data());
       out.append(reinterpret_cast<char *>(buf.data()), k);
+      EXPECT_EQ(out + trailerText(data.size()), whole) << "pieces of " << piece;
     }
-    std::size_t k = e.finish(buf.data());
-    out.append(reinterpret_cast<char *>(buf.data()), k);
-    EXPECT_EQ(out + trailerText(data.size()), whole) << "pieces of " << piece;
-  }
+  });
 }
 
 TEST(YencFiles, RoundTripsOfManySizes) {
@@ -426,51 +443,55 @@ std::string decodeExact(const std::string &text, bool news) {
 } // namespace
 
 TEST(YencDecode, AgreesWithTheByteRulesOnAdversarialText) {
-  std::uint32_t seed = 100;
-  for (unsigned density : {2u, 8u, 40u, 200u, 5000u})
-    for (std::size_t size : {0u, 1u, 3u, 63u, 64u, 65u, 127u, 128u, 129u, 130u, 131u, 191u, 192u, 193u, 255u,
-                             256u, 257u, 1000u, 4099u, 70000u}) {
-      const std::string text = adversarialText(size, seed++, density);
-      for (bool news : {false, true}) {
-        SCOPED_TRACE("density " + std::to_string(density) + ", size " + std::to_string(size) +
-                     (news ? ", news" : ""));
-        const std::string want = referenceDecode(text, news);
-        ASSERT_EQ(decodeExact(text, news), want);
-        for (std::size_t piece : {1u, 64u, 129u, 1000u})
-          ASSERT_EQ(decodeInPieces(text, news, {piece}), want) << "pieces of " << piece;
+  forEachPath([&] {
+    std::uint32_t seed = 100;
+    for (unsigned density : {2u, 8u, 40u, 200u, 5000u})
+      for (std::size_t size : {0u, 1u, 3u, 63u, 64u, 65u, 127u, 128u, 129u, 130u, 131u, 191u, 192u, 193u, 255u,
+                               256u, 257u, 1000u, 4099u, 70000u}) {
+        const std::string text = adversarialText(size, seed++, density);
+        for (bool news : {false, true}) {
+          SCOPED_TRACE("density " + std::to_string(density) + ", size " + std::to_string(size) +
+                       (news ? ", news" : ""));
+          const std::string want = referenceDecode(text, news);
+          ASSERT_EQ(decodeExact(text, news), want);
+          for (std::size_t piece : {1u, 64u, 129u, 1000u})
+            ASSERT_EQ(decodeInPieces(text, news, {piece}), want) << "pieces of " << piece;
+        }
       }
-    }
-  // Every special sequence at every place around a 64-byte boundary, in a long plain text.
-  const char *bits[] = {"=}", "=", "\r\n", "\r", "\n", "  \r\n", " ", "  ", "\r\n..", "\n..", "=yend", "=y"};
-  for (const char *bit : bits)
-    for (std::size_t pos = 100; pos < 200; ++pos)
-      for (bool news : {false, true}) {
-        std::string text(400, char(0x90));
-        text.replace(pos, std::strlen(bit), bit);
-        SCOPED_TRACE(std::string("\"") + bit + "\" at " + std::to_string(pos));
-        ASSERT_EQ(decodeExact(text, news), referenceDecode(text, news));
-      }
+    // Every special sequence at every place around a 64-byte boundary, in a long plain text.
+    const char *bits[] = {"=}", "=", "\r\n", "\r", "\n", "  \r\n", " ", "  ", "\r\n..", "\n..", "=yend", "=y"};
+    for (const char *bit : bits)
+      for (std::size_t pos = 100; pos < 200; ++pos)
+        for (bool news : {false, true}) {
+          std::string text(400, char(0x90));
+          text.replace(pos, std::strlen(bit), bit);
+          SCOPED_TRACE(std::string("\"") + bit + "\" at " + std::to_string(pos));
+          ASSERT_EQ(decodeExact(text, news), referenceDecode(text, news));
+        }
+  });
 }
 
 TEST(YencEncode, AgreesWithTheLayoutRulesOnAdversarialData) {
-  static const unsigned char kSpecial[] = {214, 224, 227, 19, 246};
-  std::mt19937 rng(5);
-  for (unsigned density : {1u, 3u, 20u, 300u, 100000u})
-    for (std::size_t size : {1u, 63u, 64u, 65u, 126u, 127u, 128u, 129u, 200u, 1000u, 65537u}) {
-      std::string data(size, '\0');
-      for (auto &c : data)
-        c = rng() % density == 0 ? char(kSpecial[rng() % 5]) : char(rng() % 150);
-      SCOPED_TRACE("density " + std::to_string(density) + ", size " + std::to_string(size));
-      const std::string want = headerText(size, "r") + referenceEncodeData(data) + trailerText(size);
-      ASSERT_EQ(encode(data, "r"), want);
-      // Exactly sized input and output, in one feed.
-      std::unique_ptr<unsigned char[]> in(new unsigned char[size]);
-      std::memcpy(in.get(), data.data(), size);
-      std::unique_ptr<unsigned char[]> out(new unsigned char[Encoder::maxOutput(size) + 6]);
-      Encoder e;
-      std::size_t k = e.feed(in.get(), size, out.get());
-      ASSERT_LE(k, Encoder::maxOutput(size));
-      k += e.finish(out.get() + k);
-      ASSERT_EQ(std::string(reinterpret_cast<char *>(out.get()), k), referenceEncodeData(data));
-    }
+  forEachPath([&] {
+    static const unsigned char kSpecial[] = {214, 224, 227, 19, 246};
+    std::mt19937 rng(5);
+    for (unsigned density : {1u, 3u, 20u, 300u, 100000u})
+      for (std::size_t size : {1u, 63u, 64u, 65u, 126u, 127u, 128u, 129u, 200u, 1000u, 65537u}) {
+        std::string data(size, '\0');
+        for (auto &c : data)
+          c = rng() % density == 0 ? char(kSpecial[rng() % 5]) : char(rng() % 150);
+        SCOPED_TRACE("density " + std::to_string(density) + ", size " + std::to_string(size));
+        const std::string want = headerText(size, "r") + referenceEncodeData(data) + trailerText(size);
+        ASSERT_EQ(encode(data, "r"), want);
+        // Exactly sized input and output, in one feed.
+        std::unique_ptr<unsigned char[]> in(new unsigned char[size]);
+        std::memcpy(in.get(), data.data(), size);
+        std::unique_ptr<unsigned char[]> out(new unsigned char[Encoder::maxOutput(size) + 6]);
+        Encoder e;
+        std::size_t k = e.feed(in.get(), size, out.get());
+        ASSERT_LE(k, Encoder::maxOutput(size));
+        k += e.finish(out.get() + k);
+        ASSERT_EQ(std::string(reinterpret_cast<char *>(out.get()), k), referenceEncodeData(data));
+      }
+  });
 }
