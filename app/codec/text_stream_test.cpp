@@ -126,7 +126,9 @@ V fromPieces(const QString &path, bool items) {
   bool split = false;
   while (auto p = items ? in.readItemPiece() : in.readLinePiece()) {
     EXPECT_LE(p->text.size(), 4 * MiB);
-    if (p->last && split) EXPECT_GE(p->text.size(), codec::TextReader::Tail);
+    if (p->last && split) {
+      EXPECT_GE(p->text.size(), codec::TextReader::Tail);
+    }
     cur.append(p->text);
     split = !p->last;
     if (p->last) {

@@ -491,6 +491,37 @@ std::size_t Encoder::put(unsigned char b, bool last, unsigned char *o) {
 #if defined(__x86_64__)
 namespace {
 
+// The byte in the line's last column, a blank escaped, then the line end.
+inline void putLastOfLine(unsigned char b, unsigned char *&o, int &col) {
+  const unsigned char v = (unsigned char)(b + 42);
+  if (critical(v) || v == ' ') {
+    o[0] = '=';
+    o[1] = (unsigned char)(v + 64);
+    o += 2;
+  } else {
+    *o++ = v;
+  }
+  o[0] = '\r';
+  o[1] = '\n';
+  o += 2;
+  col = 0;
+}
+
+// A critical byte, escaped, and the line end when that fills the line.
+inline void putEscaped(unsigned char b, unsigned char *&o, int &col) {
+  const unsigned char v = (unsigned char)(b + 42);
+  o[0] = '=';
+  o[1] = (unsigned char)(v + 64);
+  o += 2;
+  col += 2;
+  if (col >= 128) {
+    o[0] = '\r';
+    o[1] = '\n';
+    o += 2;
+    col = 0;
+  }
+}
+
 // Encodes in[0..end) in runs up to the next critical byte or the line's last column, storing 64
 // bytes at a time. Returns the position reached; needs 64 bytes of room past the output.
 __attribute__((target("avx512f,avx512bw,bmi"))) std::size_t encodeAvx512(const unsigned char *in,
@@ -500,18 +531,7 @@ __attribute__((target("avx512f,avx512bw,bmi"))) std::size_t encodeAvx512(const u
   const __m512i k42 = _mm512_set1_epi8(42);
   while (i + 64 <= end) {
     if (col >= 127) { // the line's last character, a blank escaped
-      unsigned char v = (unsigned char)(in[i++] + 42);
-      if (critical(v) || v == ' ') {
-        o[0] = '=';
-        o[1] = (unsigned char)(v + 64);
-        o += 2;
-      } else {
-        *o++ = v;
-      }
-      o[0] = '\r';
-      o[1] = '\n';
-      o += 2;
-      col = 0;
+      putLastOfLine(in[i++], o, col);
       continue;
     }
     __m512i v = _mm512_add_epi8(_mm512_loadu_si512(in + i), k42);
@@ -522,19 +542,8 @@ __attribute__((target("avx512f,avx512bw,bmi"))) std::size_t encodeAvx512(const u
     o += run;
     i += run;
     col += int(run);
-    if (run == first && first < 64 && col < 127) {
-      unsigned char c = (unsigned char)(in[i++] + 42);
-      o[0] = '=';
-      o[1] = (unsigned char)(c + 64);
-      o += 2;
-      col += 2;
-      if (col >= 128) {
-        o[0] = '\r';
-        o[1] = '\n';
-        o += 2;
-        col = 0;
-      }
-    }
+    if (run == first && first < 64 && col < 127)
+      putEscaped(in[i++], o, col);
   }
   return i;
 }
@@ -546,18 +555,7 @@ __attribute__((target("avx2"))) std::size_t encodeAvx2(const unsigned char *in, 
   const __m256i k42 = _mm256_set1_epi8(42);
   while (i + 32 <= end) {
     if (col >= 127) { // the line's last character, a blank escaped
-      unsigned char v = (unsigned char)(in[i++] + 42);
-      if (critical(v) || v == ' ') {
-        o[0] = '=';
-        o[1] = (unsigned char)(v + 64);
-        o += 2;
-      } else {
-        *o++ = v;
-      }
-      o[0] = '\r';
-      o[1] = '\n';
-      o += 2;
-      col = 0;
+      putLastOfLine(in[i++], o, col);
       continue;
     }
     __m256i v = _mm256_add_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i)), k42);
@@ -572,19 +570,8 @@ __attribute__((target("avx2"))) std::size_t encodeAvx2(const unsigned char *in, 
     o += run;
     i += run;
     col += int(run);
-    if (run == first && first < 32 && col < 127) {
-      unsigned char c = (unsigned char)(in[i++] + 42);
-      o[0] = '=';
-      o[1] = (unsigned char)(c + 64);
-      o += 2;
-      col += 2;
-      if (col >= 128) {
-        o[0] = '\r';
-        o[1] = '\n';
-        o += 2;
-        col = 0;
-      }
-    }
+    if (run == first && first < 32 && col < 127)
+      putEscaped(in[i++], o, col);
   }
   return i;
 }
