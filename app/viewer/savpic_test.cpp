@@ -1,0 +1,110 @@
+// The progress panel: cover places and percentages, the repaint throttle, and the window's faces.
+#include "viewer/savpic.h"
+
+#include "platform/units.h"
+
+#include <QDir>
+#include <QFrame>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace viewer;
+
+namespace {
+
+// Every label's text fits its width at the window's font.
+void expectTextsFit(QWidget *w) {
+  for (QLabel *l : w->findChildren<QLabel *>()) {
+    if (l->text().isEmpty() || l->wordWrap()) continue;
+    EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << l->text().toStdString();
+  }
+}
+
+void savePicture(QWidget *w, const QString &name) {
+  w->grab().save(QDir(KESTRUN_BINARY_DIR).filePath(name));
+}
+
+} // namespace
+
+TEST(ProgressPanel, CoverAndPercentOfAFraction) {
+  const struct {
+    double f;
+    int cover;
+    const char *percent;
+  } cases[] = {{0, 0, "0%"}, {0.375, 1406, "37%"}, {0.29, 1088, "29%"}, {1, 3750, "100%"}, {1.02, 3825, "102%"},
+               {0.999, 3746, "99%"}};
+  for (const auto &c : cases) {
+    EXPECT_EQ(progressCoverTwips(c.f), c.cover) << c.f;
+    EXPECT_EQ(progressPercent(c.f), QString(c.percent)) << c.f;
+  }
+  EXPECT_EQ(progressPercent(0.0 / 0.0), QString());
+}
+
+TEST(ProgressPanel, ThrottleLetsARepaintThroughOncePerInterval) {
+  std::chrono::steady_clock::time_point now{};
+  RepaintThrottle t(std::chrono::milliseconds(40), [&] { return now; });
+  EXPECT_TRUE(t.due());
+  EXPECT_FALSE(t.due());
+  now += std::chrono::milliseconds(39);
+  EXPECT_FALSE(t.due());
+  now += std::chrono::milliseconds(1);
+  EXPECT_TRUE(t.due());
+}
+
+TEST(ProgressPanel, ShowsBothBarsAndUpdatesThem) {
+  ShowProgressPanel(true);
+  SavPic *w = SavPic::loaded();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->windowTitle(), "Saving a picture");
+  EXPECT_TRUE(w->Frame1->isVisible());
+  EXPECT_TRUE(w->Picture1->isVisible());
+  EXPECT_EQ(platform::leftTwips(w->Frame1), 120);
+  // before the first update the covers hide the bars and the labels are empty
+  EXPECT_EQ(platform::leftTwips(w->Picture6), 0);
+  EXPECT_TRUE(w->Label2->text().isEmpty());
+  SetOverallProgress(0.5);
+  SetFileProgress(0.25);
+  EXPECT_NEAR(platform::leftTwips(w->Picture6), 1875, 15);
+  EXPECT_NEAR(platform::leftTwips(w->Picture2), 937, 15);
+  EXPECT_EQ(w->Label2->text(), "50%");
+  EXPECT_EQ(w->Label5->text(), "25%");
+  SetOverallProgress(0.0 / 0.0); // a fraction that cannot be computed leaves the bar as it was
+  EXPECT_EQ(w->Label2->text(), "50%");
+  expectTextsFit(w);
+  savePicture(w, "savpic-progress.png");
+  CloseProgressPanel();
+  EXPECT_FALSE(SavPic::loaded());
+  SetOverallProgress(1); // no panel: nothing happens
+}
+
+TEST(ProgressPanel, WithoutTheFileBar) {
+  ShowProgressPanel(false);
+  SavPic *w = SavPic::loaded();
+  EXPECT_FALSE(w->Picture1->isVisible());
+  EXPECT_TRUE(w->Picture5->isVisible());
+  SetOverallProgress(1.0 / 3);
+  savePicture(w, "savpic-overall.png");
+  CloseProgressPanel();
+}
+
+TEST(ProgressPanel, ManyUpdatesPaintAFewDozenTimesASecond) {
+  ShowProgressPanel(true);
+  SavPic *w = SavPic::loaded();
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 200000; ++i) SetFileProgress(i / 200000.0);
+  SetOverallProgress(1); // the end is always painted
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LE(w->immediatePaints(), 2 + static_cast<int>(seconds * 25) + 1);
+  EXPECT_GE(w->immediatePaints(), 2);
+  EXPECT_EQ(w->Label2->text(), "100%");
+  CloseProgressPanel();
+}
+
+TEST(ProgressPanel, ClosedByItsCloseBoxTheJobGoesOn) {
+  ShowProgressPanel(true);
+  SavPic *w = SavPic::loaded();
+  w->close();
+  SetFileProgress(0.5); // no visible effect, and no harm
+  EXPECT_FALSE(w->isVisible());
+  CloseProgressPanel();
+}
