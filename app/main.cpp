@@ -1,4 +1,4 @@
-#include "shell/runtime.h"
+#include "platform/runtime.h"
 #include "shell/startup.h"
 #include "shell/swit.h"
 

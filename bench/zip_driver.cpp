@@ -3,7 +3,7 @@
 //   zip_driver extract ARCHIVE DIR      lists the archive and extracts every entry into DIR
 //   zip_driver list ARCHIVE             lists the archive into the rows, prints rows and seconds
 #include "archive/zip_layer.h"
-#include "shell/runtime.h"
+#include "platform/runtime.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

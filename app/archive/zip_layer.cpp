@@ -3,9 +3,9 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/units.h"
-#include "shell/file_helpers.h"
+#include "platform/file_helpers.h"
 #include "shell/procedures.h"
-#include "shell/runtime.h"
+#include "platform/runtime.h"
 #include "shell/swit.h"
 
 #include <QDir>

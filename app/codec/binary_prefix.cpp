@@ -1,6 +1,6 @@
 #include "codec/binary_prefix.h"
 
-#include "codec/text_stream.h"
+#include "platform/text_stream.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "codec/decode_path.h"
 
-#include "codec/text_stream.h"
+#include "platform/text_stream.h"
 #include "platform/brevex_library.h"
 #include "platform/files.h"
 

@@ -1,12 +1,12 @@
 #include "codec/extension_chooser.h"
 
 #include "codec/mime_wrap.h"
-#include "codec/text_stream.h"
+#include "platform/text_stream.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
 #include "platform/units.h"
-#include "shell/runtime.h"
+#include "platform/runtime.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "codec/known_bad_list.h"
 
-#include "codec/text_stream.h"
+#include "platform/text_stream.h"
 #include "platform/settings_file.h"
 
 #include <QDir>

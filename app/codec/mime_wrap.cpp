@@ -1,6 +1,6 @@
 #include "codec/mime_wrap.h"
 
-#include "codec/text_stream.h"
+#include "platform/text_stream.h"
 
 namespace codec {
 

@@ -2,7 +2,7 @@
 // decides whether a body needs it.
 #pragma once
 
-#include "codec/text_stream.h"
+#include "platform/text_stream.h"
 
 #include <QString>
 #include <cstddef>

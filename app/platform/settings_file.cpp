@@ -1,6 +1,6 @@
 #include "platform/settings_file.h"
 
-#include "codec/text_stream.h"
+#include "platform/text_stream.h"
 #include "platform/files.h"
 
 #include <QFile>

@@ -5,11 +5,11 @@
 #include "platform/launcher.h"
 #include "platform/program_end.h"
 #include "platform/units.h"
-#include "shell/file_helpers.h"
+#include "platform/file_helpers.h"
 #include "shell/procedures.h"
 #include "shell/startup.h"
 #include "shell/swit.h"
-#include "shell/runtime.h"
+#include "platform/runtime.h"
 
 #include <QApplication>
 #include <QCloseEvent>

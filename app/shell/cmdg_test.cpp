@@ -1,7 +1,7 @@
 #include "shell/cmdg.h"
 
 #include "archive/zip_layer.h"
-#include "shell/runtime.h"
+#include "platform/runtime.h"
 #include "testsupport/main_window.h"
 #include "testsupport/scripted.h"
 

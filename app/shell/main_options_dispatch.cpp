@@ -1,10 +1,10 @@
 // The main options dispatcher: Opt_Click and what each option hands on.
 #include "platform/program_end.h"
 #include "platform/units.h"
-#include "shell/file_helpers.h"
+#include "platform/file_helpers.h"
 #include "shell/main_options.h"
 #include "shell/procedures.h"
-#include "shell/runtime.h"
+#include "platform/runtime.h"
 #include "shell/swit.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "platform/units.h"
 #include "shell/main_options.h"
 #include "shell/procedures.h"
-#include "shell/runtime.h"
+#include "platform/runtime.h"
 #include "shell/startup.h"
 #include "shell/swit.h"
 

@@ -1,6 +1,6 @@
 #include "shell/main_options.h"
 #include "shell/procedures.h"
-#include "shell/runtime.h"
+#include "platform/runtime.h"
 #include "shell/startup.h"
 #include "testsupport/scripted.h"
 

@@ -4,10 +4,10 @@
 #include "platform/dialogs.h"
 #include "platform/units.h"
 #include "shell/artwork.h"
-#include "shell/file_helpers.h"
+#include "platform/file_helpers.h"
 #include "shell/main_options.h"
 #include "shell/procedures.h"
-#include "shell/runtime.h"
+#include "platform/runtime.h"
 
 #include <QCloseEvent>
 #include <QDir>

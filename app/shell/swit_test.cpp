@@ -1,7 +1,7 @@
 #include "platform/settings_file.h"
 #include "platform/units.h"
 #include "shell/main_options.h"
-#include "shell/runtime.h"
+#include "platform/runtime.h"
 #include "shell/swit.h"
 #include "testsupport/main_window.h"
 #include "testsupport/scripted.h"

@@ -3,7 +3,7 @@
 // the program is caught. The current folder is restored afterwards.
 #pragma once
 
-#include "shell/runtime.h"
+#include "platform/runtime.h"
 #include "testsupport/main_window.h"
 #include "testsupport/scripted.h"
 

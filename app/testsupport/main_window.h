@@ -2,7 +2,7 @@
 // start-up with a command line) and unloaded when the guard goes.
 #pragma once
 
-#include "shell/runtime.h"
+#include "platform/runtime.h"
 #include "shell/swit.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "archive/zip_layer.h"
-#include "shell/runtime.h"
+#include "platform/runtime.h"
 #include "testsupport/scripted.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "codec/text_stream.h"
+#include "platform/text_stream.h"
 
 #include "testsupport/mail_fixtures.h"
 #include "testsupport/scripted.h"

@@ -2,7 +2,7 @@
 #include "codec/yenc.h"
 #include "shell/cmdg.h"
 #include "shell/procedures.h"
-#include "shell/runtime.h"
+#include "platform/runtime.h"
 #include "testsupport/main_window.h"
 #include "testsupport/scripted.h"
 

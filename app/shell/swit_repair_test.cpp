@@ -2,7 +2,7 @@
 // binary junk in front, the extension chooser, and the guide on the third repair request.
 #include "codec/extension_chooser.h"
 #include "codec/trouble_guide.h"
-#include "shell/runtime.h"
+#include "platform/runtime.h"
 #include "shell/swit.h"
 #include "testsupport/mail_fixtures.h"
 #include "testsupport/mail_folder.h"

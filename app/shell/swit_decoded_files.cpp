@@ -10,9 +10,9 @@
 #include "platform/launcher.h"
 #include "platform/program_end.h"
 #include "platform/settings_file.h"
-#include "shell/file_helpers.h"
+#include "platform/file_helpers.h"
 #include "shell/procedures.h"
-#include "shell/runtime.h"
+#include "platform/runtime.h"
 #include "shell/swit.h"
 
 #include <QDir>

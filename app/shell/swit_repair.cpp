@@ -9,7 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
-#include "shell/runtime.h"
+#include "platform/runtime.h"
 #include "shell/swit.h"
 
 #include <QDir>

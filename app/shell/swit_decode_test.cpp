@@ -1,5 +1,5 @@
 #include "codec/yenc.h"
-#include "shell/runtime.h"
+#include "platform/runtime.h"
 #include "shell/startup.h"
 #include "shell/swit.h"
 #include "testsupport/mail_fixtures.h"

@@ -5,7 +5,7 @@
 #include "platform/files.h"
 #include "platform/launcher.h"
 #include "platform/program_end.h"
-#include "shell/runtime.h"
+#include "platform/runtime.h"
 #include "shell/swit.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "shell/runtime.h"
+#include "platform/runtime.h"
 
 namespace shell {
 

@@ -1,6 +1,6 @@
 // The main window's yEnc decoder, driven as the decode path drives it.
 #include "codec/yenc.h"
-#include "shell/runtime.h"
+#include "platform/runtime.h"
 #include "shell/swit.h"
 #include "testsupport/main_window.h"
 #include "testsupport/scripted.h"

@@ -6,7 +6,7 @@
 #include "platform/files.h"
 #include "shell/cmdg.h"
 #include "shell/procedures.h"
-#include "shell/runtime.h"
+#include "platform/runtime.h"
 #include "shell/swit.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // yEnc decoder of the main window: measures a post's header and decodes its data beside it.
 #include "codec/yenc.h"
 #include "platform/files.h"
-#include "shell/file_helpers.h"
-#include "shell/runtime.h"
+#include "platform/file_helpers.h"
+#include "platform/runtime.h"
 #include "shell/swit.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "codec/text_stream.h"
+#include "platform/text_stream.h"
 
 #include <QFile>
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "codec/trouble_guide.h"
 #include "shell/cmdg.h"
 #include "shell/procedures.h"
-#include "shell/runtime.h"
+#include "platform/runtime.h"
 #include "shell/swit.h"
 #include "testsupport/mail_folder.h"
 

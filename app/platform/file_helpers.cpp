@@ -1,4 +1,4 @@
-#include "shell/file_helpers.h"
+#include "platform/file_helpers.h"
 
 #include <QFile>
 #include <QFileInfo>
