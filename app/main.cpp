@@ -10,7 +10,7 @@ int main(int argc, char **argv) {
   QApplication::setApplicationName("Kestrun 2004");
   QStringList args = QApplication::arguments();
   args.removeFirst();
-  shell::rt().RawCommandLine = shell::commandLineFromArguments(args, QDir::currentPath());
+  platform::rt().RawCommandLine = shell::commandLineFromArguments(args, QDir::currentPath());
   swit *main = swit::instance();
   main->Form_Load();
   main->show();

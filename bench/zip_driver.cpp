@@ -19,10 +19,10 @@ int main(int argc, char **argv) {
     return 2;
   const QString cmd = argv[1];
   const QFileInfo archiveFile(QString::fromLocal8Bit(argv[2]));
-  shell::rt().CurrentFileDir = archiveFile.absolutePath();
-  shell::rt().CurrentFileName = archiveFile.fileName();
+  platform::rt().CurrentFileDir = archiveFile.absolutePath();
+  platform::rt().CurrentFileName = archiveFile.fileName();
   if (const char *pw = std::getenv("ZIP_PASSWORD"))
-    shell::rt().ArchivePassword = QString::fromLocal8Bit(pw);
+    platform::rt().ArchivePassword = QString::fromLocal8Bit(pw);
 
   if (cmd == "add" && argc == 4) {
     QFile list(QString::fromLocal8Bit(argv[3]));
@@ -34,7 +34,7 @@ int main(int argc, char **argv) {
     return AddMainListToZip(paths) ? 0 : 1;
   }
   if (cmd == "extract" && argc == 4) {
-    shell::rt().WorkDir = QString::fromLocal8Bit(argv[3]);
+    platform::rt().WorkDir = QString::fromLocal8Bit(argv[3]);
     RowList &rows = browserLists().List1;
     if (!ListZipIntoBrowser())
       return 1;

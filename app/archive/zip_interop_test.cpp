@@ -39,7 +39,7 @@ protected:
   void readThroughLayer(int expectedEncrypted) {
     ASSERT_TRUE(ListZipIntoInfoWindow());
     EXPECT_EQ(infoLists().Label5.text(), "4 items");
-    EXPECT_EQ(shell::rt().ArchiveIsEncrypted, expectedEncrypted != 0);
+    EXPECT_EQ(platform::rt().ArchiveIsEncrypted, expectedEncrypted != 0);
     EXPECT_TRUE(listAndExtract());
     expectSameFiles(work);
   }
@@ -53,7 +53,7 @@ TEST_F(ZipInterop, OurArchivesExtractWithUnzip) {
     QFile::remove(archive());
     QDir(peerOut).removeRecursively();
     QDir().mkpath(peerOut);
-    shell::rt().ArchivePassword = pw;
+    platform::rt().ArchivePassword = pw;
     ASSERT_TRUE(AddMainListToZip(files));
     QStringList args{"-q", "-o"};
     if (!pw.isEmpty())
@@ -76,7 +76,7 @@ TEST_F(ZipInterop, OurArchivesExtractWith7zz) {
     QFile::remove(archive());
     QDir(peerOut).removeRecursively();
     QDir().mkpath(peerOut);
-    shell::rt().ArchivePassword = pw;
+    platform::rt().ArchivePassword = pw;
     ASSERT_TRUE(AddMainListToZip(files));
     QByteArray out;
     ASSERT_EQ(run("7zz", {"x", "-y", "-p" + pw, "-o" + peerOut, archive()}, peerOut, &out), 0) << out.toStdString();
@@ -93,7 +93,7 @@ TEST_F(ZipInterop, InfoZipArchivesReadThroughTheLayer) {
 TEST_F(ZipInterop, InfoZipPasswordArchivesReadThroughTheLayer) {
   REQUIRE_TOOL("zip");
   ASSERT_EQ(run("zip", QStringList{"-q", "-j", "-P", "zip pass", archive()} + files, src), 0);
-  shell::rt().ArchivePassword = "zip pass";
+  platform::rt().ArchivePassword = "zip pass";
   readThroughLayer(1);
 }
 
@@ -109,15 +109,15 @@ TEST_F(ZipInterop, SevenZipArchivesReadThroughTheLayerAlsoWithAes) {
     QDir(work).removeRecursively();
     QDir().mkpath(work);
     closeZipLibrary();
-    shell::rt().ArchiveIsEncrypted = false;
+    platform::rt().ArchiveIsEncrypted = false;
     ASSERT_EQ(run("7zz", QStringList{"a", "-tzip", "-bd"} + c.options + QStringList{archive()} + files, src), 0);
-    shell::rt().ArchivePassword = c.password;
+    platform::rt().ArchivePassword = c.password;
     readThroughLayer(c.password.isEmpty() ? 0 : 1);
   }
   // AES with the wrong password: nothing extracted, nothing partial left.
   QDir(work).removeRecursively();
   QDir().mkpath(work);
-  shell::rt().ArchivePassword = "wrong";
+  platform::rt().ArchivePassword = "wrong";
   listAndExtract();
   EXPECT_EQ(QDir(work).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
 }

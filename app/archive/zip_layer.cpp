@@ -1,12 +1,11 @@
 #include "archive/zip_layer.h"
 
 #include "platform/dialogs.h"
-#include "platform/files.h"
-#include "platform/units.h"
 #include "platform/file_helpers.h"
-#include "shell/procedures.h"
+#include "platform/files.h"
 #include "platform/runtime.h"
-#include "shell/swit.h"
+#include "platform/shell_calls.h"
+#include "platform/units.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +18,7 @@
 
 namespace archive {
 
-using shell::rt;
+using platform::rt;
 
 // ---- list models
 
@@ -134,8 +133,6 @@ QString withSeparator(const QString &dir) { return dir.endsWith('/') ? dir : dir
 void mainProgress(double fraction) {
   if (zipLinks().SetMainProgress)
     zipLinks().SetMainProgress(fraction);
-  else if (swit::isLoaded())
-    swit::instance()->SetMainProgress(fraction, platform::pixelsToTwips(swit::instance()->Picture5->width()), true);
 }
 
 void closeChooser() {
@@ -250,7 +247,7 @@ std::vector<ZipAddItem> itemsOf(const QStringList &paths) {
   std::vector<ZipAddItem> items;
   items.reserve(std::size_t(paths.size()));
   for (const QString &p : paths)
-    items.push_back({shell::GetShortPath(p), QString()});
+    items.push_back({platform::GetShortPath(p), QString()});
   return items;
 }
 
@@ -295,7 +292,7 @@ QByteArray realEntryName(const QString &rowName) {
 
 } // namespace
 
-QString unzipArchivePath() { return shell::joinPath(rt().CurrentFileDir, rt().CurrentFileName); }
+QString unzipArchivePath() { return platform::joinPath(rt().CurrentFileDir, rt().CurrentFileName); }
 QString zipArchivePath() { return archiveFile(); }
 
 bool ListZipIntoBrowser() {
@@ -347,11 +344,7 @@ void ExtractAllToOutputDir() {
 bool AddMainListToZip(const QStringList &fullPaths) { return addRequest(itemsOf(fullPaths)); }
 
 bool AddMainListToZip() {
-  QStringList paths;
-  if (swit::isLoaded())
-    for (int i = 0; i < swit::instance()->List2->count(); ++i)
-      paths << swit::instance()->List2->item(i)->text();
-  return AddMainListToZip(paths);
+  return AddMainListToZip(shell::CompressListPaths());
 }
 
 bool AddChosenFilesToZip() {
@@ -389,7 +382,7 @@ bool SaveEntryChangesToZip() {
   const QString rowName = row.mid(row.lastIndexOf('\t') + 1);
   const QByteArray real = realEntryName(rowName);
   const QString name = real.isEmpty() ? rowName : QString::fromUtf8(real);
-  const QString base = shell::GetShortPath(rt().WorkDir);
+  const QString base = platform::GetShortPath(rt().WorkDir);
   bool ok = false;
   if (!base.isEmpty() && (name.isEmpty() || usableEntryName(name.toUtf8())))
     ok = addRequest({{withSeparator(base) + name, name}});

@@ -68,7 +68,8 @@ struct InfoLists {
 BrowserLists &browserLists();
 InfoLists &infoLists();
 
-// Calls out to other windows; unset, they go to the main window's progress bar and the chooser.
+// Calls out to other windows. The main window sets SetMainProgress when it loads (unset: no
+// progress is drawn); CloseChooser unset closes the chooser.
 struct ZipLinks {
   std::function<void(double)> SetMainProgress; // fraction 0..1
   std::function<void()> CloseChooser;

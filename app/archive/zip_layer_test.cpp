@@ -1,5 +1,4 @@
 #include "archive/zip_layer.h"
-#include "testsupport/main_window.h"
 #include "testsupport/zip_fixture.h"
 
 #include <QFileInfo>
@@ -39,11 +38,11 @@ TEST(ZipRows, SizesAreGroupedAndZeroIsEmpty) {
 }
 
 TEST_F(ZipFixture, ArchivePathsFollowTheRootRule) {
-  shell::rt().CurrentFileDir = "/";
-  shell::rt().CurrentFileName = "a.zip";
+  platform::rt().CurrentFileDir = "/";
+  platform::rt().CurrentFileName = "a.zip";
   EXPECT_EQ(unzipArchivePath(), "/a.zip");
   EXPECT_EQ(zipArchivePath(), "//a.zip");
-  shell::rt().CurrentFileDir = "/data";
+  platform::rt().CurrentFileDir = "/data";
   EXPECT_EQ(unzipArchivePath(), "/data/a.zip");
   EXPECT_EQ(zipArchivePath(), "/data/a.zip");
 }
@@ -71,7 +70,7 @@ TEST_F(ZipFixture, AddListExtractRoundTrip) {
 
   ListZipIntoInfoWindow();
   EXPECT_EQ(infoLists().Label5.text(), "3 items");
-  EXPECT_FALSE(shell::rt().ArchiveIsEncrypted);
+  EXPECT_FALSE(platform::rt().ArchiveIsEncrypted);
 
   double last = 0;
   int steps = 0;
@@ -147,13 +146,13 @@ TEST_F(ZipFixture, FailedAddsSayNoAndLeaveNoArchive) {
 TEST_F(ZipFixture, PathsThatDoNotFitAreRefusedNotCut) {
   const QString longDir = base + "/" + QString(250, 'd');
   QDir().mkpath(longDir);
-  shell::rt().CurrentFileDir = longDir;
+  platform::rt().CurrentFileDir = longDir;
   EXPECT_FALSE(AddMainListToZip({put("a.txt", "a")}));
   EXPECT_EQ(QDir(longDir).entryList(QDir::Files).size(), 0);
   EXPECT_FALSE(ListZipIntoBrowser());
 
   // Many long paths: far more than one FileSpec holds, all added whole.
-  shell::rt().CurrentFileDir = base;
+  platform::rt().CurrentFileDir = base;
   QStringList paths;
   const QString deep = src + "/" + QString(200, 'p');
   for (int i = 0; i < 60; ++i)
@@ -165,29 +164,29 @@ TEST_F(ZipFixture, PathsThatDoNotFitAreRefusedNotCut) {
 }
 
 TEST_F(ZipFixture, PasswordGoesCutToTheRecordAndEncryptsEveryEntry) {
-  shell::rt().ArchivePassword = QString(70, 'k');
+  platform::rt().ArchivePassword = QString(70, 'k');
   ASSERT_TRUE(AddMainListToZip({put("secret.txt", sample(3))}));
   EXPECT_EQ(QByteArray(zipRecords().ZipStr.Password, 66), QByteArray(66, 'k'));
 
-  shell::rt().ArchivePassword.clear();
+  platform::rt().ArchivePassword.clear();
   ListZipIntoInfoWindow();
-  EXPECT_TRUE(shell::rt().ArchiveIsEncrypted);
+  EXPECT_TRUE(platform::rt().ArchiveIsEncrypted);
   // Without the password nothing is extracted.
   listAndExtract();
   EXPECT_FALSE(QFile::exists(work + "/secret.txt"));
-  shell::rt().ArchivePassword = QString(70, 'k');
+  platform::rt().ArchivePassword = QString(70, 'k');
   listAndExtract();
   EXPECT_EQ(slurp(work + "/secret.txt"), sample(3));
 }
 
 TEST_F(ZipFixture, WrongPasswordExtractsNothingAndLeavesNoPartialFile) {
-  shell::rt().ArchivePassword = "right";
+  platform::rt().ArchivePassword = "right";
   QStringList paths;
   for (int i = 0; i < 8; ++i)
     paths << put(QString("f%1.txt").arg(i), sample(i + 5, 3000));
   ASSERT_TRUE(AddMainListToZip(paths));
   put("f0.txt", "an older copy", work);
-  shell::rt().ArchivePassword = "wrong";
+  platform::rt().ArchivePassword = "wrong";
   EXPECT_TRUE(listAndExtract());
   EXPECT_EQ(browserLists().List1.count(), 8); // the rows stay listed
   // Only the older copy is there, untouched: a failed entry never costs the user a file.
@@ -242,7 +241,7 @@ TEST_F(ZipFixture, AnEntryNamedLikeTheArchiveNeverReplacesIt) {
   zip_file_add(z, "a.txt", zip_source_buffer(z, "a", 1, 0), 0);
   ASSERT_EQ(zip_close(z), 0);
   const QByteArray before = slurp(archive());
-  shell::rt().WorkDir = base;
+  platform::rt().WorkDir = base;
   EXPECT_TRUE(listAndExtract());
   EXPECT_EQ(slurp(archive()), before);
   EXPECT_EQ(slurp(base + "/a.txt"), "a");
@@ -400,23 +399,8 @@ TEST_F(ZipFixture, CountSelectedItemsCountsEverySelectedRow) {
   EXPECT_EQ(list.selectedRows(), std::vector<int>({0}));
 }
 
-TEST_F(ZipFixture, TheCreateWizardsListAndTheProgressBarOfTheMainWindow) {
-  testing_support::MainWindow w;
-  auto &rt = shell::rt();
-  rt.CurrentFileDir = base;
-  rt.CurrentFileName = "test.zip";
-  rt.WorkDir = work;
-  w->AddFileToCompressList("first one.txt", put("first one.txt", "1"));
-  w->AddFileToCompressList("second.txt", put("second.txt", "2"));
-  ASSERT_TRUE(AddMainListToZip());
-  listAndExtract();
-  EXPECT_EQ(rowNames(), QStringList({"first one.txt", "second.txt"}));
-  EXPECT_EQ(w->Label13->text(), "100%");
-  EXPECT_EQ(slurp(work + "/first one.txt"), "1");
-}
-
 TEST_F(ZipFixture, MutatedArchivesNeverCrashNorLeaveScratchFiles) {
-  shell::rt().ArchivePassword = "pw";
+  platform::rt().ArchivePassword = "pw";
   ASSERT_TRUE(AddMainListToZip({put("a.txt", sample(21, 500)), put("sub.txt", sample(22, 50))}));
   const QByteArray good = slurp(archive());
   QRandomGenerator gen(7);

@@ -1,5 +1,5 @@
-#include "archive/zip_library.h"
 #include "archive/zip_layer.h"
+#include "archive/zip_library.h"
 #include "testsupport/zip_fixture.h"
 
 #include <QtEndian>
@@ -163,7 +163,7 @@ TEST_F(ZipFixture, AWorkingFolderThatDoesNotFitExtractsNothing) {
   ASSERT_TRUE(AddMainListToZip({put("a.txt", "a")}));
   const QString longWork = base + "/" + QString(140, 'w') + "/" + QString(140, 'w');
   ASSERT_TRUE(QDir().mkpath(longWork));
-  shell::rt().WorkDir = longWork;
+  platform::rt().WorkDir = longWork;
   listAndExtract();
   EXPECT_TRUE(QDir(longWork).isEmpty());
 }

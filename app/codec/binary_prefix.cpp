@@ -8,8 +8,8 @@ namespace codec {
 
 LineCopyResult copyLinesWithoutTrailingBlanks(const QString &source, const QString &target) {
   LineCopyResult r;
-  TextReader in(source);
-  LineWriter out(target);
+  platform::TextReader in(source);
+  platform::LineWriter out(target);
   std::uint64_t before = 0;
   bool starts = true; // the piece begins a line
   while (auto piece = in.readLinePiece()) {

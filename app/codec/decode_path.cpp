@@ -1,8 +1,8 @@
 #include "codec/decode_path.h"
 
-#include "platform/text_stream.h"
 #include "platform/brevex_library.h"
 #include "platform/files.h"
+#include "platform/text_stream.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,8 +34,8 @@ bool endsWith(std::string_view s, std::string_view tail) {
 // Streams path through body(in, out) into scratch, then puts scratch in path's place.
 template <typename Body> bool rewrite(const QString &path, const QString &scratch, Body body) {
   {
-    TextReader in(path);
-    LineWriter out(scratch);
+    platform::TextReader in(path);
+    platform::LineWriter out(scratch);
     if (!in.isOpen() || !out.ok()) {
       out.close();
       QFile::remove(scratch);
@@ -52,7 +52,7 @@ template <typename Body> bool rewrite(const QString &path, const QString &scratc
 
 // The lines of path through edit, which sees the last piece of each line (its end).
 template <typename Edit> bool rewriteLines(const QString &path, const QString &scratch, Edit edit) {
-  return rewrite(path, scratch, [&edit](TextReader &in, LineWriter &out) {
+  return rewrite(path, scratch, [&edit](platform::TextReader &in, platform::LineWriter &out) {
     while (auto piece = in.readLinePiece()) out.write({piece->last ? edit(piece->text) : piece->text, piece->last});
   });
 }
@@ -60,7 +60,7 @@ template <typename Edit> bool rewriteLines(const QString &path, const QString &s
 } // namespace
 
 bool StartsLikeJpeg(const QString &path) {
-  TextReader in(path);
+  platform::TextReader in(path);
   auto b = in.peekByte();
   return b && *b == 255;
 }
@@ -71,7 +71,7 @@ bool KeepsJpegName(const QString &path) {
 }
 
 bool HasYencStart(const QString &path) {
-  TextReader in(path);
+  platform::TextReader in(path);
   for (int i = 0; i < 50; ++i) {
     auto item = in.readItem();
     if (!item) return false; // nothing more can follow
@@ -83,7 +83,7 @@ bool HasYencStart(const QString &path) {
 std::vector<std::string> ReadFirstLines(const QString &path, int n, std::vector<std::uint64_t> *lengths) {
   std::vector<std::string> lines(static_cast<size_t>(n));
   if (lengths) lengths->assign(lines.size(), 0);
-  TextReader in(path);
+  platform::TextReader in(path);
   for (size_t i = 0; i < lines.size(); ++i) {
     auto line = in.readLine();
     if (!line) break;
@@ -134,7 +134,7 @@ bool StripBrEndings(const QString &path, const QString &scratch) {
 }
 
 bool RemoveDispositionItems(const QString &path, const QString &scratch) {
-  return rewrite(path, scratch, [](TextReader &in, LineWriter &out) {
+  return rewrite(path, scratch, [](platform::TextReader &in, platform::LineWriter &out) {
     bool keep = true, starts = true;
     while (auto piece = in.readItemPiece()) {
       if (starts) keep = !startsFolded(piece->text, "content-dispos");
@@ -145,13 +145,13 @@ bool RemoveDispositionItems(const QString &path, const QString &scratch) {
 }
 
 void ForEachLongDispositionLine(const QString &path, const std::function<void()> &ask) {
-  TextReader in(path);
+  platform::TextReader in(path);
   while (auto line = in.readLineWith('-', 7)) // "content-" has its dash there
     if (in.length() > 70 && startsFolded(*line, "content-dispos")) ask();
 }
 
 int CountSixtyColumnParts(const QString &path) {
-  TextReader in(path);
+  platform::TextReader in(path);
   int parts = 0;
   while (auto line = in.readLineWith('-', 7)) {
     if (!startsFolded(*line, "content-transf")) continue;

@@ -1,18 +1,10 @@
-// Helpers of the decoded-files panel: each row of List3 keeps the folder its file was decoded
-// into, so that the panel's buttons act on that file whatever folder is current later.
+// Rules of the decoded-files panel that need no window.
 #pragma once
 
-#include <QListWidgetItem>
 #include <QString>
 #include <optional>
 
 namespace codec {
-
-// Item data role of a List3 row that holds the row's folder.
-inline constexpr int DecodedFolderRole = Qt::UserRole + 1;
-
-// The row's file: its folder (the current folder when it has none) and the row's text.
-QString decodedRowPath(const QListWidgetItem *row);
 
 // A typed name that names a file in the same folder: not empty, no folder part, not "." or "..".
 bool isPlainFileName(const QString &name);

@@ -1,12 +1,12 @@
 #include "codec/extension_chooser.h"
 
 #include "codec/mime_wrap.h"
-#include "platform/text_stream.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
-#include "platform/units.h"
 #include "platform/runtime.h"
+#include "platform/text_stream.h"
+#include "platform/units.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +20,7 @@ using platform::placeTwips;
 namespace codec {
 
 QString extensionHint(const QString &path) {
-  TextReader in(path);
+  platform::TextReader in(path);
   std::optional<std::string_view> first = in.readItem();
   if (!first) return QString();
   if (first->substr(0, 3) == "/9j") return QStringLiteral("It appears to be a Jpg file");
@@ -50,7 +50,7 @@ bool wrapBesideAs(const QString &encoded, const QString &headerName) {
     QFile::remove(scratch);
     return false;
   }
-  shell::RunState &rt = shell::rt();
+  platform::RunState &rt = platform::rt();
   rt.EncodedFilePath = copy;
   rt.WrappedFileName = "1" + info.fileName().toLower();
   return true;
@@ -137,7 +137,7 @@ void Form4::Form_Load() {
 void Form4::Command3_Click() {
   // An error on the way ends the program, as one while writing or renaming does.
   try {
-    shell::RunState &rt = shell::rt();
+    platform::RunState &rt = platform::rt();
     const QString name = QFileInfo(rt.EncodedFilePath).fileName();
     QString selected;
     for (int i = 1; i <= 5 && selected.isEmpty(); ++i)

@@ -1,7 +1,7 @@
 #include "codec/known_bad_list.h"
 
-#include "platform/text_stream.h"
 #include "platform/settings_file.h"
+#include "platform/text_stream.h"
 
 #include <QDir>
 #include <cmath>
@@ -38,7 +38,7 @@ std::int64_t sizeItemValue(const QString &rest) {
 
 std::vector<KnownBadItem> readKnownBadList(const QString &path) {
   std::vector<KnownBadItem> items;
-  TextReader in(path);
+  platform::TextReader in(path);
   while (auto text = in.readItem()) {
     KnownBadItem item;
     if (!text->empty() && (*text)[0] == '=') {

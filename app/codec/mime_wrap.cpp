@@ -5,8 +5,8 @@
 namespace codec {
 
 bool writeMimeWrap(const QString &source, const QString &target, const QString &name) {
-  TextReader in(source);
-  LineWriter out(target);
+  platform::TextReader in(source);
+  platform::LineWriter out(target);
   const std::string n = name.toStdString();
   out.writeLine("Content-Type: application/octet-stream; name=\"" + n + "\"");
   out.writeLine("Content-Transfer-Encoding: Base64");

@@ -30,8 +30,8 @@ namespace {
 
 // Runs body(in, out) from source into target; false when either side failed.
 template <typename Body> bool transform(const QString &source, const QString &target, Body body) {
-  TextReader in(source);
-  LineWriter out(target);
+  platform::TextReader in(source);
+  platform::LineWriter out(target);
   if (!in.isOpen()) {
     out.close();
     return false;
@@ -52,7 +52,7 @@ bool isTransferItem(std::string_view item) {
 }
 
 // The rest of the items of in through the re-flow.
-void reflowRest(TextReader &in, LineWriter &out) {
+void reflowRest(platform::TextReader &in, platform::LineWriter &out) {
   Reflow reflow(out);
   while (auto piece = in.readItemPiece()) reflow.add(*piece);
   reflow.finish();
@@ -63,7 +63,7 @@ void reflowRest(TextReader &in, LineWriter &out) {
 bool reflowFile(const QString &source, const QString &target) { return transform(source, target, reflowRest); }
 
 bool reflowAfterDisposition(const QString &source, const QString &target) {
-  return transform(source, target, [](TextReader &in, LineWriter &out) {
+  return transform(source, target, [](platform::TextReader &in, platform::LineWriter &out) {
     bool starts = true, found = false; // at an item's start; the Content-Dispos item seen
     while (auto piece = in.readItemPiece()) {
       out.write(*piece);
@@ -81,7 +81,7 @@ bool reflowAfterDisposition(const QString &source, const QString &target) {
 }
 
 std::size_t sampleLineLength(const QString &path) {
-  TextReader in(path);
+  platform::TextReader in(path);
   std::size_t last = 0;
   auto next = [&]() {
     auto item = in.readItem();

@@ -19,13 +19,13 @@ inline constexpr std::size_t ReflowWidth = 76;
 // ends it, loses the blanks.
 class Reflow {
 public:
-  explicit Reflow(LineWriter &out) : out_(out) { carry_.reserve(ReflowWidth); }
+  explicit Reflow(platform::LineWriter &out) : out_(out) { carry_.reserve(ReflowWidth); }
   void add(std::string_view item, bool ends = true);
-  void add(const TextPiece &piece) { add(piece.text, piece.last); }
+  void add(const platform::TextPiece &piece) { add(piece.text, piece.last); }
   void finish();
 
 private:
-  LineWriter &out_;
+  platform::LineWriter &out_;
   std::string carry_;
 };
 

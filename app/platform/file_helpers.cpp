@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace shell {
+namespace platform {
 
 QString GetShortPath(const QString &path) {
   if (path.isEmpty()) return QString();
@@ -24,4 +24,4 @@ bool IsFileReadable(const QString &path) {
   return file.open(QIODevice::ReadOnly); // closed again when file goes
 }
 
-} // namespace shell
+} // namespace platform

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace shell {
+namespace platform {
 
 // The path in the form handed to other programs and the ZIP layer: the absolute path when the
 // file or folder exists, empty otherwise (there are no short names here).
@@ -15,4 +15,4 @@ QString joinPath(const QString &folder, const QString &name);
 // True only for a regular file that opens for reading; a folder or a missing file is not readable.
 bool IsFileReadable(const QString &path);
 
-} // namespace shell
+} // namespace platform

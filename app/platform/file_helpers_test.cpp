@@ -25,12 +25,12 @@ TEST(FileHelpers, ShortPathAndReadability) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.path.toStdString());
-    EXPECT_EQ(shell::GetShortPath(c.path), c.shortPath);
-    EXPECT_EQ(shell::IsFileReadable(c.path), c.readable);
+    EXPECT_EQ(platform::GetShortPath(c.path), c.shortPath);
+    EXPECT_EQ(platform::IsFileReadable(c.path), c.readable);
   }
   // A relative path comes back absolute.
   QString old = QDir::currentPath();
   QDir::setCurrent(folder);
-  EXPECT_EQ(shell::GetShortPath("a b.txt"), file);
+  EXPECT_EQ(platform::GetShortPath("a b.txt"), file);
   QDir::setCurrent(old);
 }

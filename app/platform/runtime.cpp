@@ -1,10 +1,10 @@
 #include "platform/runtime.h"
 
-namespace shell {
+namespace platform {
 
 RunState &rt() {
   static RunState state;
   return state;
 }
 
-} // namespace shell
+} // namespace platform

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace shell {
+namespace platform {
 
 enum Edition { Larkfen = 0, Kestrun = 1, Pellory = 2, Trunvel = 3 };
 
@@ -51,4 +51,4 @@ struct RunState {
 // The one instance.
 RunState &rt();
 
-} // namespace shell
+} // namespace platform

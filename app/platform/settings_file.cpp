@@ -1,7 +1,7 @@
 #include "platform/settings_file.h"
 
-#include "platform/text_stream.h"
 #include "platform/files.h"
+#include "platform/text_stream.h"
 
 #include <QFile>
 
@@ -18,7 +18,7 @@ bool createIfMissing(const QString &path) {
 static QString text(std::string_view v) { return QString::fromUtf8(v.data(), qsizetype(v.size())); }
 
 std::optional<QStringList> readItems(const QString &path, int maxItems) {
-  codec::TextReader in(path);
+  platform::TextReader in(path);
   if (!in.isOpen()) return std::nullopt;
   QStringList items;
   while (maxItems < 0 || items.size() < maxItems) {
@@ -36,7 +36,7 @@ std::optional<QString> readFirstItem(const QString &path) {
 }
 
 std::optional<QStringList> readLines(const QString &path) {
-  codec::TextReader in(path);
+  platform::TextReader in(path);
   if (!in.isOpen()) return std::nullopt;
   QStringList lines;
   while (auto line = in.readLine()) lines << text(*line);

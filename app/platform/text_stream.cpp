@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace codec {
+namespace platform {
 
 namespace {
 constexpr size_t Block = 1 << 20;
@@ -232,4 +232,4 @@ bool LineWriter::close() {
   return ok_;
 }
 
-} // namespace codec
+} // namespace platform

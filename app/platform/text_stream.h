@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace codec {
+namespace platform {
 
 // A run of one line or item: the whole of it, or one of the pieces in which a line or item longer
 // than the reader holds (4 MiB) is handed out. The last piece of a line or item that came in pieces
@@ -100,4 +100,4 @@ private:
   std::string pending_;
 };
 
-} // namespace codec
+} // namespace platform

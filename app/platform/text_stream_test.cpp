@@ -10,14 +10,14 @@ using namespace testing_support;
 namespace {
 
 std::vector<std::string> items(const QString &path) {
-  codec::TextReader in(path);
+  platform::TextReader in(path);
   std::vector<std::string> out;
   while (auto i = in.readItem()) out.emplace_back(*i);
   return out;
 }
 
 std::vector<std::string> lines(const QString &path) {
-  codec::TextReader in(path);
+  platform::TextReader in(path);
   std::vector<std::string> out;
   while (auto l = in.readLine()) out.emplace_back(*l);
   return out;
@@ -73,13 +73,13 @@ TEST(TextReader, LinesAcrossBlocksAndLongerThanABlock) {
 TEST(LineWriter, WritesCrLfLinesAndReportsFailure) {
   TempHome home;
   {
-    codec::LineWriter out(home.path() + "/out.txt");
+    platform::LineWriter out(home.path() + "/out.txt");
     out.writeLine("a");
     out.writeLine("");
     EXPECT_TRUE(out.close());
   }
   EXPECT_EQ(home.read("out.txt"), QByteArray("a\r\n\r\n"));
-  codec::LineWriter bad(home.path() + "/missing/out.txt");
+  platform::LineWriter bad(home.path() + "/missing/out.txt");
   bad.writeLine("a");
   EXPECT_FALSE(bad.close());
 }
@@ -105,7 +105,7 @@ TEST(TextReader, SkippingToLinesWithACharacterMatchesReadingEveryLine) {
   for (const std::string &l : lines(path))
     if (l.size() > 7 && l[7] == '-') expected.push_back(l);
   V got;
-  codec::TextReader in(path);
+  platform::TextReader in(path);
   while (auto l = in.readLineWith('-', 7)) got.emplace_back(*l);
   EXPECT_EQ(got.size(), expected.size());
   EXPECT_TRUE(got == expected);
@@ -120,14 +120,14 @@ std::string run(size_t n, int salt) { return letterRun(qsizetype(n), salt).toStd
 // Every line or item rebuilt from its pieces; fails on a piece too long to hold or a last piece
 // too short for the rules about line ends.
 V fromPieces(const QString &path, bool items) {
-  codec::TextReader in(path);
+  platform::TextReader in(path);
   V out;
   std::string cur;
   bool split = false;
   while (auto p = items ? in.readItemPiece() : in.readLinePiece()) {
     EXPECT_LE(p->text.size(), 4 * MiB);
     if (p->last && split) {
-      EXPECT_GE(p->text.size(), codec::TextReader::Tail);
+      EXPECT_GE(p->text.size(), platform::TextReader::Tail);
     }
     cur.append(p->text);
     split = !p->last;
@@ -168,7 +168,7 @@ TEST(TextReader, LinesAndItemsLongerThanItHoldsGoByInPiecesOrAsTheirEnds) {
     // Read whole: short ones as they are, long ones as their first bytes and their end.
     for (bool asItems : {false, true}) {
       const V &expected = asItems ? k.items : k.lines;
-      codec::TextReader in(path);
+      platform::TextReader in(path);
       size_t i = 0;
       while (auto v = asItems ? in.readItem() : in.readLine()) {
         ASSERT_LT(i, expected.size());
@@ -191,7 +191,7 @@ TEST(TextReader, SkippingToALineWithACharacterPassesOverLongLines) {
   TempHome home;
   const std::string a = run(9 * MiB, 4);
   const QString path = home.write("t.txt", QByteArray::fromStdString(a + "\n" + "content-x\n" + a + "\n" + "abcdefg-" + a));
-  codec::TextReader in(path);
+  platform::TextReader in(path);
   V got;
   while (auto l = in.readLineWith('-', 7)) got.emplace_back(l->substr(0, 9));
   EXPECT_EQ(got, (V{"content-x", "abcdefg-" + a.substr(0, 1)}));

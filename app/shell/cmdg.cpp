@@ -2,14 +2,14 @@
 
 #include "archive/zip_layer.h"
 #include "platform/dialogs.h"
+#include "platform/file_helpers.h"
 #include "platform/launcher.h"
 #include "platform/program_end.h"
+#include "platform/runtime.h"
 #include "platform/units.h"
-#include "platform/file_helpers.h"
 #include "shell/procedures.h"
 #include "shell/startup.h"
 #include "shell/swit.h"
-#include "platform/runtime.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -197,14 +197,14 @@ QString cmdg::caption() const { return caption_; }
 
 void cmdg::setCaption(const QString &mode) {
   caption_ = mode;
-  rt().ChooserMode = mode;
+  platform::rt().ChooserMode = mode;
   setWindowTitle(mode);
 }
 
 void cmdg::Form_Load() {
   Picture3->move(0, 0);
   Picture2->move(px(10), px(470));
-  rt().LogonUserName = GetLogonUserName();
+  platform::rt().LogonUserName = GetLogonUserName();
   ReadFavoriteFolders(*this);
   setDirPath(QDir::currentPath());
   if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -250,7 +250,7 @@ QString cmdg::currentFileRow() const {
 
 void cmdg::Dir1_Change() {
   refreshFiles();
-  rt().ChooserDirPrefix = chooserDirPrefix(dirPath());
+  platform::rt().ChooserDirPrefix = chooserDirPrefix(dirPath());
   syncDriveToDir();
 }
 
@@ -319,7 +319,7 @@ void cmdg::Command11_Click() { CloseChooser(); }
 void cmdg::applySetup(const ChooserSetup &setup) {
   using Start = ChooserSetup::Start;
   switch (setup.start) {
-  case Start::NewArchivesDir: setDirPath(rt().NewArchivesDir); break;
+  case Start::NewArchivesDir: setDirPath(platform::rt().NewArchivesDir); break;
   case Start::DriveRoot: setDirPath(QStorageInfo(dirPath()).rootPath()); break;
   case Start::Unchanged: break;
   }
@@ -373,18 +373,18 @@ void cmdg::selectOpenMode(ChooserJob) {
     showMissingFile();
     return;
   }
-  const QString prefix = rt().ChooserDirPrefix;
-  rt().CurrentFileDir = dirPath();
-  rt().CurrentFileName = name;
+  const QString prefix = platform::rt().ChooserDirPrefix;
+  platform::rt().CurrentFileDir = dirPath();
+  platform::rt().CurrentFileName = name;
   if (isPicsFileName(name)) {
     hide();
     // Only the program's own scratch folder is emptied, never the folder shown.
-    emptyTempFolder(rt().TempDir, pattern_);
+    emptyTempFolder(platform::rt().TempDir, pattern_);
     OpenPicsFile(prefix + name);
     CloseChooser();
     return;
   }
-  rt().ArchivePassword.clear();
+  platform::rt().ArchivePassword.clear();
   swit::instance()->SetCurrentFile(prefix, name);
   CloseChooser();
 }
@@ -395,16 +395,16 @@ void cmdg::selectAntivirus() {
     platform::showMessage(NoProgramSelected);
     return;
   }
-  const QString program = rt().ChooserDirPrefix + name;
-  if (!writeAntivirusSetting(rt().ProgramDir, program))
+  const QString program = platform::rt().ChooserDirPrefix + name;
+  if (!writeAntivirusSetting(platform::rt().ProgramDir, program))
     platform::showMessage("The choice of anti-virus program could not be saved in " +
-                          QDir(rt().ProgramDir).filePath("antivir.dat") + ".");
+                          QDir(platform::rt().ProgramDir).filePath("antivir.dat") + ".");
   // The decoded-files panel asks for its selected file; otherwise the current file is scanned.
-  const QString target = rt().AntivirusScanPath.isEmpty()
-                             ? joinPath(rt().CurrentFileDir, rt().CurrentFileName)
-                             : rt().AntivirusScanPath;
-  rt().AntivirusScanPath.clear();
-  const QString shortPath = GetShortPath(target);
+  const QString target = platform::rt().AntivirusScanPath.isEmpty()
+                             ? platform::joinPath(platform::rt().CurrentFileDir, platform::rt().CurrentFileName)
+                             : platform::rt().AntivirusScanPath;
+  platform::rt().AntivirusScanPath.clear();
+  const QString shortPath = platform::GetShortPath(target);
   QStringList arguments;
   if (!shortPath.isEmpty()) arguments << shortPath;
   if (!platform::launcher().startProgram(program, arguments))
@@ -421,7 +421,7 @@ void cmdg::selectCopy() {
 
   const CopyPlan plan = planCopySelect(selected, chosen);
   swit *main = swit::instance();
-  const QString prefix = rt().ChooserDirPrefix;
+  const QString prefix = platform::rt().ChooserDirPrefix;
   for (const QString &name : plan.toAdd) {
     main->AddFileToCompressList(name, prefix + name);
     List2->addItem(name);
@@ -448,11 +448,11 @@ void cmdg::selectEncode(ChooserJob j) {
     showMissingFile();
     return;
   }
-  const QString path = rt().ChooserDirPrefix + name;
+  const QString path = platform::rt().ChooserDirPrefix + name;
   switch (j) {
-  case ChooserJob::EncodeUue: rt().ChooserEncodingKind = 1; encod(path); break;
-  case ChooserJob::EncodeMime: rt().ChooserEncodingKind = 2; encod(path); break;
-  case ChooserJob::EncodeXxe: rt().ChooserEncodingKind = 4; encod(path); break;
+  case ChooserJob::EncodeUue: platform::rt().ChooserEncodingKind = 1; encod(path); break;
+  case ChooserJob::EncodeMime: platform::rt().ChooserEncodingKind = 2; encod(path); break;
+  case ChooserJob::EncodeXxe: platform::rt().ChooserEncodingKind = 4; encod(path); break;
   case ChooserJob::EncodeYenc: yencod(path); break;
   default: break;
   }
@@ -483,14 +483,14 @@ void OpenChooser(const QString &mode) {
     loaded->Form_Load();
   }
   loaded->setCaption(mode);
-  loaded->applySetup(chooserSetup(chooserJob(mode), rt().Edition));
+  loaded->applySetup(chooserSetup(chooserJob(mode), platform::rt().Edition));
   loaded->show();
   loaded->raise();
 }
 
 ChooserSelection GetChooserSelection() {
   ChooserSelection selection;
-  selection.dirPrefix = rt().ChooserDirPrefix;
+  selection.dirPrefix = platform::rt().ChooserDirPrefix;
   if (!loaded) return selection;
   const QListWidget *list = selectsFromList1(loaded->job()) ? loaded->List1 : loaded->File1;
   for (int i = 0; i < list->count(); ++i)

@@ -126,7 +126,7 @@ private:
 };
 
 // The loaded chooser, or nullptr. OpenChooser, GetChooserSelection, CloseChooser and
-// ReturnToMainWindow are declared with the other windows' procedures.
+// ReturnToMainWindow are declared in platform/shell_calls.h.
 cmdg *LoadedChooser();
 
 } // namespace shell

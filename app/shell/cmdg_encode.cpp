@@ -4,9 +4,9 @@
 #include "platform/brevex_library.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/runtime.h"
 #include "shell/cmdg.h"
 #include "shell/procedures.h"
-#include "platform/runtime.h"
 #include "shell/swit.h"
 
 #include <QApplication>
@@ -36,7 +36,7 @@ void finish(bool written, const QString &path) {
 } // namespace
 
 void encod(const QString &path) {
-  const int kind = rt().ChooserEncodingKind;
+  const int kind = platform::rt().ChooserEncodingKind;
   const QString target = QFile::decodeName(QByteArray::fromStdString(codec::yenc::libraryTargetPath(local(path), kind)));
   bool written = false;
   if (!target.isEmpty() && !platform::sameFile(path, target) && QFileInfo(path).isFile()) {

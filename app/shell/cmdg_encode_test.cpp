@@ -1,8 +1,8 @@
 // The chooser's encode modes, as a user picks a file and presses Select.
 #include "codec/yenc.h"
+#include "platform/runtime.h"
 #include "shell/cmdg.h"
 #include "shell/procedures.h"
-#include "platform/runtime.h"
 #include "testsupport/main_window.h"
 #include "testsupport/scripted.h"
 
@@ -26,8 +26,8 @@ class EncodeTest : public ::testing::Test {
 protected:
   void SetUp() override {
     main.emplace();
-    rt().ProgramDir = home.programDir();
-    rt().ProgramParentDir = QFileInfo(rt().ProgramDir).path();
+    platform::rt().ProgramDir = home.programDir();
+    platform::rt().ProgramParentDir = QFileInfo(platform::rt().ProgramDir).path();
     work = home.path() + "/work";
     QDir().mkpath(work);
   }

@@ -20,6 +20,7 @@
 #include <optional>
 
 using namespace shell;
+using namespace platform;
 using testing_support::RecordingLauncher;
 using testing_support::ScriptedDialogs;
 using testing_support::TempHome;
@@ -38,12 +39,12 @@ class ChooserTest : public ::testing::Test {
 protected:
   void SetUp() override {
     main.emplace();
-    rt().ProgramDir = home.programDir();
-    rt().TempDir = rt().ProgramDir + "/temp";
-    rt().NewArchivesDir = rt().ProgramDir + "/New ZIP or HTX files";
-    rt().FavoritesDir = rt().ProgramDir + "/favori~1";
-    rt().ProgramParentDir = QFileInfo(rt().ProgramDir).path();
-    for (const QString &dir : {rt().TempDir, rt().NewArchivesDir, rt().FavoritesDir}) QDir().mkpath(dir);
+    platform::rt().ProgramDir = home.programDir();
+    platform::rt().TempDir = platform::rt().ProgramDir + "/temp";
+    platform::rt().NewArchivesDir = platform::rt().ProgramDir + "/New ZIP or HTX files";
+    platform::rt().FavoritesDir = platform::rt().ProgramDir + "/favori~1";
+    platform::rt().ProgramParentDir = QFileInfo(platform::rt().ProgramDir).path();
+    for (const QString &dir : {platform::rt().TempDir, platform::rt().NewArchivesDir, platform::rt().FavoritesDir}) QDir().mkpath(dir);
     work = home.path() + "/work";
     QDir().mkpath(work);
     oldCwd = QDir::currentPath();
@@ -84,7 +85,7 @@ TEST_F(ChooserTest, EachModeSetsUpItsWindow) {
     QStringList files;
     bool tabs, list1, favorites, tall;
   };
-  const QString archives = rt().NewArchivesDir;
+  const QString archives = platform::rt().NewArchivesDir;
   const Case cases[] = {
       {"Select a ZIP or HTX file to open or view", archives, {"book.HTX"}, false, false, true, true},
       {"Select a file to open, view or decode", archives, {"book.HTX", "notes"}, true, false, true, true},
@@ -99,9 +100,9 @@ TEST_F(ChooserTest, EachModeSetsUpItsWindow) {
     cmdg *w = open(c.mode);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), c.mode);
-    EXPECT_EQ(rt().ChooserMode, c.mode);
+    EXPECT_EQ(platform::rt().ChooserMode, c.mode);
     EXPECT_EQ(w->dirPath(), c.folder);
-    EXPECT_EQ(rt().ChooserDirPrefix, c.folder + "/");
+    EXPECT_EQ(platform::rt().ChooserDirPrefix, c.folder + "/");
     EXPECT_EQ(rows(w->File1), c.files);
     EXPECT_EQ(rows(w->List1), c.files);
     EXPECT_EQ(!w->Image1->isHidden(), c.tabs);
@@ -117,14 +118,14 @@ TEST_F(ChooserTest, EachModeSetsUpItsWindow) {
 TEST_F(ChooserTest, HtxCopyModeStartsAtTheRootWithTheLinkHuntArea) {
   cmdg *w = open(ChooserModeCopyToHtx);
   EXPECT_EQ(w->dirPath(), "/");
-  EXPECT_EQ(rt().ChooserDirPrefix, "/");
+  EXPECT_EQ(platform::rt().ChooserDirPrefix, "/");
   EXPECT_TRUE(w->Picture1->isHidden());
   EXPECT_FALSE(w->List1->isHidden());
   EXPECT_EQ(w->filePattern(), "*.htm;*.html");
 }
 
 TEST_F(ChooserTest, TrunvelDecodeModeKeepsLine6Hidden) {
-  rt().Edition = Trunvel;
+  platform::rt().Edition = Trunvel;
   cmdg *w = open(ChooserModeDecode);
   EXPECT_FALSE(w->Line1->isHidden());
   EXPECT_TRUE(w->Line6->isHidden());
@@ -134,19 +135,19 @@ TEST_F(ChooserTest, OpenModesMakeTheChosenFileCurrent) {
   for (const QString &mode : {ChooserModeOpenArchive, ChooserModeOpenAny, ChooserModeDecode}) {
     SCOPED_TRACE(mode.toStdString());
     home.write("home/.local/share/kestrun 2004/New ZIP or HTX files/report.Zip", "PK");
-    rt().ArchivePassword = "secret";
+    platform::rt().ArchivePassword = "secret";
     cmdg *w = open(mode);
     w->selectFiles({"report.Zip"});
     w->Command1_Click();
     EXPECT_TRUE(closed());
-    EXPECT_EQ(rt().CurrentFileDir, rt().NewArchivesDir);
-    EXPECT_EQ(rt().CurrentFileName, "report.Zip");
-    EXPECT_TRUE(rt().ArchivePassword.isEmpty());
+    EXPECT_EQ(platform::rt().CurrentFileDir, platform::rt().NewArchivesDir);
+    EXPECT_EQ(platform::rt().CurrentFileName, "report.Zip");
+    EXPECT_TRUE(platform::rt().ArchivePassword.isEmpty());
   }
 }
 
 TEST_F(ChooserTest, FirstMainOptionChoosesTheCurrentFile) {
-  const QString archives = rt().NewArchivesDir;
+  const QString archives = platform::rt().NewArchivesDir;
   home.write("home/.local/share/kestrun 2004/New ZIP or HTX files/report.Zip", "PK");
   home.write("home/.local/share/kestrun 2004/New ZIP or HTX files/book.htx.bak", "b");
   struct Case {
@@ -181,7 +182,7 @@ TEST_F(ChooserTest, EmptyChosenFileIsReportedAndTheChooserCloses) {
   w->Command1_Click();
   EXPECT_TRUE(dialogs.allAnswered());
   EXPECT_TRUE(closed());
-  EXPECT_EQ(rt().CurrentFileName, "empty.txt");
+  EXPECT_EQ(platform::rt().CurrentFileName, "empty.txt");
   EXPECT_TRUE((*main)->Label3->text().isEmpty());
 }
 
@@ -199,8 +200,8 @@ TEST_F(ChooserTest, MissingSelectionsKeepTheChooserOpen) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.mode.toStdString());
-    rt().CurrentFileName.clear();
-    rt().ChooserEncodingKind = 0;
+    platform::rt().CurrentFileName.clear();
+    platform::rt().ChooserEncodingKind = 0;
     cmdg *w = open(c.mode);
     w->setDirPath(work);
     // A row that was clicked and then deselected does not count.
@@ -210,8 +211,8 @@ TEST_F(ChooserTest, MissingSelectionsKeepTheChooserOpen) {
     w->Command1_Click();
     EXPECT_EQ(dialogs.messages().back().text, c.message);
     EXPECT_EQ(LoadedChooser(), w);
-    EXPECT_TRUE(rt().CurrentFileName.isEmpty());
-    EXPECT_EQ(rt().ChooserEncodingKind, 0);
+    EXPECT_TRUE(platform::rt().CurrentFileName.isEmpty());
+    EXPECT_EQ(platform::rt().ChooserEncodingKind, 0);
     EXPECT_TRUE(launcher.calls.empty());
     CloseChooser();
   }
@@ -224,12 +225,12 @@ TEST_F(ChooserTest, EncodeModesStoreTheirKind) {
       {ChooserModeEncodeUue, 1}, {ChooserModeEncodeMime, 2}, {ChooserModeEncodeXxe, 4}};
   for (const auto &[mode, kind] : cases) {
     SCOPED_TRACE(mode.toStdString());
-    rt().ChooserEncodingKind = 0;
+    platform::rt().ChooserEncodingKind = 0;
     cmdg *w = open(mode);
     w->selectFiles({"photo.jpg"});
     dialogs.expect("Done.");
     w->Command1_Click();
-    EXPECT_EQ(rt().ChooserEncodingKind, kind);
+    EXPECT_EQ(platform::rt().ChooserEncodingKind, kind);
     CloseChooser();
   }
 }
@@ -244,17 +245,17 @@ TEST_F(ChooserTest, PicsFileEmptiesOnlyTheProgramsTempFolder) {
   w->selectFiles({"photos.PICS"});
   w->Command1_Click();
   EXPECT_TRUE(closed());
-  EXPECT_TRUE(QDir(rt().TempDir).entryList(QDir::Files).isEmpty());
+  EXPECT_TRUE(QDir(platform::rt().TempDir).entryList(QDir::Files).isEmpty());
   EXPECT_TRUE(QFile::exists(work + "/mine.jpg"));
   EXPECT_TRUE(QFile::exists(work + "/photos.PICS"));
-  EXPECT_EQ(rt().CurrentFileDir, work);
-  EXPECT_EQ(rt().CurrentFileName, "photos.PICS");
+  EXPECT_EQ(platform::rt().CurrentFileDir, work);
+  EXPECT_EQ(platform::rt().CurrentFileName, "photos.PICS");
 }
 
 TEST_F(ChooserTest, PicsFileWithoutTempFolderDeletesNothing) {
   file("photos.pics");
   file("mine.jpg");
-  QDir(rt().TempDir).removeRecursively();
+  QDir(platform::rt().TempDir).removeRecursively();
   cmdg *w = open(ChooserModeOpenAny);
   w->setDirPath(work);
   w->selectFiles({"photos.pics"});
@@ -266,8 +267,8 @@ TEST_F(ChooserTest, PicsFileWithoutTempFolderDeletesNothing) {
 TEST_F(ChooserTest, AntivirusModeStoresTheProgramAndStartsItWithTheFile) {
   const QString scanner = file("tools/scan.exe", "#!");
   const QString mail = file("mail box/msg.mim");
-  rt().CurrentFileDir = work + "/mail box";
-  rt().CurrentFileName = "msg.mim";
+  platform::rt().CurrentFileDir = work + "/mail box";
+  platform::rt().CurrentFileName = "msg.mim";
   cmdg *w = open(ChooserModeAntivirus);
   w->setDirPath(work + "/tools");
   w->selectFiles({"scan.exe"});
@@ -282,8 +283,8 @@ TEST_F(ChooserTest, AntivirusModeStoresTheProgramAndStartsItWithTheFile) {
 TEST_F(ChooserTest, AntivirusStartThatFailsIsReported) {
   file("scan.exe");
   file("msg.mim");
-  rt().CurrentFileDir = work;
-  rt().CurrentFileName = "msg.mim";
+  platform::rt().CurrentFileDir = work;
+  platform::rt().CurrentFileName = "msg.mim";
   launcher.succeed = false;
   cmdg *w = open(ChooserModeAntivirus);
   w->setDirPath(work);
@@ -382,10 +383,10 @@ TEST_F(ChooserTest, AddModeAddsTheChosenFilesToTheOpenArchive) {
   file("a.txt", "a");
   file("b.txt", "b");
   file("c.txt", "c");
-  rt().CurrentFileDir = work + "/archive";
-  rt().CurrentFileName = "box.zip";
-  rt().WorkDir = work + "/extracted";
-  QDir().mkpath(rt().WorkDir);
+  platform::rt().CurrentFileDir = work + "/archive";
+  platform::rt().CurrentFileName = "box.zip";
+  platform::rt().WorkDir = work + "/extracted";
+  QDir().mkpath(platform::rt().WorkDir);
   ASSERT_TRUE(archive::AddMainListToZip({extra}));
   cmdg *w = open(ChooserModeAddToArchive);
   w->setDirPath(work);
@@ -395,9 +396,9 @@ TEST_F(ChooserTest, AddModeAddsTheChosenFilesToTheOpenArchive) {
   EXPECT_TRUE(closed());
   archive::ListZipIntoBrowser();
   EXPECT_EQ(archive::browserLists().List1.count(), 3);
-  EXPECT_TRUE(QFile::exists(rt().WorkDir + "/a.txt"));
-  EXPECT_TRUE(QFile::exists(rt().WorkDir + "/c.txt"));
-  EXPECT_FALSE(QFile::exists(rt().WorkDir + "/b.txt"));
+  EXPECT_TRUE(QFile::exists(platform::rt().WorkDir + "/a.txt"));
+  EXPECT_TRUE(QFile::exists(platform::rt().WorkDir + "/c.txt"));
+  EXPECT_FALSE(QFile::exists(platform::rt().WorkDir + "/b.txt"));
 }
 
 TEST_F(ChooserTest, TabStripShowsAndHidesTheMergePanel) {
@@ -426,10 +427,10 @@ TEST_F(ChooserTest, OneClickOnAFolderRowEntersIt) {
   };
   clickRow("deeper");
   EXPECT_EQ(w->dirPath(), work + "/inner/deeper");
-  EXPECT_EQ(rt().ChooserDirPrefix, work + "/inner/deeper/");
+  EXPECT_EQ(platform::rt().ChooserDirPrefix, work + "/inner/deeper/");
   clickRow(" inner");
   EXPECT_EQ(w->dirPath(), work + "/inner");
-  EXPECT_EQ(rt().ChooserDirPrefix, work + "/inner/");
+  EXPECT_EQ(platform::rt().ChooserDirPrefix, work + "/inner/");
   clickRow(" work");
   EXPECT_EQ(w->dirPath(), work);
 
@@ -439,7 +440,7 @@ TEST_F(ChooserTest, OneClickOnAFolderRowEntersIt) {
   w->Drive1->setCurrentIndex(rootRow);
   w->Drive1_Change();
   EXPECT_EQ(w->dirPath(), "/");
-  EXPECT_EQ(rt().ChooserDirPrefix, "/");
+  EXPECT_EQ(platform::rt().ChooserDirPrefix, "/");
 
   // A folder that is gone leaves the view where it was.
   EXPECT_FALSE(w->setDirPath(work + "/missing"));
@@ -472,7 +473,7 @@ TEST_F(ChooserTest, RereadOnPressKeepsTheChosenFileByName) {
   EXPECT_EQ(rows(w->File1), QStringList({"a.txt", "b.txt", "c.txt"}));
   EXPECT_EQ(w->currentFileRow(), "c.txt");
   w->Command1_Click();
-  EXPECT_EQ(rt().CurrentFileName, "c.txt");
+  EXPECT_EQ(platform::rt().CurrentFileName, "c.txt");
 }
 
 TEST_F(ChooserTest, CancelAndUnknownCaptions) {
@@ -482,7 +483,7 @@ TEST_F(ChooserTest, CancelAndUnknownCaptions) {
   w->selectFiles({"a.txt"});
   w->Command1_Click(); // no mode: nothing beyond the first steps
   EXPECT_EQ(LoadedChooser(), w);
-  EXPECT_TRUE(rt().CurrentFileName.isEmpty());
+  EXPECT_TRUE(platform::rt().CurrentFileName.isEmpty());
   w->Command2_Click();
   EXPECT_TRUE(closed());
   EXPECT_FALSE((*main)->Command1->isDefault());

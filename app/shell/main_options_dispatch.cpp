@@ -1,10 +1,10 @@
 // The main options dispatcher: Opt_Click and what each option hands on.
-#include "platform/program_end.h"
-#include "platform/units.h"
 #include "platform/file_helpers.h"
+#include "platform/program_end.h"
+#include "platform/runtime.h"
+#include "platform/units.h"
 #include "shell/main_options.h"
 #include "shell/procedures.h"
-#include "platform/runtime.h"
 #include "shell/swit.h"
 
 #include <QDir>
@@ -26,7 +26,7 @@ void swit::Opt_Click(int index) {
   Frame2->hide();
   platform::resizeTwips(Opti[5], 3200, platform::heightTwips(Opti[5]));
   try {
-    auto &rt = shell::rt();
+    auto &rt = platform::rt();
     const shell::OptionDecision d = shell::decideOption(index, apt[1]->text(), apt[2]->text(), apt[3]->text(), rt.Edition);
     rt.NewArchivesDir = rt.ProgramDir + "/New ZIP or HTX files";
     switch (d.job) {
@@ -54,13 +54,13 @@ void swit::Opt_Click(int index) {
       ResetMainOptions();
       break;
     case shell::OptionJob::Decode: {
-      QString path = shell::joinPath(rt.CurrentFileDir, rt.CurrentFileName);
+      QString path = platform::joinPath(rt.CurrentFileDir, rt.CurrentFileName);
       undec(path);
       break;
     }
     case shell::OptionJob::VirusScan:
     case shell::OptionJob::CreatePanel:
-      if (rt.Edition == shell::Pellory) {
+      if (rt.Edition == platform::Pellory) {
         Option2[4]->hide();
         Frame2->show();
       }

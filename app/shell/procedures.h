@@ -1,33 +1,13 @@
 // Procedures of other windows that the main window calls. Each window's module defines them.
 #pragma once
 
+#include "platform/shell_calls.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace shell {
 
-// The chooser's modes: its caption tells it its job.
-inline const QString ChooserModeOpenArchive = QStringLiteral("Select a ZIP or HTX file to open or view");
-inline const QString ChooserModeOpenAny = QStringLiteral("Select a file to open, view or decode");
-inline const QString ChooserModeDecode = QStringLiteral("Select a file to decode");
-inline const QString ChooserModeAddToArchive = QStringLiteral("Add files to zip");
-inline const QString ChooserModeAntivirus = QStringLiteral("Select the anti-virus program you wish to use");
-inline const QString ChooserModeCopyToZip = QStringLiteral("Select files to copy into a new ZIP file");
-inline const QString ChooserModeCopyToHtx = QStringLiteral("Select .htm or .html files to copy into a new HTX file");
-inline const QString ChooserModeEncodeUue = QStringLiteral("Create a UUE encoded file");
-inline const QString ChooserModeEncodeMime = QStringLiteral("Create a MIME encoded file");
-inline const QString ChooserModeEncodeXxe = QStringLiteral("Create an XXEncoded file");
-inline const QString ChooserModeEncodeYenc = QStringLiteral("Create a yEncoded file");
-
-// Chooser.
-void OpenChooser(const QString &mode);
-struct ChooserSelection {
-  QString dirPrefix;
-  QStringList names;
-};
-ChooserSelection GetChooserSelection();
-void CloseChooser();
-void ReturnToMainWindow(bool focusNext);
 class cmdg;
 // What the chooser's Select and panels hand on.
 void encod(const QString &path);

@@ -1,11 +1,11 @@
 // Start-up: the main window's load handler.
 #include "platform/program_dir.h"
 #include "platform/program_end.h"
+#include "platform/runtime.h"
 #include "platform/settings_file.h"
 #include "platform/units.h"
 #include "shell/main_options.h"
 #include "shell/procedures.h"
-#include "platform/runtime.h"
 #include "shell/startup.h"
 #include "shell/swit.h"
 
@@ -46,11 +46,11 @@ void swit::domakeicons() {}
 
 void swit::Form_Load() {
   using namespace platform;
-  auto &rt = shell::rt();
+  auto &rt = platform::rt();
   moveTwips(Frame2, 120, 120);
   moveTwips(Picture2, 360, 360);
   moveTwips(Picture3, 0, 0);
-  rt.Edition = shell::Kestrun;
+  rt.Edition = platform::Kestrun;
 
   step([&] {
     rt.ProgramDir = programDirSetting();
@@ -63,7 +63,7 @@ void swit::Form_Load() {
   step([&] { shell::DetectWindowsVersion(); });
 
   step([&] {
-    rt.Edition = shell::Kestrun;
+    rt.Edition = platform::Kestrun;
     Opti[2]->setText("Create a PICS or HTX file of pictures and/or html documents");
     const shell::EditionTexts t = shell::editionTexts(rt.Edition);
     if (t.label7)

@@ -1,6 +1,6 @@
+#include "platform/runtime.h"
 #include "shell/main_options.h"
 #include "shell/procedures.h"
-#include "platform/runtime.h"
 #include "shell/startup.h"
 #include "testsupport/scripted.h"
 
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace shell;
+using namespace platform;
 
 TEST(CommandLineGrammar, EveryForm) {
   struct Case {

@@ -1,13 +1,14 @@
 #include "shell/swit.h"
 
-#include "codec/decoded_files.h"
+#include "archive/zip_layer.h"
 #include "platform/dialogs.h"
+#include "platform/file_helpers.h"
+#include "platform/runtime.h"
 #include "platform/units.h"
 #include "shell/artwork.h"
-#include "platform/file_helpers.h"
+#include "shell/decoded_rows.h"
 #include "shell/main_options.h"
 #include "shell/procedures.h"
-#include "platform/runtime.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -84,6 +85,18 @@ private:
 const char *const kDesignCaptions[7] = {"", "Select/Open a ZIP or HTX file", "Create a compressed file (zip, htx)",
                                         "View contents of the file", "Help", "Cancel", "Other programs preview"};
 
+// The ZIP layer's progress goes to the main window's bar, over its whole width, unless a test
+// has set its own hook.
+void linkZipProgress() {
+  auto &links = archive::zipLinks();
+  if (links.SetMainProgress) return;
+  links.SetMainProgress = [](double fraction) {
+    if (!swit::isLoaded()) return;
+    swit *w = swit::instance();
+    w->SetMainProgress(fraction, platform::pixelsToTwips(w->Picture5->width()), true);
+  };
+}
+
 } // namespace
 
 swit *swit::instance() {
@@ -97,6 +110,7 @@ void swit::unload() { delete theWindow().data(); }
 
 swit::swit(QWidget *parent) : QWidget(parent) {
   if (!theWindow()) theWindow() = this;
+  linkZipProgress();
   setObjectName("swit");
   setWindowTitle("Larkfen 2002");
   setWindowIcon(QIcon(QPixmap::fromImage(shell::artwork::programIcon(QSize(64, 64)))));
@@ -456,10 +470,10 @@ void swit::ClearCurrentFile() { Label3->clear(); }
 
 QString swit::GetCurrentFilePath() const {
   // A long path is shown as its file name alone; the path is then the current file's.
-  const auto &rt = shell::rt();
+  const auto &rt = platform::rt();
   const QString shown = Label3->text();
   if (!shown.isEmpty() && !shown.contains('/') && shown == rt.CurrentFileName && !rt.CurrentFileDir.isEmpty())
-    return shell::joinPath(rt.CurrentFileDir, shown);
+    return platform::joinPath(rt.CurrentFileDir, shown);
   return shown;
 }
 
@@ -515,7 +529,7 @@ void swit::ShowDecodedFiles(const QString &fileName) {
   Picture5->hide();
   // The row keeps the folder its file was decoded into.
   auto *row = new QListWidgetItem(fileName, List3);
-  row->setData(codec::DecodedFolderRole, File3.Path);
+  row->setData(shell::DecodedFolderRole, File3.Path);
   // Buttons that erasing the last row disabled act again on the new rows.
   Command5->setEnabled(true);
   Command7->setEnabled(true);
@@ -534,7 +548,7 @@ void swit::AddFileToCompressList(const QString &fileName, const QString &fullPat
 void swit::SetCreateWizardStep(const QString &stepText) { Label4->setText(stepText); }
 
 void swit::ShowCreatePanel() {
-  auto &rt = shell::rt();
+  auto &rt = platform::rt();
   Frame1->show();
   Label4->setText("Step One - Select a directory to create the new ZIP file in");
   Command1->setText("&Next >");

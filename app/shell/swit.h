@@ -34,7 +34,7 @@ public:
   explicit swit(QWidget *parent = nullptr);
   ~swit() override;
 
-  // Start-up: run once before the window is first shown; reads shell::rt().RawCommandLine.
+  // Start-up: run once before the window is first shown; reads platform::rt().RawCommandLine.
   void Form_Load();
   void domakeicons();
 

@@ -1,11 +1,11 @@
 // Decode path of the main window.
 #include "codec/decode_path.h"
-#include "codec/decoded_files.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/launcher.h"
 #include "platform/program_end.h"
 #include "platform/runtime.h"
+#include "shell/decoded_rows.h"
 #include "shell/swit.h"
 
 #include <QDir>
@@ -27,7 +27,7 @@ QString inFolder(const QString &folder, const QString &name) {
 } // namespace
 
 void swit::undec(QString &path) {
-  auto &rt = shell::rt();
+  auto &rt = platform::rt();
   rt.EncodedFilePath = path;
   rt.AskingForFileName = 0;
   PartCount = 0;
@@ -104,7 +104,7 @@ void swit::NumberSnapshotRows() {
     QListWidgetItem *row = List3->item(i);
     if (!codec::IsUnnumberedSnapshot(row->text())) continue;
     // Each row's file is in the folder it was decoded into; the row follows only a done rename.
-    const QString from = codec::decodedRowPath(row);
+    const QString from = shell::decodedRowPath(row);
     const QString folder = folderOf(from);
     const QString numbered = codec::ifex(row->text(), folder) + QStringLiteral(".jpg");
     if (platform::renameNoReplace(from, inFolder(folder, numbered))) row->setText(numbered);

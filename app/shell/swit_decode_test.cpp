@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace testing_support;
-using shell::rt;
+using platform::rt;
 
 namespace {
 

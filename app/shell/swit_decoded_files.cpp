@@ -1,18 +1,19 @@
 // Decoded-files panel, virus scan and the opener of a decoded file with its warnings.
 #include "codec/decoded_files.h"
+#include "shell/decoded_rows.h"
 
 #include "codec/known_bad_list.h"
 #include "codec/picture_sniff.h"
 #include "codec/risky_files.h"
 #include "codec/trouble_guide.h"
 #include "platform/dialogs.h"
+#include "platform/file_helpers.h"
 #include "platform/files.h"
 #include "platform/launcher.h"
 #include "platform/program_end.h"
-#include "platform/settings_file.h"
-#include "platform/file_helpers.h"
-#include "shell/procedures.h"
 #include "platform/runtime.h"
+#include "platform/settings_file.h"
+#include "shell/procedures.h"
 #include "shell/swit.h"
 
 #include <QDir>
@@ -22,49 +23,6 @@
 #include <unistd.h>
 
 using platform::Icon;
-
-namespace codec {
-
-QString decodedRowPath(const QListWidgetItem *row) {
-  if (!row) return QString();
-  QString folder = row->data(DecodedFolderRole).toString();
-  if (folder.isEmpty()) folder = QDir::currentPath();
-  return QDir(folder).filePath(row->text());
-}
-
-bool isPlainFileName(const QString &name) {
-  return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-         !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
-}
-
-QString fileErrorDescription(int error) {
-  switch (error) {
-  case EEXIST:
-  case ENOTEMPTY:
-    return QStringLiteral("File already exists");
-  case ENOENT:
-    return QStringLiteral("File not found");
-  case EACCES:
-  case EPERM:
-  case EROFS:
-    return QStringLiteral("Permission denied");
-  case EINVAL:
-  case ENAMETOOLONG:
-    return QStringLiteral("Bad file name or number");
-  default:
-    return QStringLiteral("Path/File access error");
-  }
-}
-
-std::optional<QString> antivirusProgram(const QString &programDir) {
-  const QString setting = QDir(programDir).filePath(QStringLiteral("antivir.dat"));
-  platform::createIfMissing(setting);
-  std::optional<QString> first = platform::readFirstItem(setting);
-  if (!first || first->trimmed().isEmpty()) return std::nullopt;
-  return first;
-}
-
-} // namespace codec
 
 namespace {
 
@@ -97,7 +55,7 @@ bool removeFile(const QString &path, QString &error) {
 
 // A scan that could not start is said, as the chooser says it: silence would look like a scan.
 void startAntivirus(const QString &program, const QString &file) {
-  const QString shortPath = shell::GetShortPath(file);
+  const QString shortPath = platform::GetShortPath(file);
   QStringList arguments;
   if (!shortPath.isEmpty()) arguments << shortPath;
   if (!platform::launcher().startProgram(program, arguments))
@@ -110,7 +68,7 @@ void askToSetUpAntivirus(const QString &target) {
                                          "program to scan zip files, would you like to do so now?"),
                           QStringLiteral("No Anti-virus has been setup"), false, Icon::Question))
     return;
-  shell::rt().AntivirusScanPath = target;
+  platform::rt().AntivirusScanPath = target;
   shell::OpenChooser(shell::ChooserModeAntivirus);
 }
 
@@ -126,7 +84,7 @@ void offerDeletion(const QString &path) {
                                    "file did contain a virus or worm which could have infected your computer.");
     else
       platform::showMessage(path + " could not be deleted: " + error + ".", QString(), Icon::Exclamation);
-    const QString encoded = shell::rt().EncodedFilePath;
+    const QString encoded = platform::rt().EncodedFilePath;
     if (platform::askYesNo("   Would you like the encoded file is program was in, " + encoded +
                                " also to be deleted fromyour computer so it cannot be run or opened?",
                            QString(), true)) {
@@ -164,7 +122,7 @@ void swit::Command5_Click() {
       platform::showMessage(codec::fileErrorDescription(EINVAL));
       return;
     }
-    const QString from = codec::decodedRowPath(row);
+    const QString from = shell::decodedRowPath(row);
     const QString to = QFileInfo(from).dir().filePath(*answer);
     errno = 0;
     if (!platform::renameNoReplace(from, to)) {
@@ -214,7 +172,7 @@ void swit::Command7_Click() {
                             false, Icon::Question))
       return;
     QString error;
-    if (!removeFile(codec::decodedRowPath(row), error)) {
+    if (!removeFile(shell::decodedRowPath(row), error)) {
       platform::showMessage(row->text() + " could not be deleted: " + error + ".", QString(), Icon::Exclamation);
       return;
     }
@@ -235,8 +193,8 @@ void swit::Command8_Click() {
       platform::showMessage(QStringLiteral("You have not yet selected a file."));
       return;
     }
-    const QString file = codec::decodedRowPath(row);
-    if (std::optional<QString> program = codec::antivirusProgram(shell::rt().ProgramDir))
+    const QString file = shell::decodedRowPath(row);
+    if (std::optional<QString> program = codec::antivirusProgram(platform::rt().ProgramDir))
       startAntivirus(*program, file);
     else
       askToSetUpAntivirus(file);
@@ -246,7 +204,7 @@ void swit::Command8_Click() {
 void swit::scanbutt() {
   ignoringErrors([this] {
     ClearOptionSelection();
-    const shell::RunState &rt = shell::rt();
+    const platform::RunState &rt = platform::rt();
     const QString file = QDir(rt.CurrentFileDir).filePath(rt.CurrentFileName);
     if (std::optional<QString> program = codec::antivirusProgram(rt.ProgramDir))
       startAntivirus(*program, file);
@@ -259,12 +217,12 @@ void swit::List3_DblClick() {
   ignoringErrors([this] {
     QListWidgetItem *row = selectedRow(List3);
     if (!row) return;
-    QString path = codec::decodedRowPath(row);
+    QString path = shell::decodedRowPath(row);
     const QString lowerName = row->text().toLower();
     const QFileInfo info(path);
     const std::int64_t size = info.exists() ? info.size() : -1; // a missing file has no size to match
 
-    const auto list = codec::readKnownBadList(codec::knownBadListPath(shell::rt().ProgramDir));
+    const auto list = codec::readKnownBadList(codec::knownBadListPath(platform::rt().ProgramDir));
     for (codec::KnownBadHit hit : codec::knownBadHits(list, lowerName, size)) {
       platform::showMessage(
           QStringLiteral("SEVERE VIRUS/WORM WARNING: This file is on a list of known virus or worm email attachments "

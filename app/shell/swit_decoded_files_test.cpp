@@ -3,9 +3,9 @@
 #include "codec/decoded_files.h"
 #include "codec/extension_chooser.h"
 #include "codec/trouble_guide.h"
+#include "platform/runtime.h"
 #include "shell/cmdg.h"
 #include "shell/procedures.h"
-#include "platform/runtime.h"
 #include "shell/swit.h"
 #include "testsupport/mail_folder.h"
 
@@ -27,7 +27,7 @@ protected:
     MailFolderTest::SetUp();
     decoded = mail;
     elsewhere = QFileInfo(home.write("other/.keep", "")).absolutePath();
-    shell::rt().EncodedFilePath = put("message.eml", "encoded text");
+    platform::rt().EncodedFilePath = put("message.eml", "encoded text");
   }
   void TearDown() override {
     shell::CloseChooser();
@@ -174,12 +174,12 @@ TEST_F(Panel, VirusCheckWithoutAProgramAsksToSetOneUp) {
   ASSERT_EQ(launcher.calls.size(), 1u);
   EXPECT_EQ(launcher.calls[0].program, QFileInfo(scanner).absoluteFilePath());
   EXPECT_EQ(launcher.calls[0].arguments, QStringList{inMail("report.doc")});
-  EXPECT_TRUE(shell::rt().AntivirusScanPath.isEmpty());
+  EXPECT_TRUE(platform::rt().AntivirusScanPath.isEmpty());
 }
 
 TEST_F(Panel, ScanbuttScansTheCurrentFile) {
-  shell::rt().CurrentFileDir = decoded;
-  shell::rt().CurrentFileName = "message.eml";
+  platform::rt().CurrentFileDir = decoded;
+  platform::rt().CurrentFileName = "message.eml";
   home.write("home/.local/share/kestrun 2004/antivir.dat", "\"/opt/my av/scan\"\r\n");
   w->scanbutt();
   ASSERT_EQ(launcher.calls.size(), 1u);
@@ -279,16 +279,16 @@ TEST_F(Panel, DeletingAWarnedFileEndsTheProgram) {
         .expect("Would you like this file", Answer::Yes)
         .expect(inMail("bad.scr") + " was deleted before it was be opened. Your computer was safegaurded if the file "
                                     "did contain a virus or worm which could have infected your computer.")
-        .expect("   Would you like the encoded file is program was in, " + shell::rt().EncodedFilePath +
+        .expect("   Would you like the encoded file is program was in, " + platform::rt().EncodedFilePath +
                     " also to be deleted fromyour computer so it cannot be run or opened?",
                 encoded);
-    if (encoded == Answer::Yes) script.expect(shell::rt().EncodedFilePath + " has been deleted also.");
+    if (encoded == Answer::Yes) script.expect(platform::rt().EncodedFilePath + " has been deleted also.");
     EXPECT_TRUE(end.endsProgram([&] { w->List3_DblClick(); }));
     EXPECT_FALSE(QFile::exists(inMail("bad.scr")));
     EXPECT_TRUE(QFile::exists(QDir(elsewhere).filePath("bad.scr")));
     delete w->List3->currentItem();
   }
-  EXPECT_FALSE(QFile::exists(shell::rt().EncodedFilePath));
+  EXPECT_FALSE(QFile::exists(platform::rt().EncodedFilePath));
   EXPECT_TRUE(launcher.calls.empty());
 }
 
@@ -347,7 +347,7 @@ TEST_F(Panel, NoErrorEscapesAHandler) {
     EXPECT_NO_THROW(main->List3_DblClick());
     EXPECT_EQ(get("report.doc"), "doc");
     // The extension chooser ends the program on an error, and the end still passes through.
-    shell::rt().EncodedFilePath = put("x.mim", "body");
+    platform::rt().EncodedFilePath = put("x.mim", "body");
     codec::AskForMissingExtension(QString());
     Form4::instance()->Option1[1]->setChecked(true);
     EXPECT_TRUE(end.endsProgram([] { Form4::instance()->Command3_Click(); }));

@@ -44,7 +44,7 @@ void removeScratchFile(const QString &path) {
 } // namespace
 
 void swit::undectwo(QString &path) {
-  shell::RunState &rt = shell::rt();
+  platform::RunState &rt = platform::rt();
   ClearCurrentFile();
   if (++rt.RepairAttempts > 2) {
     rt.RepairAttempts = 0;
@@ -104,7 +104,7 @@ void swit::StripBinaryPrefixAndCheckNames(const QString &path, qint64 count, int
 }
 
 void swit::nohead(short &lch) {
-  shell::RunState &rt = shell::rt();
+  platform::RunState &rt = platform::rt();
   const QFileInfo info(rt.EncodedFilePath);
   const QString name = info.fileName();
   if (lch != 76) {

@@ -49,8 +49,8 @@ protected:
 
   // The user chooses the file and clicks "Decode/open " plus its name.
   void decode(const QString &name) {
-    shell::rt().CurrentFileDir = mail;
-    shell::rt().CurrentFileName = name;
+    platform::rt().CurrentFileDir = mail;
+    platform::rt().CurrentFileName = name;
     ASSERT_TRUE(w->SetCurrentFile(mail + "/", name));
     ASSERT_EQ(w->apt[1]->text(), "Decode/open " + name);
     w->Opt_Click(1);
@@ -68,8 +68,8 @@ TEST_F(Repair, HeaderlessBodyWithANameIsWrappedAndDecodes) {
     put("x.jpg", body(picture, width));
     script.expect(codec::wrapQuestion("x.jpg"), Answer::Yes);
     decode("x.jpg");
-    EXPECT_EQ(shell::rt().EncodedFilePath, inMail("1x.jpg"));
-    EXPECT_EQ(shell::rt().WrappedFileName, "1x.jpg");
+    EXPECT_EQ(platform::rt().EncodedFilePath, inMail("1x.jpg"));
+    EXPECT_EQ(platform::rt().WrappedFileName, "1x.jpg");
     EXPECT_TRUE(get("1x.jpg").startsWith("Content-Type: application/octet-stream; name=\"x.jpg\"\r\n"
                                          "Content-Transfer-Encoding: Base64\r\n"
                                          "Content-Disposition: attachment; filename=\"x.jpg\"\r\n\r\n"));
@@ -104,7 +104,7 @@ TEST_F(Repair, NamelessBodyAsksForAnExtension) {
     EXPECT_EQ(f->windowTitle(), "File name not found");
     EXPECT_TRUE(f->Frame1->isVisible());
     EXPECT_EQ(f->Label3->text(), c.hint);
-    EXPECT_EQ(shell::rt().AskingForFileName, 1);
+    EXPECT_EQ(platform::rt().AskingForFileName, 1);
     EXPECT_TRUE(rows().isEmpty()); // the decode stopped
     delete f;
   }
@@ -131,14 +131,14 @@ TEST_F(Repair, ExtensionChooserWritesTheWrappedCopy) {
               "should decode for you.");
   EXPECT_TRUE(end.endsProgram([&] { f->Command3_Click(); }));
   EXPECT_TRUE(get("1x").startsWith("Content-Type: application/octet-stream; name=\"holiday.png\"\r\n"));
-  EXPECT_EQ(shell::rt().EncodedFilePath, inMail("1x"));
-  EXPECT_EQ(shell::rt().WrappedFileName, "1x");
+  EXPECT_EQ(platform::rt().EncodedFilePath, inMail("1x"));
+  EXPECT_EQ(platform::rt().WrappedFileName, "1x");
 
   // the next run decodes the copy
   mw.reset();
   mw.emplace();
   w = mw->get();
-  shell::rt().ProgramDir = home.programDir();
+  platform::rt().ProgramDir = home.programDir();
   decode("1x");
   EXPECT_EQ(get("holiday.png"), picture);
   EXPECT_TRUE(rows().contains("holiday.png"));
@@ -177,7 +177,7 @@ TEST_F(Repair, BinaryJunkInFrontIsStripped) {
   decode("junk.eml");
   ASSERT_FALSE(script.messages().empty()) << files().join(",").toStdString();
   EXPECT_EQ(get(script.messages().back().text), picture);
-  EXPECT_EQ(shell::rt().RepairAttempts, 2); // the strip leads into a second pass
+  EXPECT_EQ(platform::rt().RepairAttempts, 2); // the strip leads into a second pass
   EXPECT_FALSE(QFile::exists(inMail("temp1.ntp")));
   EXPECT_FALSE(QFile::exists(inMail("temp2.ntp")));
 }
@@ -214,7 +214,7 @@ TEST_F(Repair, UsersFilesNamedLikeScratchFilesStay) {
   put("junk.eml", junk + "\r\n\r\n" + mimeHeader("pic.jpg") + body(picture, 76));
   script.expect("pic");
   decode("junk.eml");
-  EXPECT_EQ(shell::rt().RepairAttempts, 2);
+  EXPECT_EQ(platform::rt().RepairAttempts, 2);
   EXPECT_EQ(get("pic.jpg"), picture);
   put("x.jpg", body(picture, 78));
   script.expect(codec::wrapQuestion("x.jpg"), Answer::Yes);

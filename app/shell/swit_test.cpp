@@ -1,7 +1,7 @@
+#include "platform/runtime.h"
 #include "platform/settings_file.h"
 #include "platform/units.h"
 #include "shell/main_options.h"
-#include "platform/runtime.h"
 #include "shell/swit.h"
 #include "testsupport/main_window.h"
 #include "testsupport/scripted.h"
@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace testing_support;
-using shell::rt;
+using platform::rt;
 
 namespace {
 
@@ -29,7 +29,7 @@ TEST(StartUp, WithoutArgument) {
   const QString dir = home.programDir();
   EXPECT_EQ(rt().ProgramDir, dir);
   EXPECT_EQ(rt().StartMode, 1);
-  EXPECT_EQ(rt().Edition, shell::Kestrun);
+  EXPECT_EQ(rt().Edition, platform::Kestrun);
   EXPECT_EQ(rt().TempDir, dir + "/temp");
   EXPECT_EQ(w->Text1->text(), dir + "/temp");
   EXPECT_EQ(rt().ProgramParentDir, QFileInfo(dir).path());

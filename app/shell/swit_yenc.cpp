@@ -1,7 +1,7 @@
 // yEnc decoder of the main window: measures a post's header and decodes its data beside it.
 #include "codec/yenc.h"
-#include "platform/files.h"
 #include "platform/file_helpers.h"
+#include "platform/files.h"
 #include "platform/runtime.h"
 #include "shell/swit.h"
 
@@ -56,7 +56,7 @@ void swit::findfirst(const QString &path) {
   YencDataOffset = qint32(std::min<std::uint64_t>(h.dataOffset, INT32_MAX));
   // A name that cannot be made a plain file name decodes nothing, as an output that cannot be made.
   if (YencOutputName.isEmpty()) return;
-  if (h.newsReader || shell::rt().RawCommandLine.startsWith('&'))
+  if (h.newsReader || platform::rt().RawCommandLine.startsWith('&'))
     getbytestoo(path);
   else
     getbytes(path);
@@ -68,11 +68,11 @@ void swit::getbytes(const QString &path) {
   const QString folder = folderOf(path);
   QString name = YencOutputName;
   // An output named as the post itself takes a free name and never deletes the post.
-  const bool isPost = platform::sameFile(shell::joinPath(folder, name), path);
-  if (!isPost) QFile::remove(shell::joinPath(folder, name));
+  const bool isPost = platform::sameFile(platform::joinPath(folder, name), path);
+  if (!isPost) QFile::remove(platform::joinPath(folder, name));
   SnapshotDirectory(folder);
   if (isPost) name = QFile::decodeName(QByteArray::fromStdString(codec::yenc::freeOutputName(local(folder), local(name))));
-  if (!name.isEmpty()) decodeData(*this, path, shell::joinPath(folder, name), false);
+  if (!name.isEmpty()) decodeData(*this, path, platform::joinPath(folder, name), false);
   listDecoded(*this);
 }
 
@@ -81,7 +81,7 @@ void swit::getbytestoo(const QString &path) {
   const QString folder = folderOf(path);
   const QString name =
       QFile::decodeName(QByteArray::fromStdString(codec::yenc::freeOutputName(local(folder), local(YencOutputName))));
-  if (!name.isEmpty()) decodeData(*this, path, shell::joinPath(folder, name), true);
+  if (!name.isEmpty()) decodeData(*this, path, platform::joinPath(folder, name), true);
   listDecoded(*this);
 }
 

@@ -12,7 +12,7 @@
 #include <random>
 
 using namespace testing_support;
-using shell::rt;
+using platform::rt;
 
 namespace {
 

@@ -21,7 +21,7 @@ protected:
     oldCwd = QDir::currentPath();
     mw.emplace();
     w = mw->get();
-    shell::rt().ProgramDir = home.programDir();
+    platform::rt().ProgramDir = home.programDir();
     QDir().mkpath(home.programDir());
     mail = QFileInfo(home.write("mail/.keep", "")).absolutePath();
   }

@@ -15,10 +15,10 @@ public:
   // Without a command line the window is only created; with one, start-up runs on it first.
   explicit MainWindow(std::optional<QString> commandLine = std::nullopt) {
     swit::unload();
-    shell::rt() = shell::RunState{};
+    platform::rt() = platform::RunState{};
     w_ = swit::instance();
     if (commandLine) {
-      shell::rt().RawCommandLine = *commandLine;
+      platform::rt().RawCommandLine = *commandLine;
       w_->Form_Load();
     }
   }

@@ -27,7 +27,7 @@ protected:
     QDir().mkpath(src);
     QDir().mkpath(work);
     oldCwd = QDir::currentPath();
-    auto &rt = shell::rt();
+    auto &rt = platform::rt();
     rt.CurrentFileDir = base;
     rt.CurrentFileName = "test.zip";
     rt.WorkDir = work;
@@ -40,7 +40,7 @@ protected:
     closeZipLibrary();
     zipLinks() = {};
     resetModels();
-    shell::rt().ArchivePassword.clear();
+    platform::rt().ArchivePassword.clear();
   }
   static void resetModels() {
     auto &b = browserLists();

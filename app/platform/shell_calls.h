@@ -1,0 +1,52 @@
+// What the main window and the chooser offer the windows of codec/, archive/ and viewer/, which
+// must not include their headers. Defined in shell/ (shell_calls.cpp, cmdg.cpp); bound at link time.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace shell {
+
+// The main window's shared operations: each calls swit's method of the same name on the one
+// main window, loading it first when it is not loaded.
+bool SetCurrentFile(const QString &folder, const QString &fileName);
+void ClearCurrentFile();
+QString GetCurrentFilePath();
+void ResetMainOptions();
+void ShowMainWindow();
+void HideMainWindow();
+void SetMainProgress(double fraction, int spanTwips, bool showPercentage);
+void HideMainProgress();
+void ShowDecodedFiles(const QString &fileName);
+void AddFileToCompressList(const QString &fileName, const QString &fullPath);
+void SetCreateWizardStep(const QString &stepText);
+void ShowCreatePanel();
+void SetStarfieldRunning(bool on);
+// The full paths in the create panel's list of files to compress (List2); empty when the main
+// window is not loaded.
+QStringList CompressListPaths();
+
+// The chooser's modes: its caption tells it its job.
+inline const QString ChooserModeOpenArchive = QStringLiteral("Select a ZIP or HTX file to open or view");
+inline const QString ChooserModeOpenAny = QStringLiteral("Select a file to open, view or decode");
+inline const QString ChooserModeDecode = QStringLiteral("Select a file to decode");
+inline const QString ChooserModeAddToArchive = QStringLiteral("Add files to zip");
+inline const QString ChooserModeAntivirus = QStringLiteral("Select the anti-virus program you wish to use");
+inline const QString ChooserModeCopyToZip = QStringLiteral("Select files to copy into a new ZIP file");
+inline const QString ChooserModeCopyToHtx = QStringLiteral("Select .htm or .html files to copy into a new HTX file");
+inline const QString ChooserModeEncodeUue = QStringLiteral("Create a UUE encoded file");
+inline const QString ChooserModeEncodeMime = QStringLiteral("Create a MIME encoded file");
+inline const QString ChooserModeEncodeXxe = QStringLiteral("Create an XXEncoded file");
+inline const QString ChooserModeEncodeYenc = QStringLiteral("Create a yEncoded file");
+
+// Chooser.
+void OpenChooser(const QString &mode);
+struct ChooserSelection {
+  QString dirPrefix;
+  QStringList names;
+};
+ChooserSelection GetChooserSelection();
+void CloseChooser();
+void ReturnToMainWindow(bool focusNext);
+
+} // namespace shell

@@ -1,0 +1,36 @@
+// The main window's shared operations for the subsystems' windows.
+#include "platform/shell_calls.h"
+
+#include "shell/swit.h"
+
+namespace shell {
+
+bool SetCurrentFile(const QString &folder, const QString &fileName) {
+  return swit::instance()->SetCurrentFile(folder, fileName);
+}
+void ClearCurrentFile() { swit::instance()->ClearCurrentFile(); }
+QString GetCurrentFilePath() { return swit::instance()->GetCurrentFilePath(); }
+void ResetMainOptions() { swit::instance()->ResetMainOptions(); }
+void ShowMainWindow() { swit::instance()->ShowMainWindow(); }
+void HideMainWindow() { swit::instance()->HideMainWindow(); }
+void SetMainProgress(double fraction, int spanTwips, bool showPercentage) {
+  swit::instance()->SetMainProgress(fraction, spanTwips, showPercentage);
+}
+void HideMainProgress() { swit::instance()->HideMainProgress(); }
+void ShowDecodedFiles(const QString &fileName) { swit::instance()->ShowDecodedFiles(fileName); }
+void AddFileToCompressList(const QString &fileName, const QString &fullPath) {
+  swit::instance()->AddFileToCompressList(fileName, fullPath);
+}
+void SetCreateWizardStep(const QString &stepText) { swit::instance()->SetCreateWizardStep(stepText); }
+void ShowCreatePanel() { swit::instance()->ShowCreatePanel(); }
+void SetStarfieldRunning(bool on) { swit::instance()->SetStarfieldRunning(on); }
+
+QStringList CompressListPaths() {
+  QStringList paths;
+  if (!swit::isLoaded()) return paths;
+  const QListWidget *list = swit::instance()->List2;
+  for (int i = 0; i < list->count(); ++i) paths << list->item(i)->text();
+  return paths;
+}
+
+} // namespace shell
