@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh run|test
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config qt6-base-dev libzip-dev zlib1g-dev libgl-dev
+packages=(build-essential cmake pkg-config qt6-base-dev libzip-dev zlib1g-dev libssl-dev libgl-dev
           fonts-dejavu-core xdg-utils)
 if [ "${1:-run}" = test ]; then
   packages+=(libgtest-dev libgmock-dev xvfb xauth x11-utils clang libclang-rt-14-dev

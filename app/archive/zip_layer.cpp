@@ -267,6 +267,31 @@ bool copyReplacing(const QString &src, const QString &dst) {
   return true;
 }
 
+// The entry of the browser's selected visible row: the List1 row that the selection mirror chose
+// when it shows the same text, so that of two entries of one name the chosen one is taken. -1 when
+// the mirror does not say.
+std::int64_t selectedEntryIndex(const QString &visibleRow) {
+  const RowList &all = browserLists().List1;
+  const std::vector<int> chosen = all.selectedRows();
+  if (chosen.size() == 1 && !visibleRow.isEmpty() && all.row(chosen.front()) == visibleRow)
+    return chosen.front();
+  return -1;
+}
+
+// The name of the entry at index as the archive holds it; empty when there is none.
+QByteArray entryNameAt(std::int64_t index) {
+  auto &r = zipRecords();
+  InitUnzipCommand(r.UnzipCmd, r.UnzipStr, r.Aux);
+  if (index < 0 || !fitText(r.UnzipStr.ArchivePath, unzipArchivePath()))
+    return {};
+  r.UnzipCmd.EntryIndex = std::int32_t(index);
+  r.UnzipCmd.FunctionCode = 7;
+  clearAux(r.Aux);
+  if (dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux) != ZipOk)
+    return {};
+  return lastZipEntry().name;
+}
+
 // The entry's name as the archive holds it, for a row name in lower case; empty when none.
 QByteArray realEntryName(const QString &rowName) {
   auto &r = zipRecords();
@@ -328,12 +353,14 @@ void ExtractAllToOutputDir() {
       if (usableEntryName(name) && !isTheArchive(workDir + QString::fromUtf8(name))) {
         // An old copy is replaced only by a whole new one: the extraction renames over it at its
         // end, so a failed entry (a wrong password) leaves the old copy as it was.
+        // The row's own entry, by index: another entry of the same name is not it.
         setText(r.UnzipStr.FileSpec, '"' + name + '"');
         r.UnzipCmd.EntryIndex = -1;
         r.UnzipCmd.FunctionCode = 8;
         passwordRule(r.UnzipCmd.DecryptFlag, r.UnzipStr.Password);
         clearAux(r.Aux);
-        dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux);
+        const ZipEntryIndexes entry{v};
+        dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux, &entry);
       }
     }
     mainProgress(double(v + 1) / n);
@@ -380,12 +407,17 @@ bool SaveEntryChangesToZip() {
   const std::vector<int> selected = visible.selectedRows();
   const QString row = selected.empty() ? QString() : visible.row(selected.front());
   const QString rowName = row.mid(row.lastIndexOf('\t') + 1);
-  const QByteArray real = realEntryName(rowName);
+  std::int64_t index = selectedEntryIndex(row);
+  QByteArray real = entryNameAt(index);
+  if (real.isEmpty() || QString::fromUtf8(real).toLower() != rowName) {
+    index = -1;
+    real = realEntryName(rowName);
+  }
   const QString name = real.isEmpty() ? rowName : QString::fromUtf8(real);
   const QString base = platform::GetShortPath(rt().WorkDir);
   bool ok = false;
   if (!base.isEmpty() && (name.isEmpty() || usableEntryName(name.toUtf8())))
-    ok = addRequest({{withSeparator(base) + name, name}});
+    ok = addRequest({{withSeparator(base) + name, name, index}});
   if (!ok) {
     platform::showMessage("  No file was select to save changes to. Read the Help file on how to save "
                           "changes to files within a ZIP file.");
@@ -413,6 +445,7 @@ bool DeleteSelectedFromZip() {
   if (dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux) != ZipOk)
     return false;
   QByteArray names;
+  ZipEntryIndexes entries;
   for (int i : list.selectedRows()) {
     r.UnzipCmd.EntryIndex = i;
     r.UnzipCmd.FunctionCode = 7;
@@ -420,8 +453,8 @@ bool DeleteSelectedFromZip() {
     if (dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux) != ZipOk)
       continue;
     const QByteArray name = readText(r.EntryInfo.EntryName);
-    if (!name.contains('"'))
-      names += '"' + name + "\" ";
+    names += '"' + name + "\" ";
+    entries.push_back(i); // the row's own entry, not the first of its name
   }
   const bool fits = names.size() <= qsizetype(sizeof r.ZipStr.FileSpec);
   if (fits)
@@ -429,7 +462,8 @@ bool DeleteSelectedFromZip() {
   r.DeleteCmd.FunctionCode = 2;
   ClearZipCommandFlag(r.DeleteCmd);
   clearAux(r.Aux);
-  const std::int16_t result = fits ? dzipVB(r.DeleteCmd, r.ZipStr, r.Aux) : std::int16_t(ZipErrNameTooLong);
+  const std::int16_t result = fits ? dzipVB(r.DeleteCmd, r.ZipStr, r.Aux, nullptr, &entries)
+                                   : std::int16_t(ZipErrNameTooLong);
   ListZipIntoBrowser();
   return result == ZipOk;
 }

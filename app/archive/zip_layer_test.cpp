@@ -247,16 +247,7 @@ TEST_F(ZipFixture, AnEntryNamedLikeTheArchiveNeverReplacesIt) {
   EXPECT_EQ(slurp(base + "/a.txt"), "a");
 
   // The library itself refuses it too, when asked by name.
-  UnzipCommand cmd;
-  UnzipStrings us;
-  ZipEntryInfo info{};
-  ZipAux aux;
-  InitUnzipCommand(cmd, us, aux);
-  ASSERT_TRUE(fitText(us.ArchivePath, archive()));
-  ASSERT_TRUE(fitText(us.DestinationDir, base));
-  setText(us.FileSpec, QByteArray("\"test.zip\""));
-  cmd.FunctionCode = 8;
-  EXPECT_NE(dunzipVB(cmd, us, info, aux), ZipOk);
+  EXPECT_NE(extractRequest("\"test.zip\"", base), ZipOk);
   EXPECT_EQ(slurp(archive()), before);
   EXPECT_TRUE(QDir(base).entryList(QDir::Hidden | QDir::Files).filter(".part").isEmpty());
 

@@ -1,5 +1,6 @@
 #include "archive/zip_library.h"
 
+#include "archive/zip_aes.h"
 #include "platform/files.h"
 
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -197,6 +199,158 @@ Fd scratchFile(int dir, QByteArray &name) {
   return Fd();
 }
 
+// Writes an entry's data to fd and refuses data past the size the archive declares for it.
+struct BoundedSink {
+  int fd;
+  std::uint64_t declared;
+  std::uint64_t written = 0;
+  // The most the next read may ask for: one byte past the declared size, enough to see that
+  // there is more.
+  std::size_t room() const {
+    return std::size_t(std::min<std::uint64_t>(BlockSize, declared - std::min(declared, written) + 1));
+  }
+  std::int16_t put(const void *p, std::size_t n) {
+    if (written + n > declared)
+      return ZipErrRead;
+    if (!writeAll(fd, static_cast<const char *>(p), n))
+      return ZipErrWrite;
+    written += n;
+    return ZipOk;
+  }
+};
+
+int aesKeyBits(const zip_stat_t &st) {
+  if (!(st.valid & ZIP_STAT_ENCRYPTION_METHOD))
+    return 0;
+  switch (st.encryption_method) {
+  case ZIP_EM_AES_128:
+    return 128;
+  case ZIP_EM_AES_192:
+    return 192;
+  case ZIP_EM_AES_256:
+    return 256;
+  default:
+    return 0;
+  }
+}
+
+// Reads an AES entry's raw bytes (salt, verifier, data, authentication code) and checks them; with
+// a sink, the decrypted data of a stored entry goes there.
+std::int16_t readAesEntry(zip_t *z, zip_uint64_t index, const zip_stat_t &st, const QByteArray &password,
+                          BoundedSink *sink) {
+  AesEntryDecoder aes(aesKeyBits(st));
+  if (password.isEmpty())
+    return ZipErrPassword;
+  const std::uint64_t head = aes.saltLength() + AesEntryDecoder::VerifierLength;
+  if (!(st.valid & ZIP_STAT_COMP_SIZE) || st.comp_size < aes.overhead() ||
+      (sink && st.comp_size - aes.overhead() != st.size))
+    return ZipErrRead;
+  const std::uint64_t dataEnd = st.comp_size - AesEntryDecoder::CodeLength;
+  zip_file_t *f = zip_fopen_index(z, index, ZIP_FL_ENCRYPTED);
+  if (!f) {
+    zip_error_clear(z);
+    return ZipErrRead;
+  }
+  unsigned char headBytes[32] = {}, code[AesEntryDecoder::CodeLength] = {};
+  std::unique_ptr<unsigned char[]> buf(new unsigned char[BlockSize]);
+  std::uint64_t pos = 0;
+  std::int16_t result = ZipOk;
+  while (result == ZipOk) {
+    const zip_int64_t n = zip_fread(f, buf.get(), BlockSize);
+    if (n < 0) {
+      // libzip checks the raw bytes of a stored entry against the CRC it expects, after the last.
+      if (pos != st.comp_size || zip_error_code_zip(zip_file_get_error(f)) != ZIP_ER_CRC)
+        result = ZipErrRead;
+      break;
+    }
+    if (n == 0)
+      break;
+    if (pos + std::uint64_t(n) > st.comp_size) {
+      result = ZipErrRead;
+      break;
+    }
+    unsigned char *p = buf.get();
+    std::size_t left = std::size_t(n);
+    while (left > 0 && result == ZipOk) {
+      std::size_t take;
+      if (pos < head) {
+        take = std::size_t(std::min<std::uint64_t>(left, head - pos));
+        std::memcpy(headBytes + pos, p, take);
+        if (pos + take == head && !aes.start(password, headBytes, headBytes + aes.saltLength()))
+          result = ZipErrPassword;
+      } else if (pos < dataEnd) {
+        take = std::size_t(std::min<std::uint64_t>(left, dataEnd - pos));
+        if (!aes.decrypt(p, take))
+          result = ZipErrRead;
+        else if (sink)
+          result = sink->put(p, take);
+      } else {
+        take = left;
+        std::memcpy(code + (pos - dataEnd), p, take);
+      }
+      pos += take;
+      p += take;
+      left -= take;
+    }
+  }
+  zip_fclose(f);
+  if (result == ZipOk && (pos != st.comp_size || !aes.finish(code)))
+    result = ZipErrPassword; // a wrong password that passed the verifier, or altered data
+  return result;
+}
+
+// Inflates a raw deflate stream read from f.
+std::int16_t inflateRaw(zip_file_t *f, BoundedSink &sink) {
+  z_stream zs{};
+  if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
+    return ZipErrRead;
+  std::unique_ptr<char[]> buf(new char[BlockSize]), inflated(new char[BlockSize]);
+  std::int16_t result = ZipOk;
+  bool streamEnd = false;
+  // Read to the end even after the stream's end: libzip checks an AES entry's code there.
+  while (result == ZipOk) {
+    const zip_int64_t n = zip_fread(f, buf.get(), BlockSize);
+    if (n < 0)
+      result = ZipErrRead;
+    if (n <= 0)
+      break;
+    zs.next_in = reinterpret_cast<Bytef *>(buf.get());
+    zs.avail_in = uInt(n);
+    while (result == ZipOk && zs.avail_in > 0 && !streamEnd) {
+      zs.next_out = reinterpret_cast<Bytef *>(inflated.get());
+      zs.avail_out = uInt(sink.room());
+      const uInt room = zs.avail_out;
+      const int zr = inflate(&zs, Z_NO_FLUSH);
+      if (zr != Z_OK && zr != Z_STREAM_END && zr != Z_BUF_ERROR)
+        result = ZipErrRead;
+      streamEnd = zr == Z_STREAM_END;
+      if (result == ZipOk)
+        result = sink.put(inflated.get(), room - zs.avail_out);
+    }
+  }
+  inflateEnd(&zs);
+  return result == ZipOk && !streamEnd ? std::int16_t(ZipErrRead) : result;
+}
+
+// Reads what libzip unpacks from f. noCrc: an AES entry whose code was checked already, for which
+// libzip's CRC error at the end is expected.
+std::int16_t readPlain(zip_file_t *f, BoundedSink &sink, bool noCrc, const QByteArray &password) {
+  std::unique_ptr<char[]> buf(new char[BlockSize]);
+  for (;;) {
+    const zip_int64_t n = zip_fread(f, buf.get(), sink.room());
+    if (n < 0) {
+      const int ze = zip_error_code_zip(zip_file_get_error(f));
+      if (noCrc && ze == ZIP_ER_CRC && sink.written == sink.declared)
+        return ZipOk;
+      return ze == ZIP_ER_CRC && !password.isEmpty() ? ZipErrPassword : ZipErrRead;
+    }
+    if (n == 0)
+      return ZipOk;
+    if (const std::int16_t r = sink.put(buf.get(), std::size_t(n)); r != ZipOk)
+      return r;
+  }
+}
+
 // archive: the file being read, which an extracted file never replaces.
 std::int16_t extractEntry(zip_t *z, zip_uint64_t index, int destDir, const QByteArray &password,
                           const FileId &archive) {
@@ -229,73 +383,46 @@ std::int16_t extractEntry(zip_t *z, zip_uint64_t index, int destDir, const QByte
 
   zip_stat_t st;
   zip_stat_init(&st);
-  if (zip_stat_index(z, index, 0, &st) != 0)
+  if (zip_stat_index(z, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
     return ZipErrRead;
-  // libzip 1.7 checks a CRC that AES (AE-2) entries of 20 bytes or more do not carry; their
-  // authentication code still guards them. Deflated ones are read raw and inflated here.
-  const bool aes = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
-                   (st.encryption_method == ZIP_EM_AES_128 || st.encryption_method == ZIP_EM_AES_192 ||
-                    st.encryption_method == ZIP_EM_AES_256);
-  const bool noCrc = aes && (st.valid & ZIP_STAT_CRC) && st.crc == 0 && st.size > 0;
+  // libzip 1.7 checks a CRC that AES (AE-2) entries of 20 bytes or more do not carry, and reports
+  // a failed authentication code as the same CRC error. Such entries are authenticated here:
+  // stored ones are decrypted from their raw bytes, deflated ones are read raw (libzip still checks
+  // their code) and inflated here, others are checked from their raw bytes before libzip unpacks them.
+  const bool noCrc = aesKeyBits(st) > 0 && (st.valid & ZIP_STAT_CRC) && st.crc == 0 && st.size > 0;
+  const bool decryptHere = noCrc && st.comp_method == ZIP_CM_STORE;
   const bool inflateHere = noCrc && st.comp_method == ZIP_CM_DEFLATE;
-  const zip_flags_t flags = inflateHere ? ZIP_FL_COMPRESSED : 0;
-  zip_file_t *f = password.isEmpty() ? zip_fopen_index(z, index, flags)
-                                     : zip_fopen_index_encrypted(z, index, flags, password.constData());
-  if (!f) {
-    const int ze = zip_error_code_zip(zip_get_error(z));
-    zip_error_clear(z);
-    return (ze == ZIP_ER_WRONGPASSWD || ze == ZIP_ER_NOPASSWD) ? ZipErrPassword : ZipErrRead;
+  if (noCrc && !decryptHere && !inflateHere) {
+    if (const std::int16_t checked = readAesEntry(z, index, st, password, nullptr); checked != ZipOk)
+      return checked;
+  }
+  zip_file_t *f = nullptr;
+  if (!decryptHere) {
+    const zip_flags_t flags = inflateHere ? ZIP_FL_COMPRESSED : 0;
+    f = password.isEmpty() ? zip_fopen_index(z, index, flags)
+                           : zip_fopen_index_encrypted(z, index, flags, password.constData());
+    if (!f) {
+      const int ze = zip_error_code_zip(zip_get_error(z));
+      zip_error_clear(z);
+      return (ze == ZIP_ER_WRONGPASSWD || ze == ZIP_ER_NOPASSWD) ? ZipErrPassword : ZipErrRead;
+    }
+  } else if (password.isEmpty()) {
+    return ZipErrPassword;
   }
   QByteArray scratch;
   Fd out = scratchFile(dir.fd, scratch);
   if (out.fd < 0) {
-    zip_fclose(f);
+    if (f)
+      zip_fclose(f);
     return ZipErrWrite;
   }
-  std::int16_t result = ZipOk;
-  std::unique_ptr<char[]> buf(new char[BlockSize]);
-  std::unique_ptr<char[]> inflated(inflateHere ? new char[BlockSize] : nullptr);
-  z_stream zs{};
-  bool streamEnd = !inflateHere;
-  if (inflateHere && inflateInit2(&zs, -MAX_WBITS) != Z_OK)
-    result = ZipErrRead;
-  std::uint64_t written = 0;
-  while (result == ZipOk) {
-    zip_int64_t n = zip_fread(f, buf.get(), BlockSize);
-    if (n < 0) {
-      const int ze = zip_error_code_zip(zip_file_get_error(f));
-      if (noCrc && !inflateHere && ze == ZIP_ER_CRC && written == st.size)
-        break; // the CRC libzip wrongly expects
-      result = ze == ZIP_ER_CRC && !password.isEmpty() ? ZipErrPassword : ZipErrRead;
-      break;
-    }
-    if (n == 0)
-      break;
-    if (!inflateHere) {
-      if (!writeAll(out.fd, buf.get(), std::size_t(n)))
-        result = ZipErrWrite;
-      written += std::uint64_t(n);
-      continue;
-    }
-    zs.next_in = reinterpret_cast<Bytef *>(buf.get());
-    zs.avail_in = uInt(n);
-    while (result == ZipOk && zs.avail_in > 0 && !streamEnd) {
-      zs.next_out = reinterpret_cast<Bytef *>(inflated.get());
-      zs.avail_out = uInt(BlockSize);
-      const int zr = inflate(&zs, Z_NO_FLUSH);
-      if (zr != Z_OK && zr != Z_STREAM_END && zr != Z_BUF_ERROR)
-        result = ZipErrRead;
-      streamEnd = zr == Z_STREAM_END;
-      const std::size_t got = BlockSize - zs.avail_out;
-      if (!writeAll(out.fd, inflated.get(), got))
-        result = ZipErrWrite;
-      written += got;
-    }
-  }
-  if (inflateHere)
-    inflateEnd(&zs);
-  zip_fclose(f);
-  if (result == ZipOk && (!streamEnd || written != st.size))
+  BoundedSink sink{out.fd, st.size};
+  std::int16_t result = decryptHere ? readAesEntry(z, index, st, password, &sink)
+                        : inflateHere ? inflateRaw(f, sink)
+                                      : readPlain(f, sink, noCrc, password);
+  if (f)
+    zip_fclose(f);
+  if (result == ZipOk && sink.written != st.size)
     result = ZipErrRead;
   if (result == ZipOk) {
     if (st.valid & ZIP_STAT_MTIME) {
@@ -317,11 +444,26 @@ std::int16_t extractEntry(zip_t *z, zip_uint64_t index, int destDir, const QByte
   return result;
 }
 
-std::int16_t extractNamed(UnzipStrings &strings, bool decrypt) {
+// The entries to act on: the indexes given, else each name of FileSpec found; a name not found
+// gives -1.
+std::vector<zip_int64_t> chosenEntries(zip_t *z, const ZipEntryIndexes *entries, const std::vector<QByteArray> &names) {
+  std::vector<zip_int64_t> chosen;
+  const zip_int64_t count = zip_get_num_entries(z, 0);
+  if (entries) {
+    for (std::int64_t i : *entries)
+      chosen.push_back(i >= 0 && i < count ? zip_int64_t(i) : -1);
+  } else {
+    for (const QByteArray &name : names)
+      chosen.push_back(locate(z, name));
+  }
+  return chosen;
+}
+
+std::int16_t extractNamed(UnzipStrings &strings, bool decrypt, const ZipEntryIndexes *entries) {
   const QByteArray path = readFilledText(strings.ArchivePath);
   const QByteArray dest = readFilledText(strings.DestinationDir);
-  const std::vector<QByteArray> names = splitFileSpec(readFilledText(strings.FileSpec));
-  if (names.empty())
+  const std::vector<QByteArray> names = entries ? std::vector<QByteArray>() : splitFileSpec(readFilledText(strings.FileSpec));
+  if (entries ? entries->empty() : names.empty())
     return ZipErrNothing;
   zip_t *z = openForReading(path);
   if (!z)
@@ -333,13 +475,26 @@ std::int16_t extractNamed(UnzipStrings &strings, bool decrypt) {
     return ZipErrWrite;
   const QByteArray password = decrypt ? passwordOf(strings.Password) : QByteArray();
   std::int16_t result = ZipOk;
-  for (const QByteArray &name : names) {
-    const zip_int64_t i = locate(z, name);
+  for (const zip_int64_t i : chosenEntries(z, entries, names)) {
     const std::int16_t r = i < 0 ? std::int16_t(ZipErrNoEntry) : extractEntry(z, zip_uint64_t(i), destDir.fd, password, g_open.id);
     if (r != ZipOk)
       result = r;
   }
   return result;
+}
+
+// The file an archive path names. A link is followed to the real file, so that writing the archive
+// replaces that file and not the link; empty for a link that leads nowhere.
+QByteArray realArchivePath(const QByteArray &path) {
+  struct stat st {};
+  if (path.isEmpty() || ::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+    return path;
+  char *real = ::realpath(path.constData(), nullptr);
+  if (!real)
+    return {};
+  const QByteArray resolved(real);
+  std::free(real);
+  return resolved;
 }
 
 // A valid archive without entries: only the end-of-central-directory record.
@@ -348,9 +503,9 @@ bool writeEmptyArchive(const QByteArray &path) {
 }
 
 std::int16_t addFiles(ZipCommand &cmd, ZipStrings &strings, const std::vector<ZipAddItem> *files) {
-  const QByteArray path = readFilledText(strings.ArchivePath);
+  const QByteArray path = realArchivePath(readFilledText(strings.ArchivePath));
   if (path.isEmpty())
-    return ZipErrRequest;
+    return ZipErrOpen;
   std::vector<ZipAddItem> fromSpec;
   if (!files) {
     for (const QByteArray &item : splitFileSpec(readFilledText(strings.FileSpec)))
@@ -403,6 +558,16 @@ std::int16_t addFiles(ZipCommand &cmd, ZipStrings &strings, const std::vector<Zi
     const QString key = entry.toCaseFolded();
     zip_int64_t index;
     auto it = byName.find(key);
+    if (item.replaces >= 0) {
+      // The very entry asked for, which must still bear the name.
+      const char *old = item.replaces < existing ? zip_get_name(z, zip_uint64_t(item.replaces), 0) : nullptr;
+      if (!old || QString::fromUtf8(old).toCaseFolded() != key) {
+        zip_source_free(src);
+        result = ZipErrNoEntry;
+        continue;
+      }
+      it = byName.insert(key, zip_uint64_t(item.replaces));
+    }
     if (it != byName.end()) {
       index = zip_int64_t(*it);
       if (zip_file_replace(z, *it, src, 0) != 0) {
@@ -441,10 +606,10 @@ std::int16_t addFiles(ZipCommand &cmd, ZipStrings &strings, const std::vector<Zi
   return result;
 }
 
-std::int16_t deleteEntries(ZipStrings &strings) {
-  const QByteArray path = readFilledText(strings.ArchivePath);
-  const std::vector<QByteArray> names = splitFileSpec(readFilledText(strings.FileSpec));
-  if (names.empty())
+std::int16_t deleteEntries(ZipStrings &strings, const ZipEntryIndexes *entries) {
+  const QByteArray path = realArchivePath(readFilledText(strings.ArchivePath));
+  const std::vector<QByteArray> names = entries ? std::vector<QByteArray>() : splitFileSpec(readFilledText(strings.FileSpec));
+  if (entries ? entries->empty() : names.empty())
     return ZipErrNothing;
   dropOpen();
   FileId id;
@@ -457,8 +622,7 @@ std::int16_t deleteEntries(ZipStrings &strings) {
   const zip_int64_t total = zip_get_num_entries(z, 0);
   zip_int64_t deleted = 0;
   std::int16_t result = ZipOk;
-  for (const QByteArray &name : names) {
-    const zip_int64_t i = locate(z, name);
+  for (const zip_int64_t i : chosenEntries(z, entries, names)) {
     if (i >= 0 && zip_delete(z, zip_uint64_t(i)) == 0)
       ++deleted;
     else
@@ -521,7 +685,8 @@ std::vector<QByteArray> splitFileSpec(const QByteArray &spec) {
   return items;
 }
 
-std::int16_t dunzipVB(UnzipCommand &cmd, UnzipStrings &strings, ZipEntryInfo &info, ZipAux &) {
+std::int16_t dunzipVB(UnzipCommand &cmd, UnzipStrings &strings, ZipEntryInfo &info, ZipAux &,
+                      const ZipEntryIndexes *entries) {
   const QByteArray path = readFilledText(strings.ArchivePath);
   switch (cmd.FunctionCode) {
   case 1: {
@@ -556,18 +721,19 @@ std::int16_t dunzipVB(UnzipCommand &cmd, UnzipStrings &strings, ZipEntryInfo &in
     return result;
   }
   case 8:
-    return extractNamed(strings, cmd.DecryptFlag != 0);
+    return extractNamed(strings, cmd.DecryptFlag != 0, entries);
   default:
     return ZipErrRequest;
   }
 }
 
-std::int16_t dzipVB(ZipCommand &cmd, ZipStrings &strings, ZipAux &, const std::vector<ZipAddItem> *files) {
+std::int16_t dzipVB(ZipCommand &cmd, ZipStrings &strings, ZipAux &, const std::vector<ZipAddItem> *files,
+                    const ZipEntryIndexes *entries) {
   switch (cmd.FunctionCode) {
   case 4:
     return addFiles(cmd, strings, files);
   case 2:
-    return deleteEntries(strings);
+    return deleteEntries(strings, entries);
   default:
     return ZipErrRequest;
   }

@@ -31,14 +31,23 @@ enum ZipResult : std::int16_t {
 struct ZipAddItem {
   QString path;
   QString entryName;
+  // When not negative, the index of the entry this file replaces (which must bear the entry name,
+  // ignoring case), so that one of two entries of the same name can be chosen.
+  std::int64_t replaces = -1;
 };
 
+// Entries by their index in archive order. Requests 8 (extract) and 2 (delete) take these, when
+// given, in place of the names in FileSpec: rows of a listing address their entries by index, so
+// that entries of one name stay apart.
+using ZipEntryIndexes = std::vector<std::int64_t>;
+
 // dunzipVB: requests 1, 2, 7 and 8.
-std::int16_t dunzipVB(UnzipCommand &cmd, UnzipStrings &strings, ZipEntryInfo &info, ZipAux &aux);
+std::int16_t dunzipVB(UnzipCommand &cmd, UnzipStrings &strings, ZipEntryInfo &info, ZipAux &aux,
+                      const ZipEntryIndexes *entries = nullptr);
 // dzipVB: requests 4 (add) and 2 (delete). For an add, `files`, when given, lists the files in
 // place of the blank-separated FileSpec text, so that paths with blanks or of any length go whole.
 std::int16_t dzipVB(ZipCommand &cmd, ZipStrings &strings, ZipAux &aux,
-                    const std::vector<ZipAddItem> *files = nullptr);
+                    const std::vector<ZipAddItem> *files = nullptr, const ZipEntryIndexes *entries = nullptr);
 
 // What the last request 1 counted and the last request 2 or 7 found, in full: the records carry
 // counts and sizes in 32 bits, these do not.

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <csignal>
 #include <limits>
+#include <sys/resource.h>
 
 using namespace archive;
 using archive::testing_zip::ZipFixture;
@@ -166,4 +168,244 @@ TEST_F(ZipFixture, AWorkingFolderThatDoesNotFitExtractsNothing) {
   platform::rt().WorkDir = longWork;
   listAndExtract();
   EXPECT_TRUE(QDir(longWork).isEmpty());
+}
+
+namespace {
+
+quint16 get16(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint16>(b.constData() + at); }
+quint32 get32(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint32>(b.constData() + at); }
+void set16(QByteArray &b, qsizetype at, quint16 v) { qToLittleEndian(v, b.data() + at); }
+void set32(QByteArray &b, qsizetype at, quint32 v) { qToLittleEndian(v, b.data() + at); }
+
+// Calls edit(archive, header offset, central) for every local and central header of an archive.
+template <class Edit> void eachHeader(QByteArray &zip, Edit edit) {
+  for (qsizetype cd = zip.indexOf("PK\x01\x02"); cd >= 0; cd = zip.indexOf("PK\x01\x02", cd + 4)) {
+    edit(zip, cd, true);
+    edit(zip, qsizetype(get32(zip, cd + 42)), false);
+  }
+}
+
+// Makes AES entries of the second kind: no CRC, version 2 in the AES extra field.
+QByteArray withoutCrc(QByteArray zip) {
+  eachHeader(zip, [](QByteArray &b, qsizetype at, bool central) {
+    set32(b, at + (central ? 16 : 14), 0);
+    const qsizetype names = at + (central ? 28 : 26);
+    const qsizetype extra = at + (central ? 46 : 30) + get16(b, names);
+    for (qsizetype p = extra; p + 4 <= extra + get16(b, names + 2); p += 4 + get16(b, p + 2))
+      if (get16(b, p) == 0x9901)
+        set16(b, p + 4, 2);
+  });
+  return zip;
+}
+
+// Declares every entry's uncompressed size as size.
+QByteArray declaringSize(QByteArray zip, quint32 size) {
+  eachHeader(zip, [size](QByteArray &b, qsizetype at, bool central) { set32(b, at + (central ? 24 : 22), size); });
+  return zip;
+}
+
+QByteArray fileBytes(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// One entry written by libzip.
+QByteArray libzipArchive(const QString &path, const char *name, const QByteArray &data, zip_int32_t method,
+                         zip_uint16_t encryption = ZIP_EM_NONE, const char *password = nullptr) {
+  int err = 0;
+  zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  const zip_int64_t i = zip_file_add(z, name, zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0), 0);
+  zip_set_file_compression(z, zip_uint64_t(i), method, 9);
+  if (encryption != ZIP_EM_NONE)
+    zip_file_set_encryption(z, zip_uint64_t(i), encryption, password);
+  EXPECT_EQ(zip_close(z), 0);
+  return fileBytes(path);
+}
+
+QStringList filesIn(const QString &dir) {
+  return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+} // namespace
+
+// A stored AES-128 entry without CRC, password "secret"; "guess46447" passes its two-byte verifier.
+const char StoredAe2Hex[] =
+    "504b0304330001006300aab16e5700000000340000002000000008000b006e6f74652e74787401990700020041450100007f63"
+    "c69ad8073ab7aabefedc249e4086a00909fcaab126e38f8f982e433492f65ae598275f5cc96912ce4237db8fbd0da0b81d3550"
+    "4b01023f03330001006300aab16e5700000000340000002000000008000b000000000000000000b681000000006e6f74652e74"
+    "78740199070002004145010000504b0506000000000100010041000000650000000000";
+
+TEST_F(ZipFixture, StoredAesEntriesWithoutCrcAreAuthenticated) {
+  const QByteArray good = QByteArray::fromHex(StoredAe2Hex);
+  const qsizetype data = 30 + 8 + 11 + 8 + 2; // header, name, extra, salt, verifier
+  QByteArray badData = good, badCode = good;
+  badData[data + 5] = char(badData[data + 5] ^ 1);
+  badCode[data + 32 + 3] = char(badCode[data + 32 + 3] ^ 1);
+  struct Case {
+    const char *what;
+    QByteArray archive;
+    QString password;
+    bool extracts;
+  } cases[] = {
+      {"right password", good, "secret", true},
+      {"wrong password that passes the verifier", good, "guess46447", false},
+      {"altered data", badData, "secret", false},
+      {"altered code", badCode, "secret", false},
+      {"no password", good, "", false},
+  };
+  for (const Case &c : cases) {
+    put("test.zip", c.archive, base);
+    put("note.txt", "an older copy", work);
+    platform::rt().ArchivePassword = c.password;
+    EXPECT_TRUE(listAndExtract()) << c.what;
+    EXPECT_EQ(slurp(work + "/note.txt"), c.extracts ? "the user's own words, kept safe\n" : "an older copy")
+        << c.what;
+    EXPECT_EQ(filesIn(work), QStringList{"note.txt"}) << c.what;
+  }
+}
+
+TEST_F(ZipFixture, LargeAesEntriesWithoutCrcRoundTripAndTamperingFails) {
+  QByteArray data;
+  for (int i = 0; data.size() < 300000; ++i)
+    data += QByteArray::number(i * 7919) + ' ';
+  for (zip_int32_t method : {ZIP_CM_STORE, ZIP_CM_DEFLATE}) {
+    const QByteArray ae2 = withoutCrc(libzipArchive(archive(), "big.txt", data, method, ZIP_EM_AES_256, "pw"));
+    ASSERT_EQ(ae2.size() > 1000, true);
+    platform::rt().ArchivePassword = "pw";
+    put("test.zip", ae2, base);
+    EXPECT_TRUE(listAndExtract());
+    EXPECT_EQ(slurp(work + "/big.txt"), data) << method;
+    QByteArray altered = ae2;
+    altered[ae2.size() / 2] = char(altered[ae2.size() / 2] ^ 0x40);
+    put("test.zip", altered, base);
+    put("big.txt", "older", work);
+    listAndExtract();
+    EXPECT_EQ(slurp(work + "/big.txt"), "older") << method;
+    EXPECT_EQ(filesIn(work), QStringList{"big.txt"});
+  }
+}
+
+TEST_F(ZipFixture, DataPastTheDeclaredSizeIsNotUnpacked) {
+  // 16 MB of zeros declared as 1,000 bytes; files may grow to 1 MB here, so unpacking far past the
+  // declared size shows as a write failure rather than the read failure it is.
+  const QByteArray zeros(16 << 20, '\0');
+  struct Case {
+    const char *what;
+    zip_uint16_t encryption;
+  } cases[] = {{"plain", ZIP_EM_NONE}, {"AES without CRC", ZIP_EM_AES_128}};
+  for (const Case &c : cases) {
+    QByteArray zip = libzipArchive(archive(), "bomb.bin", zeros, ZIP_CM_DEFLATE, c.encryption, "pw");
+    if (c.encryption != ZIP_EM_NONE)
+      zip = withoutCrc(zip);
+    put("test.zip", declaringSize(zip, 1000), base);
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit small = old;
+    small.rlim_cur = 1 << 20;
+    std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::int16_t result = extractRequest("bomb.bin", work, c.encryption != ZIP_EM_NONE ? "pw" : "");
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(result, ZipErrRead) << c.what;
+    EXPECT_TRUE(filesIn(work).isEmpty()) << c.what;
+    closeZipLibrary();
+  }
+}
+
+namespace {
+
+// Two stored entries both named "same.txt", holding "first" and "second".
+QByteArray sameNamedArchive(const QString &path) {
+  int err = 0;
+  zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  zip_file_add(z, "same.txt", zip_source_buffer(z, "first", 5, 0), 0);
+  zip_file_add(z, "SAME.tx_", zip_source_buffer(z, "second", 6, 0), 0);
+  for (zip_uint64_t i = 0; i < 2; ++i)
+    zip_set_file_compression(z, i, ZIP_CM_STORE, 0);
+  EXPECT_EQ(zip_close(z), 0);
+  QByteArray b = fileBytes(path);
+  for (qsizetype at = b.indexOf("SAME.tx_"); at >= 0; at = b.indexOf("SAME.tx_", at))
+    b.replace(at, 8, "same.txt");
+  return b;
+}
+
+// The contents of the archive's entries, in order, read with libzip.
+QList<QByteArray> entryContents(const QString &path) {
+  QList<QByteArray> out;
+  int err = 0;
+  zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+  if (!z)
+    return out;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+    zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0);
+    char buf[64];
+    const zip_int64_t n = f ? zip_fread(f, buf, sizeof buf) : -1;
+    out << (n >= 0 ? QByteArray(buf, int(n)) : QByteArray("<unreadable>"));
+    if (f)
+      zip_fclose(f);
+  }
+  zip_discard(z);
+  return out;
+}
+
+} // namespace
+
+TEST_F(ZipFixture, RowsAddressTheirOwnEntryWhenNamesRepeat) {
+  // Extraction: each row writes its own entry, so the second one is what stays.
+  put("test.zip", sameNamedArchive(archive()), base);
+  ASSERT_TRUE(listAndExtract());
+  EXPECT_EQ(rowNames(), QStringList({"same.txt", "same.txt"}));
+  EXPECT_EQ(slurp(work + "/same.txt"), "second");
+
+  // Deleting the second row deletes the second entry.
+  ASSERT_TRUE(ListZipIntoBrowser());
+  browserLists().List1.selectOnly(1);
+  EXPECT_TRUE(DeleteSelectedFromZip());
+  EXPECT_EQ(entryContents(archive()), QList<QByteArray>{"first"});
+
+  // Saving back the second row replaces the second entry only.
+  put("test.zip", sameNamedArchive(archive()), base);
+  closeZipLibrary();
+  ASSERT_TRUE(ListZipIntoBrowser());
+  put("same.txt", "edited", work);
+  auto &b = browserLists();
+  b.List7.clear();
+  b.List7.append(b.List1.row(0));
+  b.List7.append(b.List1.row(1));
+  b.List7.selectOnly(1);
+  b.List1.selectOnly(1); // the selection mirror
+  EXPECT_TRUE(SaveEntryChangesToZip());
+  EXPECT_EQ(entryContents(archive()), QList<QByteArray>({"first", "edited"}));
+}
+
+TEST_F(ZipFixture, AnArchiveReachedThroughALinkIsWrittenWhereTheLinkLeads) {
+  QDir().mkpath(base + "/real");
+  const QString real = base + "/real/kept.zip";
+  platform::rt().CurrentFileName = "real/kept.zip";
+  ASSERT_TRUE(AddMainListToZip({put("a.txt", "a")}));
+  platform::rt().CurrentFileName = "test.zip";
+  ASSERT_TRUE(QFile::link(real, archive()));
+  ASSERT_TRUE(AddMainListToZip({put("b.txt", "b")}));
+  EXPECT_TRUE(QFileInfo(archive()).isSymLink());
+  EXPECT_EQ(entryContents(real), QList<QByteArray>({"a", "b"}));
+
+  ASSERT_TRUE(ListZipIntoBrowser());
+  browserLists().List1.selectOnly(0);
+  EXPECT_TRUE(DeleteSelectedFromZip());
+  EXPECT_TRUE(QFileInfo(archive()).isSymLink());
+  EXPECT_EQ(entryContents(real), QList<QByteArray>{"b"});
+
+  // The last entry goes: the real file becomes the empty archive, the link stays.
+  ASSERT_TRUE(ListZipIntoBrowser());
+  browserLists().List1.selectOnly(0);
+  EXPECT_TRUE(DeleteSelectedFromZip());
+  EXPECT_TRUE(QFileInfo(archive()).isSymLink());
+  EXPECT_EQ(fileBytes(real).left(4), QByteArray("PK\x05\x06", 4));
+
+  // A link that leads nowhere is not made into an archive.
+  QFile::remove(archive());
+  ASSERT_TRUE(QFile::link(base + "/real/missing.zip", archive()));
+  EXPECT_FALSE(AddMainListToZip({put("c.txt", "c")}));
+  EXPECT_FALSE(QFile::exists(base + "/real/missing.zip"));
 }

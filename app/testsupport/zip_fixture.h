@@ -93,6 +93,24 @@ protected:
     return listed;
   }
 
+  // Request 8 made directly: the entries named in spec into dest, with password when not empty.
+  std::int16_t extractRequest(const QByteArray &spec, const QString &dest, const QByteArray &password = {}) const {
+    UnzipCommand cmd;
+    UnzipStrings us;
+    ZipEntryInfo info{};
+    ZipAux aux;
+    InitUnzipCommand(cmd, us, aux);
+    if (!fitText(us.ArchivePath, archive()) || !fitText(us.DestinationDir, dest))
+      return ZipErrNameTooLong;
+    setText(us.FileSpec, spec);
+    cmd.FunctionCode = 8;
+    if (!password.isEmpty()) {
+      cmd.DecryptFlag = -1;
+      setText(us.Password, password);
+    }
+    return dunzipVB(cmd, us, info, aux);
+  }
+
   static bool have(const QString &tool) { return !QStandardPaths::findExecutable(tool).isEmpty(); }
   // Runs a program with its arguments; returns its exit code (-1 when it did not run).
   static int run(const QString &program, const QStringList &args, const QString &dir, QByteArray *out = nullptr) {
