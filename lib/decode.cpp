@@ -1,7 +1,10 @@
 #include "decode.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "brevex32.h"
 #include "decode_tables.h"
@@ -19,8 +22,9 @@ constexpr int kGiveUpAfter = 500;
 
 class Decoder {
  public:
-  Decoder(const char *path, const char *names, int mode)
-      : path_(path ? path : ""), names_(names ? names : ""), mode_(mode) {}
+  Decoder(const char *path, const char *names, int mode) : path_(path ? path : ""), mode_(mode) {
+    splitNames(names ? names : "");
+  }
 
   int run();
 
@@ -32,12 +36,28 @@ class Decoder {
   void finishOutput();
   // Decodes the BinHex section whose header was just read into the current output.
   void decodeBinHex();
-  // Mode 1: drops the caller's names before the one made of headerPath, when there is one.
-  bool skipToOwnName(const std::string &headerPath);
-  // Mode 1: the caller's next name.
-  std::string takeNextName();
+  void splitNames(const std::string &names);
+  // Mode 1: an unused name of the caller's list that counting headerPath up makes, preferring
+  // those not yet reached in turn; the list's size when there is none.
+  size_t ownName(const std::string &headerPath) const;
+  // Mode 1: the caller's name for the section headerPath names: its own, else the next unused
+  // in turn, else the last once more. False when the list is used up and ends in ";".
+  bool takeName(const std::string &headerPath, std::string &name);
+  void useName(size_t i);
   // Mode 1: an output that has nothing written yet follows a later header line to its own name.
   void retarget();
+  // The open output holds nothing, and the header line just read begins another section: a
+  // "begin" line, or a named header of the next MIME part after the open output's own part gave
+  // its encoding (an empty attachment).
+  bool beginsAnotherSection(int kind, const std::string &nameBefore) const;
+  // Header mode: notes MIME boundaries declared and passed.
+  void noteBoundaries();
+  bool isBoundaryLine() const;
+  // Base64: writes the characters carried from the end of the last line as the data's last group.
+  void flushCarry();
+  // uuencode: false when the line cannot be a data line of its length character; a line short of
+  // it (trailing blanks lost) is filled into padded with the alphabet's zero.
+  bool fitsLength(const unsigned char *&text, size_t &length, unsigned count, unsigned char *padded) const;
   // Creates the output file when it is first needed; false when there is none to write.
   bool ensureCreated();
   // The line after a "begin" line of a file too small for a full data line.
@@ -49,8 +69,10 @@ class Decoder {
   int endOfCall();
 
   const std::string path_;
-  const std::string names_;
-  size_t namesAt_ = 0;  // the caller's names not yet used start here
+  std::vector<std::string> names_;  // the caller's list (mode 1)
+  std::vector<bool> used_;
+  size_t nextName_ = 0;  // the next name in turn
+  bool listEndsOpen_ = false;  // a list ending in ";" gives the headers' names once used up
   const int mode_;
 
   LineReader in_;
@@ -59,6 +81,7 @@ class Decoder {
   OutputFile file_;
   Output out_ = Output::None;
   std::string outPath_;  // the output file, created when first needed
+  std::string outHeaderPath_;  // the output's path as its header named it
   bool created_ = false;
   SectionState state_;  // its name is the output name
   std::string pending_;
@@ -72,10 +95,31 @@ class Decoder {
   int scanned_ = 0;
   int linesWritten_ = 0;
   bool binHexDone_ = false;
-  // Characters of an unfinished Base64 group, carried from one piece of a long line to the next.
+  // Characters of an unfinished Base64 group, carried from one piece of a long line to the next,
+  // or from a line's end to the next line of the section.
   unsigned char carry_[4] = {};
   size_t carryLength_ = 0;
+  bool carryFromLineEnd_ = false;
+  std::vector<std::string> boundaries_;  // MIME boundaries declared so far
+  bool kindSinceBoundary_ = false;  // a header line gave a kind since the last boundary line
+  bool ownKind_ = false;  // the open output's own part gave its encoding
+  bool boundaryAfterStart_ = false;  // a boundary line passed since the open output started
+  bool sawBlank_ = false;  // the output's uuencode lines write zero as a blank
 };
+
+void Decoder::splitNames(const std::string &names) {
+  if (names.empty()) return;
+  size_t start = 0;
+  for (;;) {
+    size_t semi = names.find(';', start);
+    if (semi == std::string::npos) break;
+    names_.push_back(names.substr(start, semi - start));
+    start = semi + 1;
+  }
+  if (start < names.size()) names_.push_back(names.substr(start));
+  else listEndsOpen_ = true;
+  used_.assign(names_.size(), false);
+}
 
 int Decoder::run() {
   if (!in_.open(path_)) return endOfCall();
@@ -92,18 +136,23 @@ int Decoder::run() {
     int k = kNoSection;
     state_.afterBegin = false;
     const std::string nameBefore = state_.name;
+    noteBoundaries();
     if (MayBeSectionHeader(line_)) {
       std::memcpy(lower_, line_.text, line_.length + 1);
       LowerCaseText(lower_, line_.length);
       const unsigned long before = in_.linesRead();
       k = RecognizeSectionHeader(in_, lower_, line_, state_);
-      if (k != kNoSection) kind_ = k;
+      if (k != kNoSection) {
+        kind_ = k;
+        kindSinceBoundary_ = true;
+        if (out_ != Output::None && !boundaryAfterStart_) ownKind_ = true;
+      }
       // A line the recognizer read on is new and may be data.
       if (in_.linesRead() != before) reexamine_ = false;
     }
 
     if (!state_.name.empty() && state_.table && kind_ != kNoSection &&
-        (out_ == Output::None || linesWritten_ >= 1)) {
+        (out_ == Output::None || linesWritten_ >= 1 || beginsAnotherSection(k, nameBefore))) {
       Start s = startOutput();
       if (s == Start::EndCall) return endOfCall();
       if (s == Start::NextTurn) continue;
@@ -161,18 +210,23 @@ void Decoder::finishOutput() {
 }
 
 Decoder::Start Decoder::startOutput() {
+  flushCarry();
   finishOutput();
   std::string &name = state_.name;
   name = FolderPrefix(path_) + name;
   SanitizeFileName(name);
+  outHeaderPath_ = name;
+  sawBlank_ = false;
+  ownKind_ = kindSinceBoundary_;
+  boundaryAfterStart_ = false;
 
   ++offered_;
   int answer = BrevexIdYes;
   if (mode_ == kAskEverything) answer = ShowBox("Decode file " + name + "?", BrevexYesNoCancel);
 
-  if (mode_ == kSilentWithNames && namesAt_ < names_.size()) {
-    skipToOwnName(name);
-    name = takeNextName();
+  if (mode_ == kSilentWithNames && !names_.empty()) {
+    std::string chosen;
+    if (takeName(name, chosen)) name = chosen;
   }
 
   bool writeNothing = false;
@@ -209,31 +263,37 @@ Decoder::Start Decoder::startOutput() {
   return Start::Go;
 }
 
-std::string Decoder::takeNextName() {
-  size_t semi = names_.find(';', namesAt_);
-  // The last name serves every further section.
-  if (semi == std::string::npos) return names_.substr(namesAt_);
-  std::string name = names_.substr(namesAt_, semi - namesAt_);
-  namesAt_ = semi + 1;
-  return name;
+size_t Decoder::ownName(const std::string &headerPath) const {
+  // A header may name a part that holds no encoded data (a plain text part): the scan listed its
+  // name, but no section of its own uses it. Such entries are passed over in turn, and stay free
+  // for a section that comes later and counts up to them.
+  for (size_t i = nextName_; i < names_.size(); ++i)
+    if (!used_[i] && CountsUpTo(headerPath, names_[i])) return i;
+  for (size_t i = 0; i < nextName_ && i < names_.size(); ++i)
+    if (!used_[i] && CountsUpTo(headerPath, names_[i])) return i;
+  return names_.size();
 }
 
-bool Decoder::skipToOwnName(const std::string &headerPath) {
-  // A header may name a part that holds no encoded data (a plain text part): the scan listed its
-  // name, but no section of its own uses it. Such entries are passed over when a later entry is
-  // the one the scan made of this header.
-  size_t start = namesAt_;
-  while (start < names_.size()) {
-    size_t semi = names_.find(';', start);
-    size_t end = semi == std::string::npos ? names_.size() : semi;
-    if (CountsUpTo(headerPath, names_.substr(start, end - start))) {
-      namesAt_ = start;
-      return true;
-    }
-    if (semi == std::string::npos) return false;
-    start = semi + 1;
+void Decoder::useName(size_t i) {
+  used_[i] = true;
+  if (i >= nextName_) nextName_ = i + 1;
+}
+
+bool Decoder::takeName(const std::string &headerPath, std::string &name) {
+  size_t i = ownName(headerPath);
+  if (i == names_.size()) {
+    i = nextName_;
+    while (i < names_.size() && used_[i]) ++i;
   }
-  return false;
+  if (i == names_.size()) {
+    // The last name serves every further section.
+    if (listEndsOpen_) return false;
+    name = names_.back();
+    return true;
+  }
+  useName(i);
+  name = names_[i];
+  return true;
 }
 
 void Decoder::retarget() {
@@ -241,11 +301,48 @@ void Decoder::retarget() {
   if (out_ != Output::File || created_ || linesWritten_ != 0) return;
   std::string headerPath = FolderPrefix(path_) + state_.name;
   SanitizeFileName(headerPath);
-  if (CountsUpTo(headerPath, outPath_) || !skipToOwnName(headerPath)) return;
-  std::string name = takeNextName();
-  if (in_.isSameFile(name)) return;
-  if (FileExists(name)) MakeFileNormal(name);
-  outPath_ = name;
+  if (CountsUpTo(headerPath, outPath_)) return;
+  size_t i = ownName(headerPath);
+  if (i == names_.size() || in_.isSameFile(names_[i])) return;
+  useName(i);
+  if (FileExists(names_[i])) MakeFileNormal(names_[i]);
+  outPath_ = names_[i];
+  outHeaderPath_ = headerPath;
+}
+
+bool Decoder::beginsAnotherSection(int kind, const std::string &nameBefore) const {
+  if (out_ == Output::None || linesWritten_ != 0 || state_.name == nameBefore) return false;
+  const bool beginLine = kind == kUuSection && std::memcmp(lower_, "begin", 5) == 0;
+  if (!beginLine && !(ownKind_ && boundaryAfterStart_)) return false;
+  // The same name again belongs to the same attachment.
+  std::string headerPath = FolderPrefix(path_) + state_.name;
+  SanitizeFileName(headerPath);
+  return headerPath != outHeaderPath_;
+}
+
+void Decoder::noteBoundaries() {
+  if (isBoundaryLine()) {
+    kindSinceBoundary_ = false;
+    if (out_ != Output::None) boundaryAfterStart_ = true;
+    return;
+  }
+  std::string boundary;
+  // A bound on the list keeps the test of a "--" line short whatever the text declares.
+  if (boundaries_.size() < 64 && DeclaredBoundary(line_, boundary) &&
+      std::find(boundaries_.begin(), boundaries_.end(), boundary) == boundaries_.end())
+    boundaries_.push_back(std::move(boundary));
+}
+
+bool Decoder::isBoundaryLine() const {
+  if (line_.length < 3 || line_.text[0] != '-' || line_.text[1] != '-') return false;
+  const std::string_view rest(line_.text + 2, line_.length - 2);
+  for (const std::string &b : boundaries_) {
+    if (rest.size() < b.size() || rest.compare(0, b.size(), b) != 0) continue;
+    std::string_view tail = rest.substr(b.size());
+    if (tail.substr(0, 2) == "--") tail.remove_prefix(2);
+    if (tail.find_first_not_of(" \t") == std::string_view::npos) return true;
+  }
+  return false;
 }
 
 bool Decoder::ensureCreated() {
@@ -290,9 +387,25 @@ void Decoder::decodeDataLine(bool fresh) {
   if (kind_ == kUuSection) {
     if (length >= 3 && text[0] == 'e' && text[1] == 'n' && text[2] == 'd') return;
     count = length > 0 ? table.at(text[0]) : DecodeTable::kOutside;
+    if (!sawBlank_ && std::memchr(text, ' ', length)) sawBlank_ = true;
+    if (count > 0 && count != DecodeTable::kOutside &&
+        !fitsLength(text, length, static_cast<unsigned>(count), joined)) {
+      // A MIME boundary, or other text after the data that the length character cannot account for.
+      endSection(fresh);
+      return;
+    }
     ++text;
     length = length > 0 ? length - 1 : 0;
   } else if (kind_ == kBase64Section) {
+    // The group left unfinished at the end of the last line is finished by this one, when this
+    // one goes on with the alphabet; otherwise it is the data's last group.
+    if (carryFromLineEnd_ && carryLength_ > 0) {
+      size_t need = 4 - carryLength_;
+      bool goesOn = length > 0;
+      for (size_t i = 0; goesOn && i < need && i < length; ++i)
+        goesOn = text[i] == '=' || table.at(text[i]) != DecodeTable::kOutside;
+      if (!goesOn) flushCarry();
+    }
     // A line longer than a piece is decoded as the whole line it is.
     if (carryLength_ > 0) {
       std::memcpy(joined, carry_, carryLength_);
@@ -305,8 +418,16 @@ void Decoder::decodeDataLine(bool fresh) {
       size_t keep = length % 4 ? length % 4 : length < 4 ? length : 4;
       std::memcpy(carry_, text + length - keep, keep);
       carryLength_ = keep;
+      carryFromLineEnd_ = false;
       length -= keep;
       lastGroupHere = false;
+    } else if (length % 4 != 0) {
+      // Lines re-wrapped to any width: the unfinished group goes on in the next line.
+      size_t keep = length % 4;
+      std::memcpy(carry_, text + length - keep, keep);
+      carryLength_ = keep;
+      carryFromLineEnd_ = true;
+      length -= keep;
     }
     count = static_cast<int>(length / 4 * 3);
   } else {
@@ -332,6 +453,8 @@ void Decoder::decodeDataLine(bool fresh) {
     if (kind_ == kBase64Section && r < 3) {
       if (!lastGroupHere || 3 * (g + 1) < count) r = 0;
       else count += r - 3;
+      // Padding ends the data: nothing after it is carried.
+      carryLength_ = 0;
     }
     if (r == 0) {
       endSection(fresh);
@@ -343,7 +466,41 @@ void Decoder::decodeDataLine(bool fresh) {
   if (ensureCreated()) file_.write(bytes, static_cast<size_t>(count));
 }
 
+void Decoder::flushCarry() {
+  const size_t n = carryLength_;
+  const bool fromLineEnd = carryFromLineEnd_;
+  carryLength_ = 0;
+  carryFromLineEnd_ = false;
+  if (!fromLineEnd || n < 2 || !state_.table || kind_ != kBase64Section) return;
+  // Data that ends without its padding: its last two or three characters.
+  unsigned char bytes[3];
+  int r = DecodeQuad(carry_, n, bytes, *state_.table);
+  if (r > 0 && ensureCreated()) file_.write(bytes, static_cast<size_t>(r));
+}
+
+bool Decoder::fitsLength(const unsigned char *&text, size_t &length, unsigned count,
+                         unsigned char *padded) const {
+  if (isBoundaryLine()) return false;
+  // The length character, four characters for every three bytes begun, and perhaps one check
+  // character that some encoders add.
+  const size_t full = 1 + 4 * ((count + 2) / 3);
+  if (length >= full) return length <= full + 1;
+  // A short line lost its trailing blanks (zeros) on the way, and so never ends in a blank; it
+  // loses whole groups only where the encoder writes zero as a blank.
+  if (text[length - 1] == ' ' || (full - length >= 4 && !sawBlank_)) return false;
+  const DecodeTable &table = *state_.table;
+  int zero = 32;
+  while (zero < 128 && table.value[zero] != 0) ++zero;
+  if (zero == 128) return false;
+  std::memcpy(padded, text, length);
+  std::memset(padded + length, zero, full - length);
+  text = padded;
+  length = full;
+  return true;
+}
+
 int Decoder::endOfCall() {
+  flushCarry();
   if (ensureCreated() && file_.close()) {
     in_.close();
     if (pending_.empty()) pending_ = "File " + state_.name + " was decoded";

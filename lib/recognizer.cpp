@@ -149,6 +149,29 @@ bool ContainsNameOrBase64(const unsigned char *p, size_t n) {
 
 }  // namespace
 
+bool DeclaredBoundary(const TextLine &line, std::string &boundary) {
+  const unsigned char *p = line.bytes();
+  const size_t n = line.length;
+  for (const void *at = std::memchr(p, '=', n); at; ) {
+    size_t eq = static_cast<const unsigned char *>(at) - p;
+    if (eq >= 8 && FoldedEquals(p + eq - 8, "boundary", 8)) {
+      std::string_view value(line.text + eq + 1, n - eq - 1);
+      if (!value.empty() && value[0] == '"') {
+        size_t close = value.find('"', 1);
+        value = value.substr(1, close == std::string_view::npos ? value.size() - 1 : close - 1);
+      } else {
+        size_t end = value.find_first_of("; \t");
+        value = value.substr(0, end);
+      }
+      if (value.empty()) return false;
+      boundary.assign(value);
+      return true;
+    }
+    at = eq + 1 < n ? std::memchr(p + eq + 1, '=', n - eq - 1) : nullptr;
+  }
+  return false;
+}
+
 bool MayBeSectionHeader(const TextLine &line) {
   const unsigned char *p = line.bytes();
   const size_t n = line.length;

@@ -31,6 +31,10 @@ int RecognizeSectionHeader(LineReader &in, const char *lower, TextLine &line, Se
 // skip the lower-case copy of data lines.
 bool MayBeSectionHeader(const TextLine &line);
 
+// The MIME boundary that line declares ("boundary=", in any case, the value perhaps quoted), or
+// false when it declares none.
+bool DeclaredBoundary(const TextLine &line, std::string &boundary);
+
 // BinHex sections, provided by the BinHex reader.
 // After a line that begins "(This file": searches on for the section and reads its header. Gives
 // kBinHexSection with the header's file name as it stands, or kNoSection.

@@ -1,0 +1,285 @@
+// DecodeFile on mails as real mail programs write them: re-wrapped Base64 bodies, uuencoded parts
+// between MIME boundaries, empty attachments, and the caller's names in any order.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "brevex32.h"
+#include "test_helpers.h"
+
+using namespace brevex_test;
+
+namespace {
+
+class DecodeMail : public ::testing::Test {
+ protected:
+  void SetUp() override { BrevexSetDialogHooks(nullptr, nullptr); }
+
+  std::string at(const std::string &name) const { return folder_ / name; }
+  void Mail(const std::string &text) { WriteFile(at("mail.txt"), text); }
+  int Run(int mode, const std::string &names = "") {
+    return DecodeFile(at("mail.txt").c_str(), names.c_str(), mode);
+  }
+  int Sequence(std::vector<std::string> *names = nullptr) { return DecodeSequence(at("mail.txt"), names); }
+  void Clean() {
+    for (const std::string &name : Entries(folder_.path()))
+      if (name != "mail.txt") std::remove(at(name).c_str());
+  }
+
+  TempFolder folder_;
+};
+
+// Every line of text with its trailing blanks removed, as some mail transports pass it on.
+std::string WithoutTrailingBlanks(const std::string &text) {
+  std::string out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    size_t last = end;
+    while (last > start && text[last - 1] == ' ') --last;
+    out += text.substr(start, last - start);
+    if (end < text.size()) out += '\n';
+    start = end + 1;
+  }
+  return out;
+}
+
+std::string Base64Mail(const std::string &name, const std::string &body) {
+  return "From: ann@example.com\nSubject: " + name + "\nMIME-Version: 1.0\n"
+         "Content-Type: multipart/mixed; boundary=\"b1\"\n\n--b1\nContent-Type: text/plain\n\nHi.\n\n"
+         "--b1\nContent-Type: application/octet-stream; name=\"" + name + "\"\n"
+         "Content-Transfer-Encoding: base64\n\n" + body + "\n--b1--\n";
+}
+
+// The data that the uuencoded part of the Python fixture below carries.
+std::string PythonUuData() {
+  std::string data;
+  for (int i = 0; i < 100; ++i) data += static_cast<char>((i * 37 + 11) % 256);
+  return data + std::string(50, '\0') + "tail!";
+}
+
+// Made by Python's email package (MIMEMultipart, a part whose payload is binascii.b2a_uu lines
+// ending in "end"): the boundary line follows "end" at once, and zero bytes are written as blanks.
+const char kPythonUuMail[] = R"(Content-Type: multipart/mixed; boundary="===============4688092765205318585=="
+MIME-Version: 1.0
+From: ann@example.com
+To: bob@example.com
+Subject: uu
+
+--===============4688092765205318585==
+Content-Type: text/plain; charset="us-ascii"
+MIME-Version: 1.0
+Content-Transfer-Encoding: 7bit
+
+See the file.
+
+--===============4688092765205318585==
+Content-Type: application/octet-stream
+MIME-Version: 1.0
+Content-Transfer-Encoding: x-uuencode
+Content-Disposition: attachment; filename="data.bin"
+
+begin 644 data.bin
+M"S!5>I_$Z0XS6'VBQ^P1-EN I<KO%#E>@ZC-\A<\88:KT/4:/V2)KM/X'4)G
+MC+'6^R!%:H^TV?XC2&V2M]P!)DMPE;K?!"E.<YB]X@<L47:;P.4*+U1YGL/H
+M#3)7?*'&ZQ U6@                                              
+4                    =&%I;"$ 
+ 
+end
+--===============4688092765205318585==
+Content-Type: application/octet-stream
+MIME-Version: 1.0
+Content-Transfer-Encoding: base64
+Content-Disposition: attachment; filename="two.bin"
+
+c2Vjb25kIGF0dGFjaG1lbnQgYnl0ZXM=
+
+--===============4688092765205318585==--
+)";
+
+// Made by Python's email package (EmailMessage.add_attachment): an empty attachment, then another.
+const char kPythonEmptyAttachmentMail[] = R"(From: ann@example.com
+To: bob@example.com
+Subject: two files
+MIME-Version: 1.0
+Content-Type: multipart/mixed; boundary="===============1070314707513845560=="
+
+--===============1070314707513845560==
+Content-Type: text/plain; charset="utf-8"
+Content-Transfer-Encoding: 7bit
+
+Two files.
+
+--===============1070314707513845560==
+Content-Type: application/octet-stream
+Content-Transfer-Encoding: base64
+Content-Disposition: attachment; filename="empty.bin"
+MIME-Version: 1.0
+
+
+--===============1070314707513845560==
+Content-Type: application/octet-stream
+Content-Transfer-Encoding: base64
+Content-Disposition: attachment; filename="next.bin"
+MIME-Version: 1.0
+
+dGhlIHNlY29uZCBmaWxlLCB3aG9sZQ==
+
+--===============1070314707513845560==--
+)";
+
+}  // namespace
+
+TEST_F(DecodeMail, Base64WrappedAtAnyWidthDecodesByteForByte) {
+  // Gateways re-wrap bodies; the sizes give every padding, and a last line of padding alone.
+  for (size_t width : {57u, 60u, 63u, 64u, 70u, 72u, 74u, 78u, 1001u, 1022u}) {
+    for (size_t size : {0u, 1u, 2u, 3u, 100u, 1000u, 1001u, 1002u, 4096u, 20000u}) {
+      const std::string data = SomeBytes(size, static_cast<unsigned>(width * 7 + size));
+      Mail(Base64Mail("w.bin", Base64Lines(data, width)));
+      std::vector<std::string> names;
+      EXPECT_EQ(Sequence(&names), 2) << width << " " << size;
+      EXPECT_EQ(names, std::vector<std::string>{at("w.bin")});
+      EXPECT_TRUE(Same(ReadFile(at("w.bin")), data)) << width << " " << size;
+      Clean();
+    }
+  }
+}
+
+TEST_F(DecodeMail, CarriedBase64CharactersStayInTheirSection) {
+  // 70 columns leave two characters of every other line for the next; a boundary, a second part
+  // and text after the body take none of them.
+  const std::string a = SomeBytes(1000, 1), b = SomeBytes(2000, 2);
+  const std::string body = Base64Lines(a, 70);
+  Mail("Content-Type: multipart/mixed; boundary=\"XB\"\n\n--XB\n"
+       "Content-Type: application/octet-stream; name=\"a.bin\"\nContent-Transfer-Encoding: base64\n\n" +
+       body + "--XB\nContent-Type: application/octet-stream; name=\"b.bin\"\n"
+       "Content-Transfer-Encoding: base64\n\n" + Base64Lines(b, 70) + "\n--XB--\n\nThanks, Ann\n");
+  EXPECT_EQ(Sequence(), 2);
+  EXPECT_TRUE(Same(ReadFile(at("a.bin")), a));
+  EXPECT_TRUE(Same(ReadFile(at("b.bin")), b));
+
+  // A body cut short inside a group keeps the whole groups before it; the bad rest writes nothing.
+  const std::string cut = body.substr(0, 150);
+  Mail(Base64Mail("cut.bin", cut));
+  Clean();
+  EXPECT_EQ(Run(5), 2);
+  const std::string got = ReadFile(at("cut.bin"));
+  EXPECT_GT(got.size(), 100u);
+  EXPECT_EQ(got, a.substr(0, got.size()));
+}
+
+TEST_F(DecodeMail, UuencodedPartBeforeAMimeBoundary) {
+  const std::string data = PythonUuData(), two = "second attachment bytes";
+  for (const std::string &mail : {std::string(kPythonUuMail), WithoutTrailingBlanks(kPythonUuMail)}) {
+    Mail(mail);
+    std::vector<std::string> names;
+    Sequence(&names);
+    EXPECT_EQ(names, (std::vector<std::string>{at("data.bin"), at("two.bin")}));
+    EXPECT_TRUE(Same(ReadFile(at("data.bin")), data));
+    EXPECT_EQ(ReadFile(at("two.bin")), two);
+    Clean();
+  }
+
+  // Boundaries of other producers: MIME-tools' form, a short one that fits a length character,
+  // and xxencode, where "-" stands for one byte.
+  const std::string xx = "+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  struct Case {
+    std::string boundary;
+    std::string alphabet;
+  } cases[] = {{"----------=_1234-5678", UuAlphabet()},
+               {"ABC", UuAlphabet()},
+               {"----------=_1234-5678", xx},
+               {"===============0123456789==", xx}};
+  const std::string file = SomeBytes(500, 3);
+  for (const Case &c : cases) {
+    const std::string uu = Uuencoded("file.bin", file, c.alphabet);
+    Mail("Content-Type: multipart/mixed; boundary=\"" + c.boundary + "\"\n\n--" + c.boundary +
+         "\nContent-Type: application/octet-stream\n\n" + uu + "--" + c.boundary + "\n"
+         "Content-Type: text/plain\n\nbye\n--" + c.boundary + "--\n");
+    EXPECT_EQ(Run(5), c.alphabet == xx ? 4 : 1) << c.boundary;
+    EXPECT_TRUE(Same(ReadFile(at("file.bin")), file)) << c.boundary;
+    Clean();
+  }
+}
+
+TEST_F(DecodeMail, UuencodeLinesThatDoNotFitTheirLengthEndTheSection) {
+  const std::string file = SomeBytes(450, 4);
+  const std::string uu = "begin 644 f.bin\n" + UuBody(file);
+  // Lines right after the data, without "end": a line longer than its length character says, and
+  // a short line that ends in a blank (a line that lost its trailing blanks never does).
+  for (const char *after : {"MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM",
+                                   "-- ", "THANKS", "5 THE END OF THE FILE, AND A LONGER LINE THAN ITS LENGTH"}) {
+    Mail(uu + after + "\nAnn\n");
+    EXPECT_EQ(Run(5), 1) << after;
+    EXPECT_TRUE(Same(ReadFile(at("f.bin")), file)) << after;
+  }
+
+  // Old encoders write zero as a blank; with the trailing blanks gone every line still decodes,
+  // whole groups of blanks included.
+  std::string zeros = SomeBytes(45 * 4, 5) + std::string(100, '\0') + "end of the file";
+  std::string old = Uuencoded("z.bin", zeros);
+  for (char &c : old)
+    if (c == '`') c = ' ';
+  Mail(WithoutTrailingBlanks(old) + "\nAnn\n");
+  EXPECT_EQ(Run(5), 1);
+  EXPECT_TRUE(Same(ReadFile(at("z.bin")), zeros));
+}
+
+TEST_F(DecodeMail, EmptyAttachmentFollowedByAnother) {
+  const std::string next = "the second file, whole";
+  const std::string next64 = "dGhlIHNlY29uZCBmaWxlLCB3aG9sZQ==";
+  const std::string mails[] = {
+      kPythonEmptyAttachmentMail,
+      // The name in Content-Type first, as most mail programs write it.
+      "Content-Type: multipart/mixed; boundary=\"zz\"\n\n--zz\n"
+      "Content-Type: application/octet-stream; name=\"empty.bin\"\nContent-Transfer-Encoding: base64\n"
+      "Content-Disposition: attachment; filename=\"empty.bin\"\n\n\n--zz\n"
+      "Content-Type: application/octet-stream; name=\"next.bin\"\nContent-Transfer-Encoding: base64\n"
+      "Content-Disposition: attachment; filename=\"next.bin\"\n\n" + next64 + "\n--zz--\n",
+      // sharutils' uuencode of an empty file, then another file.
+      "begin 644 empty.bin\n`\nend\n" + Uuencoded("next.bin", next),
+  };
+  for (const std::string &mail : mails) {
+    Mail(mail);
+    std::vector<std::string> names;
+    EXPECT_NE(Sequence(&names), 0);
+    EXPECT_EQ(names, (std::vector<std::string>{at("empty.bin"), at("next.bin")}));
+    EXPECT_TRUE(Exists(at("empty.bin"))) << mail;
+    EXPECT_EQ(ReadFile(at("empty.bin")), "");
+    EXPECT_EQ(ReadFile(at("next.bin")), next) << mail;
+    Clean();
+
+    // With the headers' names too.
+    EXPECT_NE(Run(5), 0);
+    EXPECT_TRUE(Exists(at("empty.bin")));
+    EXPECT_EQ(ReadFile(at("empty.bin")), "");
+    EXPECT_EQ(ReadFile(at("next.bin")), next);
+    Clean();
+  }
+}
+
+TEST_F(DecodeMail, CallersNamesInAnyOrderNeverShareAnOutput) {
+  const std::string one = SomeBytes(300, 1), two = SomeBytes(301, 2), three = SomeBytes(302, 3);
+  Mail(Uuencoded("one.bin", one) + "\n" + Uuencoded("two.bin", two) + "\n" + Uuencoded("three.bin", three));
+  const std::vector<std::vector<std::string>> orders = {
+      {"one.bin", "two.bin", "three.bin"}, {"two.bin", "one.bin", "three.bin"},
+      {"three.bin", "two.bin", "one.bin"}, {"three.bin", "one.bin", "two.bin"}};
+  for (const auto &order : orders) {
+    std::string names;
+    for (const std::string &n : order) names += (names.empty() ? "" : ";") + at(n);
+    EXPECT_EQ(Run(1, names), 1) << names;
+    EXPECT_TRUE(Same(ReadFile(at("one.bin")), one)) << names;
+    EXPECT_TRUE(Same(ReadFile(at("two.bin")), two)) << names;
+    EXPECT_TRUE(Same(ReadFile(at("three.bin")), three)) << names;
+    Clean();
+  }
+
+  // Names unlike the headers' are taken in turn.
+  EXPECT_EQ(Run(1, at("x") + ";" + at("y") + ";" + at("z")), 1);
+  EXPECT_TRUE(Same(ReadFile(at("x")), one));
+  EXPECT_TRUE(Same(ReadFile(at("y")), two));
+  EXPECT_TRUE(Same(ReadFile(at("z")), three));
+}
