@@ -235,8 +235,8 @@ Decoder::Start Decoder::startOutput() {
       int overwrite = BrevexIdYes;
       if (mode_ == kAskEverything || mode_ == kAskOverwrite)
         overwrite = ShowBox("File " + name + " exists.  \nOverwite?", BrevexYesNo);
-      if (overwrite == BrevexIdYes) MakeFileNormal(name);
-      else writeNothing = true;
+      // Yes: the output replaces the file once it is complete, as a normal (writable) file.
+      if (overwrite != BrevexIdYes) writeNothing = true;
     }
   } else if (answer == BrevexIdNo) {
     if (!ChooseSaveFileName(name)) return Start::EndCall;
@@ -305,7 +305,6 @@ void Decoder::retarget() {
   size_t i = ownName(headerPath);
   if (i == names_.size() || in_.isSameFile(names_[i])) return;
   useName(i);
-  if (FileExists(names_[i])) MakeFileNormal(names_[i]);
   outPath_ = names_[i];
   outHeaderPath_ = headerPath;
 }

@@ -1,5 +1,6 @@
 #include "decode.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -323,9 +324,53 @@ TEST_F(Decode, AFailedWriteIsNotReportedAsDecoded) {
              {"File " + at("small.bin") + " was decoded", BrevexOk, BrevexIdOk}};
   withSmallLimit([&] { EXPECT_EQ(Run(0), 1); });
   EXPECT_TRUE(Same(ReadFile(at("small.bin")), small));
+  EXPECT_FALSE(Exists(at("big.bin"))) << "the partial output is removed";
 
+  // A file the output was to replace stays as it was.
   Mail(Uuencoded("big.bin", big));
+  WriteFile(at("big.bin"), "the user's file");
   withSmallLimit([&] { EXPECT_EQ(Run(1, at("big.bin")), 0); });
+  EXPECT_EQ(ReadFile(at("big.bin")), "the user's file");
+  EXPECT_EQ(Entries(in_), (std::vector<std::string>{"big.bin", "mail.txt", "small.bin"}));
+}
+
+TEST_F(Decode, LinksAndFifosNamedLikeAnOutputAreSkippedAsDeclined) {
+  TempFolder outside;
+  const std::string data = SomeBytes(200, 5);
+  for (int mode : {0, 1, 2, 3}) {
+    SCOPED_TRACE(mode);
+    WriteFile(outside / "target", "keep");
+    chmod((outside / "target").c_str(), 0444);
+    ASSERT_EQ(symlink((outside / "target").c_str(), at("link.bin").c_str()), 0);
+    ASSERT_EQ(symlink((outside / "made").c_str(), at("dangling.bin").c_str()), 0);
+    ASSERT_EQ(mkfifo(at("fifo.bin").c_str(), 0644), 0);
+    // A reader waits on the FIFO, so that writing into it would not block but be seen.
+    const int reader = open(at("fifo.bin").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    Mail(Uuencoded("link.bin", data) + "\n" + Uuencoded("dangling.bin", data) + "\n" +
+         Uuencoded("fifo.bin", data) + "\n" + Uuencoded("plain.bin", data));
+    for (const char *name : {"link.bin", "dangling.bin", "fifo.bin", "plain.bin"}) {
+      if (mode == 0) g_boxes.push_back({"Decode file " + at(name) + "?", BrevexYesNoCancel, BrevexIdYes});
+      if ((mode == 0 || mode == 2) && std::string(name) != "plain.bin")
+        g_boxes.push_back({"File " + at(name) + " exists.  \nOverwite?", BrevexYesNo, BrevexIdYes});
+    }
+    if (mode == 0) g_boxes.push_back({"File " + at("plain.bin") + " was decoded", BrevexOk, BrevexIdOk});
+    const std::string names = at("link.bin") + ";" + at("dangling.bin") + ";" + at("fifo.bin") + ";" + at("plain.bin");
+    EXPECT_EQ(Run(mode, mode == 1 ? names : ""), 1);
+    EXPECT_TRUE(Same(ReadFile(at("plain.bin")), data));
+    EXPECT_EQ(ReadFile(outside / "target"), "keep");
+    struct stat st;
+    ASSERT_EQ(stat((outside / "target").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u) << "the link's target is not made writable";
+    EXPECT_FALSE(Exists(outside / "made"));
+    char byte;
+    EXPECT_LE(read(reader, &byte, 1), 0) << "nothing is written into the FIFO";
+    close(reader);
+    ASSERT_EQ(lstat(at("link.bin").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    for (const char *name : {"link.bin", "dangling.bin", "fifo.bin", "plain.bin"}) unlink(at(name).c_str());
+    chmod((outside / "target").c_str(), 0644);
+  }
 }
 
 TEST_F(Decode, TheInputIsNeverItsOwnOutput) {

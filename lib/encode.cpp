@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "binhex.h"
+#include "output_file.h"
 #include "stream.h"
 
 namespace brevex {
@@ -136,11 +137,11 @@ int EncodeFileAs(const char *source, const char *target, int type, bool append) 
 
   // Opened without truncating, so that a target that is the source itself stays untouched.
   Fd outFd;
-  outFd.fd = ::open(target, O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : 0), 0666);
+  outFd.fd = OpenRegularForWriting(target, O_CREAT | (append ? O_APPEND : 0));
   struct stat targetInfo;
   if (outFd.fd < 0 || ::fstat(outFd.fd, &targetInfo) != 0) return 0;
   if (targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino) return 0;
-  if (!append && S_ISREG(targetInfo.st_mode) && ::ftruncate(outFd.fd, 0) != 0) return 0;
+  if (!append && ::ftruncate(outFd.fd, 0) != 0) return 0;
 
   const char *base = std::strrchr(source, '/');
   std::string name = base ? base + 1 : source;

@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fnmatch.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -112,9 +114,13 @@ bool FileExists(const std::string &path) {
 }
 
 void MakeFileNormal(const std::string &path) {
+  // Only the file of that name itself: never through a link, never waiting on a FIFO.
+  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
   struct stat st;
-  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
-    chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR);
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
+    fchmod(fd, (st.st_mode & 07777) | S_IWUSR);
+  close(fd);
 }
 
 std::string ReadCallerBuffer(const char *buffer) {

@@ -6,6 +6,11 @@
 
 namespace brevex {
 
+// Opens path for writing without following a link at its end and without waiting on a FIFO;
+// what was opened must be a regular file. flags may add O_CREAT, O_EXCL, O_APPEND and O_TRUNC
+// (the truncation only once the file is known to be regular). The descriptor, or -1.
+int OpenRegularForWriting(const std::string &path, int flags);
+
 class OutputFile {
  public:
   static constexpr size_t kBufferSize = 128 * 1024;
@@ -15,14 +20,18 @@ class OutputFile {
   OutputFile(const OutputFile &) = delete;
   OutputFile &operator=(const OutputFile &) = delete;
 
-  // Creates or truncates path (never executable); false when it cannot be created.
+  // Starts the file at path (never executable). A new file is made there at once; an existing
+  // regular file is replaced only when close succeeds, by a scratch file written beside it, so a
+  // failed write leaves it as it was. A link, a FIFO or anything else that is not a regular file
+  // is never written: false, as when the file cannot be created.
   bool create(const std::string &path);
   void write(const void *data, size_t size);
   void put(unsigned char byte) {
     if (used_ == kBufferSize) flush();
     buffer_[used_++] = byte;
   }
-  // Writes what is buffered and closes the file; false when any write failed.
+  // Writes what is buffered and closes the file; false when any write failed, and then the file
+  // this call made is removed (an existing file it was to replace stays).
   bool close();
   bool isOpen() const { return fd_ >= 0; }
 
@@ -30,6 +39,8 @@ class OutputFile {
   void flush();
 
   int fd_ = -1;
+  std::string path_;     // the file asked for
+  std::string scratch_;  // the scratch file replacing it, or empty when path_ was made new
   unsigned char *buffer_ = nullptr;
   size_t used_ = 0;
   bool failed_ = false;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "file_names.h"
+#include "output_file.h"
 #include "stream.h"
 
 namespace brevex {
@@ -77,7 +78,7 @@ int SplitNumberedParts(char *buffer, int partSize) {
   IncrementNameNumber(path, namePos);
   for (;;) {
     // Opened without truncating first, so that a part that is the source itself stays whole.
-    part.reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+    part.reset(OpenRegularForWriting(path, O_CREAT));
     struct stat partInfo;
     if (part.get() < 0 || ::fstat(part.get(), &partInfo) != 0 || SameFile(partInfo, sourceInfo) ||
         ::ftruncate(part.get(), 0) != 0)
@@ -112,7 +113,7 @@ int SplitNumberedParts(char *buffer, int partSize) {
 int JoinNumberedParts(bool deleteParts, char *buffer) {
   std::string path = CallerPath(buffer);
   if (path.empty() || !FileExists(path)) return 0;
-  Fd target(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+  Fd target(OpenRegularForWriting(path, O_APPEND));
   struct stat targetInfo;
   if (target.get() < 0 || ::fstat(target.get(), &targetInfo) != 0) return 0;
 
