@@ -1,138 +1,129 @@
 #!/usr/bin/env bash
-# The library's codecs on a 100 MiB random file against peer tools. Decoding: the decode sequence
-# (as kestrun calls it) against uudecode, base64 -d, uudeview and hexbin. Encoding: EncodeFile
-# against uuencode, base64 and binhex. Goals: decode no slower than the fastest peer (BinHex at most
-# a quarter of hexbin), encode no slower than uuencode and base64 and at most half of binhex, peak
-# memory under 16 MiB for 100 MiB and for 1 GiB. Each 100 MiB time is the best of three runs.
+# The library's codecs against peer tools, on 100 MiB and 1 GiB random files. Decoding is the
+# decode sequence as kestrun runs it (GetNumFilesToDecode, the names, DecodeFile) on the whole mail;
+# the peers get what they read (uudecode the mail, base64 -d the body, hexbin the mail). Encoding is
+# EncodeFile against uuencode, base64 and binhex. Every output is decoded or compared back.
+# Goals: decoding uu/xx/Base64 at most half the fastest single-format peer, BinHex at most 3x cp,
+# peak memory at most 16 MiB.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-bench_install sharutils uudeview macutils coreutils time bc
-[ -f "$BENCH_BUILD/bin/libBREVEX32.so" ] || bench_build
+bench_install sharutils uudeview macutils coreutils
+bench_built
 
 work="$BENCH_OUT/codecs"
 rm -rf "$work"
 mkdir -p "$work"
-driver="$work/codecs_driver"
-g++ -O2 -std=c++20 -I"$BENCH_ROOT/lib" "$BENCH_ROOT/bench/codecs_driver.cpp" \
-  -L"$BENCH_BUILD/bin" -lBREVEX32 -Wl,-rpath,"$BENCH_BUILD/bin" -o "$driver"
+export driver="$BENCH_BIN/codecs_driver" work
 
-src=$(bench_random_file 100)
-cp "$src" "$work/random.bin"
-src="$work/random.bin"
-
-check() { # check LABEL FILE: the output must equal the source
-  if cmp -s "$src" "$2"; then :; else echo "  ($1: output differs from the source)"; fi
-  rm -rf "$2"
-}
-
-# The mails, written by EncodeFile; the peers get what they read.
-declare -A mail
-for t in 1:uu 2:b64 3:hqx 4:xx; do
-  "$driver" encode "$src" "$work/mail.${t#*:}" "${t%%:*}"
-  mail[${t#*:}]="$work/mail.${t#*:}"
-done
-python3 - "$work" <<'PY'
+# mail KIND NUMBER: the mail EncodeFile writes of $src ($work/mail.KIND), and the part a peer reads
+# ($work/mail.section.KIND; the body alone for Base64).
+mail() {
+  rm -f "$work"/mail.*
+  "$driver" encode "$src" "$work/mail.$1" "$2"
+  "$BENCH_PY" - "$work/mail" "$1" <<'PY'
 import sys
-w = sys.argv[1]
-t = open(w + '/mail.b64', 'rb').read()
-open(w + '/body.b64', 'wb').write(t[t.find(b'"\r\n\r\n') + 5:].replace(b'\r\n', b'\n'))
-for kind, start in (('uu', b'begin 644'), ('xx', b'begin 644'), ('hqx', b'(This file')):
-    t = open(w + '/mail.' + kind, 'rb').read()
-    open(w + '/section.' + kind, 'wb').write(t[t.find(start):])
+w, kind = sys.argv[1], sys.argv[2]
+t = open(w + '.' + kind, 'rb').read()
+if kind == 'b64':
+    open(w + '.section.b64', 'wb').write(t[t.find(b'"\r\n\r\n') + 5:].replace(b'\r\n', b'\n'))
+else:
+    start = {'uu': b'begin 644', 'xx': b'begin 644', 'hqx': b'(This file'}[kind]
+    open(w + '.section.' + kind, 'wb').write(t[t.find(start):])
 PY
-
-# run_best GROUP LABEL PREP cmd...: PREP, then the command, three times (the machine may be
-# shared); keeps the fastest time and the largest peak memory.
-run_best() {
-  local group=$1 label=$2 prep=$3; shift 3
-  local best="" mem=0
-  for _ in 1 2 3; do
-    $prep
-    measure "$group" "$label" "$@" > /dev/null
-    local t=${BENCH_TIME["$group|$label"]} m=${BENCH_MEM["$group|$label"]}
-    if [ -z "$best" ] || (( $(echo "$t < $best" | bc -l) )); then best=$t; fi
-    (( m > mem )) && mem=$m
-  done
-  BENCH_TIME["$group|$label"]=$best
-  BENCH_MEM["$group|$label"]=$mem
-  printf "  %-28s %8.2f s %9.1f MiB\n" "$label" "$best" "$(echo "$mem/1024" | bc -l)"
+  cat "$work"/mail.* > /dev/null
 }
-none() { :; }
 
-# decode_ours KIND: the decode sequence on a copy of the mail, alone in its folder.
-decode_ours() {
-  local dir="$work/ours-$1"
-  rm -rf "$dir"; mkdir -p "$dir"; cp "${mail[$1]}" "$dir/mail.txt"
-  cat "$dir/mail.txt" > /dev/null
-  clear_ours() { rm -f "$dir/random.bin"; }
-  run_best "decode $1" "DecodeFile" clear_ours "$driver" decode "$dir/mail.txt"
-  check "DecodeFile $1" "$dir/random.bin"
-  rm -rf "$dir"
+# Our decode sequence runs in a folder of its own, with the mail alone in it.
+ours_dir() { mkdir -p "$work/ours-$1"; ln -f "$2" "$work/ours-$1/mail.txt"; echo "$work/ours-$1/mail.txt"; }
+export -f ours_dir
+
+# The checks: each compares an output with the source and removes it.
+check_dir() { bench_same "$src" "$1/random.bin"; }
+check_file() { bench_same "$src" "$1"; }
+check_hexbin() { bench_same "$src" "$work/hexbin/random.bin.data"; rm -f "$work/hexbin"/random.bin.*; }
+back_uu() { uudecode -o "$work/back.bin" "$1" && bench_same "$src" "$work/back.bin"; local r=$?; rm -f "$1"; return $r; }
+back_b64() {
+  "$BENCH_PY" - "$1" "$work/back.b64" <<'PY'
+import sys
+t = open(sys.argv[1], 'rb').read()
+i = t.find(b'\r\n\r\n', t.find(b'Content-Transfer-Encoding'))
+open(sys.argv[2], 'wb').write(t[i + 4:] if i >= 0 else t)
+PY
+  base64 -d -i "$work/back.b64" > "$work/back.bin" && bench_same "$src" "$work/back.bin"
+  local r=$?; rm -f "$1" "$work/back.b64"; return $r
 }
-peer_dir() { rm -rf "$work/peer"; mkdir -p "$work/peer"; echo "$work/peer"; }
-clear_peer() { rm -rf "$work/peer"; mkdir -p "$work/peer"; }
+back_hqx() {
+  rm -rf "$work/back"; mkdir -p "$work/back"
+  (cd "$work/back" && hexbin -d "$1" >/dev/null 2>&1)
+  local r=1; for f in "$work/back"/*.data; do [ -f "$f" ] && cmp -s "$src" "$f" && r=0; done
+  rm -rf "$work/back" "$1"; return $r
+}
+export -f check_dir check_file check_hexbin back_uu back_b64 back_hqx
 
-echo "decode uuencode (100 MiB)"
-decode_ours uu
-run_best "decode uu" "uudecode" none uudecode -o "$work/uudecode.out" "${mail[uu]}"
-check uudecode "$work/uudecode.out"
-p=$(peer_dir); run_best "decode uu" "uudeview" clear_peer uudeview -i -o -q -p "$p" "$work/section.uu"
-check uudeview "$p/random.bin"
-bench_ratio "decode uu" DecodeFile uudecode uudeview
+# decode_steps SIZE [--all-peers]
+decode_steps() {
+  local size=$1 all=${2:-}
+  local m="$work/mail"
+  mkdir -p "$work/uuv" "$work/hexbin"
+  local -a uuv_uu=() uuv_xx=() uuv_b64=() uuv_hqx=()
+  if [ -n "$all" ]; then
+    uuv_uu=(--peer uudeview "uudeview -i -o -q -p $work/uuv $m.section.uu" --check uudeview "check_dir $work/uuv")
+    uuv_b64=(--peer uudeview "uudeview -i -o -q -p $work/uuv $m.b64" --check uudeview "check_dir $work/uuv")
+    uuv_hqx=(--peer uudeview "uudeview -i -o -q -p $work/uuv $m.section.hqx" --check uudeview "check_dir $work/uuv")
+  fi
+  # uudeview is the only other xxencode decoder here; it stays in at every size, as it is checked.
+  uuv_xx=(--peer uudeview "uudeview -i -o -q -p $work/uuv $m.section.xx" --check uudeview "check_dir $work/uuv")
 
-echo "decode xxencode (100 MiB)"
-decode_ours xx
-p=$(peer_dir); run_best "decode xx" "uudeview" clear_peer uudeview -i -o -q -p "$p" "$work/section.xx"
-# uudeview drops a last line that ends in "=" padding, which lies outside the xxencode alphabet.
-check uudeview "$p/random.bin"
-bench_ratio "decode xx" DecodeFile uudeview
+  mail uu 1
+  bench_step "decode uu" "$size" \
+    --ours DecodeFile "exec $driver decode $(ours_dir uu "$m.uu")" --check DecodeFile "check_dir $work/ours-uu" \
+    --peer uudecode "exec uudecode -o $work/uudecode.out $m.uu" --check uudecode "check_file $work/uudecode.out" \
+    "${uuv_uu[@]}" \
+    --cp "exec cp $m.uu $work/copy" --goal-peer 0.5 --goal-cp 3 --goal-mem 16
+  mail xx 4
+  bench_step "decode xx" "$size" \
+    --ours DecodeFile "exec $driver decode $(ours_dir xx "$m.xx")" --check DecodeFile "check_dir $work/ours-xx" \
+    "${uuv_xx[@]}" \
+    --cp "exec cp $m.xx $work/copy" --goal-peer 0.5 --goal-cp 3 --goal-mem 16
+  mail b64 2
+  bench_step "decode Base64" "$size" \
+    --ours DecodeFile "exec $driver decode $(ours_dir b64 "$m.b64")" --check DecodeFile "check_dir $work/ours-b64" \
+    --peer "base64 -d" "exec base64 -d $m.section.b64 > $work/base64.out" --check "base64 -d" "check_file $work/base64.out" \
+    "${uuv_b64[@]}" \
+    --cp "exec cp $m.b64 $work/copy" --goal-peer 0.5 --goal-cp 3 --goal-mem 16
+  mail hqx 3
+  bench_step "decode BinHex" "$size" \
+    --ours DecodeFile "exec $driver decode $(ours_dir hqx "$m.hqx")" --check DecodeFile "check_dir $work/ours-hqx" \
+    --peer hexbin "cd $work/hexbin && exec hexbin -d $m.hqx" --check hexbin check_hexbin \
+    "${uuv_hqx[@]}" \
+    --cp "exec cp $m.hqx $work/copy" --goal-cp 3 --goal-mem 16
+  rm -rf "$work"/ours-* "$work/uuv" "$work/hexbin" "$work/copy" "$work"/mail.*
+}
 
-echo "decode Base64 (100 MiB)"
-decode_ours b64
-run_best "decode b64" "base64 -d" none sh -c 'exec base64 -d "$1" > "$2"' sh "$work/body.b64" "$work/base64.out"
-check "base64 -d" "$work/base64.out"
-p=$(peer_dir); run_best "decode b64" "uudeview" clear_peer uudeview -i -o -q -p "$p" "${mail[b64]}"
-check uudeview "$p/random.bin"
-bench_ratio "decode b64" DecodeFile "base64 -d" uudeview
+# encode_steps SRC SIZE
+encode_steps() {
+  local s=$1 size=$2
+  bench_step "encode uu" "$size" \
+    --ours EncodeFile "exec $driver encode $s $work/e.uu 1" --check EncodeFile "back_uu $work/e.uu" \
+    --peer uuencode "exec uuencode $s random.bin > $work/p.uu" --check uuencode "back_uu $work/p.uu" \
+    --cp "exec cp $s $work/copy" --goal-cp 3 --goal-mem 16
+  bench_step "encode Base64" "$size" \
+    --ours EncodeFile "exec $driver encode $s $work/e.b64 2" --check EncodeFile "back_b64 $work/e.b64" \
+    --peer base64 "exec base64 $s > $work/p.b64" --check base64 "back_b64 $work/p.b64" \
+    --cp "exec cp $s $work/copy" --goal-cp 3 --goal-mem 16
+  bench_step "encode BinHex" "$size" \
+    --ours EncodeFile "exec $driver encode $s $work/e.hqx 3" --check EncodeFile "back_hqx $work/e.hqx" \
+    --peer binhex "exec binhex -d $s > $work/p.hqx" --check binhex "back_hqx $work/p.hqx" \
+    --cp "exec cp $s $work/copy" --goal-cp 3 --goal-mem 16
+  rm -f "$work/copy"
+}
 
-echo "decode BinHex (100 MiB)"
-decode_ours hqx
-p=$(peer_dir); run_best "decode hqx" "hexbin" clear_peer sh -c 'cd "$1" && exec hexbin -d "$2"' sh "$p" "${mail[hqx]}"
-check hexbin "$p/random.bin.data"
-p=$(peer_dir); run_best "decode hqx" "uudeview" clear_peer uudeview -i -o -q -p "$p" "$work/section.hqx"
-check uudeview "$p/random.bin"
-bench_ratio "decode hqx" DecodeFile hexbin uudeview
-hexbin_time=${BENCH_TIME["decode hqx|hexbin"]}
-printf "  decode hqx: DecodeFile / (hexbin / 4) = %.2f\n" \
-  "$(echo "${BENCH_TIME["decode hqx|DecodeFile"]} / ($hexbin_time / 4 + 0.000001)" | bc -l)"
-
-rm -f "$work"/section.* "$work"/body.b64
-for m in "${mail[@]}"; do rm -f "$m"; done
-
-echo "encode (100 MiB)"
-run_best "encode uu" "EncodeFile uu" none "$driver" encode "$src" "$work/e.uu" 1; rm -f "$work/e.uu"
-run_best "encode uu" "uuencode" none sh -c 'exec uuencode "$1" random.bin > "$2"' sh "$src" "$work/p.uu"; rm -f "$work/p.uu"
-bench_ratio "encode uu" "EncodeFile uu" uuencode
-run_best "encode b64" "EncodeFile b64" none "$driver" encode "$src" "$work/e.b64" 2; rm -f "$work/e.b64"
-run_best "encode b64" "base64" none sh -c 'exec base64 "$1" > "$2"' sh "$src" "$work/p.b64"; rm -f "$work/p.b64"
-bench_ratio "encode b64" "EncodeFile b64" base64
-run_best "encode hqx" "EncodeFile hqx" none "$driver" encode "$src" "$work/e.hqx" 3; rm -f "$work/e.hqx"
-run_best "encode hqx" "binhex" none sh -c 'exec binhex -d "$1" > "$2"' sh "$src" "$work/p.hqx"; rm -f "$work/p.hqx"
-bench_ratio "encode hqx" "EncodeFile hqx" binhex
-printf "  encode hqx: EncodeFile / (binhex / 2) = %.2f\n" \
-  "$(echo "${BENCH_TIME["encode hqx|EncodeFile hqx"]} / (${BENCH_TIME["encode hqx|binhex"]} / 2 + 0.000001)" | bc -l)"
-
-# Peak memory stays flat as the file grows: the library alone on 1 GiB.
-echo "peak memory, 1 GiB (library only)"
-rm -f "$src"
-big="$work/random.bin"
-head -c $((1024 * 1024 * 1024)) /dev/urandom > "$big"
-for t in 1:uu 2:b64 3:hqx; do
-  kind=${t#*:}
-  measure "1g $kind" "EncodeFile $kind" "$driver" encode "$big" "$work/big.$kind" "${t%%:*}"
-  dir="$work/big-$kind"; mkdir -p "$dir"; mv "$work/big.$kind" "$dir/mail.txt"
-  measure "1g $kind" "DecodeFile $kind" "$driver" decode "$dir/mail.txt"
-  cmp -s "$big" "$dir/random.bin" || echo "  (1 GiB $kind: output differs from the source)"
-  rm -rf "$dir"
+for mib in ${CODECS_SIZES:-100 1024}; do
+  export src="$work/random.bin"
+  cp "$(bench_random_file "$mib")" "$src"
+  size="$mib MiB"; [ "$mib" -ge 1024 ] && size="$((mib / 1024)) GiB"
+  if [ "$mib" -ge 1024 ]; then decode_steps "$size"; else decode_steps "$size" --all-peers; fi
+  encode_steps "$src" "$size"
+  rm -f "$src"
 done
 rm -rf "$work"

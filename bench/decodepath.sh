@@ -1,20 +1,16 @@
 #!/usr/bin/env bash
-# The decode path on a 100 MiB Base64 mail against the library's decode sequence alone.
+# The program's decode path (undec: the checks, repairs and the list of decoded files) on a 100 MiB
+# Base64 mail, against the library's decode sequence alone on the same mail: the ratio is what the
+# program adds. A 200 MiB disk image of zeros without a line break keeps memory flat.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+bench_built
 
-[ -f "$BENCH_BUILD/app/libkestrun_core.a" ] || bench_build
-
-# Beside libBREVEX32.so, which the program opens from its own folder.
-driver="$BENCH_BUILD/bin/decodepath_driver"
-# shellcheck disable=SC2046
-g++ -O2 -std=c++20 -fPIC -DQT_NO_KEYWORDS -I"$BENCH_ROOT/app" -I"$BENCH_ROOT/lib" \
-  "$BENCH_ROOT/bench/decodepath_driver.cpp" "$BENCH_BUILD/app/libkestrun_core.a" \
-  $(pkg-config --cflags --libs Qt6Widgets libzip zlib) -ldl -o "$driver"
-
-work="$BENCH_OUT/decodepath"
-rm -rf "$work"; mkdir -p "$work"
-payload=$(bench_random_file 75)
+# The program opens libBREVEX32.so from its own folder: the driver lives beside it.
+driver="$BENCH_BIN/decodepath_driver"
+export work="$BENCH_OUT/decodepath"
+rm -rf "$work"; mkdir -p "$work/undec" "$work/library"
+export payload; payload=$(bench_random_file 75)
 mail="$work/mail.mim"
 {
   printf 'From: bench@example.org\r\nSubject: big\r\nMIME-Version: 1.0\r\n'
@@ -24,26 +20,24 @@ mail="$work/mail.mim"
   base64 -w 76 "$payload" | sed 's/$/\r/'
   printf '\r\n--=_b_=--\r\n'
 } > "$mail"
-echo "  mail: $(( $(stat -c %s "$mail") / 1048576 )) MiB"
+ln "$mail" "$work/undec/mail.mim"
+ln "$mail" "$work/library/mail.mim"
+cat "$mail" > /dev/null
+# Only the mail stays in the folder between runs.
+check_out() { local r=0; cmp -s "$1/big.bin" "$payload" || { echo "$1/big.bin differs"; r=1; }
+  find "$1" -mindepth 1 ! -name mail.mim -exec rm -rf {} +; return $r; }
+export -f check_out
 
-run() { # label mode
-  local dir="$work/$2"
-  rm -rf "$dir"; mkdir -p "$dir"
-  cp "$mail" "$dir/mail.mim"
-  cat "$dir/mail.mim" > /dev/null
-  measure decodepath "$1" "$driver" "$2" "$dir/mail.mim"
-  cmp -s "$dir/big.bin" "$payload" || echo "  ($1: decoded file differs)"
-}
-for round in 1 2; do
-  run "library sequence" library
-  run "decode path" undec
-done
-bench_ratio decodepath "decode path" "library sequence"
+size="$(( $(stat -c %s "$mail") / 1048576 )) MiB"
+bench_step "decode path / library" "$size" \
+  --ours "decode path" "$driver undec $work/undec/mail.mim" --check "decode path" "check_out $work/undec" \
+  --peer "library sequence" "$driver library $work/library/mail.mim" --check "library sequence" "check_out $work/library" \
+  --cp "cp $mail $work/copy" --check cp "rm -f $work/copy" --goal-mem 40
+rm -rf "$work/undec" "$work/library" "$mail"
 
-# A disk image of zeros, without a line break: the checks and repairs keep memory flat.
 zeros="$work/zeros.img"
 head -c $((200 * 1024 * 1024)) /dev/zero > "$zeros"
-echo "  200 MiB of zeros, no line break"
-measure decodepath-zeros "decode path" "$driver" undec "$zeros" # decodes nothing
-bench_peak_under decodepath-zeros "decode path" 40
-rm -f "$zeros"
+bench_step "decode path, zeros" "200 MiB" \
+  --ours "decode path" "$driver undec $zeros 0" \
+  --cp "cp $zeros $work/copy" --check cp "rm -f $work/copy" --goal-mem 40
+rm -rf "$work"

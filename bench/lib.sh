@@ -1,7 +1,11 @@
-# Shared helpers for the benchmark scripts (sourced).
+# Shared helpers for the benchmark targets (sourced). A target is a script bench/<name>.sh that
+# makes its inputs and calls bench_step once per figure.
 BENCH_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BENCH_BUILD="$BENCH_ROOT/build-bench"
+BENCH_BIN="$BENCH_BUILD/bin"
 BENCH_OUT="${BENCH_OUT:-$BENCH_ROOT/bench/out}"
+BENCH_PY=/usr/bin/python3 # the system's, which has the Debian peer modules
+export BENCH_ROOT BENCH_BUILD BENCH_BIN BENCH_OUT BENCH_PY
 mkdir -p "$BENCH_OUT"
 
 # Installs Debian packages that are missing.
@@ -16,12 +20,16 @@ bench_install() {
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# Builds the project optimised, without sanitizers, once per run.
+# Builds the project and the drivers optimised, without sanitizers.
 bench_build() {
   "$BENCH_ROOT/scripts/deps.sh" test
-  bench_install time bc
   cmake -S "$BENCH_ROOT" -B "$BENCH_BUILD" -DCMAKE_BUILD_TYPE=Release -DKESTRUN_TESTS=OFF >/dev/null
-  cmake --build "$BENCH_BUILD" -j"$(nproc)" >/dev/null
+  cmake --build "$BENCH_BUILD" -j"${BENCH_JOBS:-8}" >/dev/null
+}
+# Brings the build up to date (run.sh has just built it; a target run alone builds here).
+bench_built() {
+  if [ -f "$BENCH_BUILD/CMakeCache.txt" ]; then cmake --build "$BENCH_BUILD" -j"${BENCH_JOBS:-8}" >/dev/null
+  else bench_build; fi
 }
 
 # A random file of the given size in MiB, made once and kept in bench/out.
@@ -31,37 +39,20 @@ bench_random_file() {
   echo "$path"
 }
 
-# measure GROUP LABEL command...: runs the command once (after a warm-up read of its inputs by the
-# caller), records wall seconds and peak memory, and prints a row. Rows of one group are compared by
-# bench_report GROUP.
-declare -gA BENCH_TIME BENCH_MEM
-measure() {
-  local group=$1 label=$2; shift 2
-  local tf; tf=$(mktemp)
-  /usr/bin/time -f "%e %M" -o "$tf" "$@" >/dev/null 2>&1 || echo "  ($label exited with $?)"
-  read -r secs kib < <(tail -n 1 "$tf"); rm -f "$tf" # after time's note of a failed exit
-  BENCH_TIME["$group|$label"]=$secs
-  BENCH_MEM["$group|$label"]=$kib
-  printf "  %-28s %8.2f s %9.1f MiB\n" "$label" "$secs" "$(echo "$kib/1024" | bc -l)"
+# bench_step OPERATION SIZE --ours NAME CMD [--peer NAME CMD]... [--cp CMD] [--check NAME CMD]...
+#            [--goal-peer X] [--goal-cp X] [--goal-mem MIB]
+# Runs the commands in turn, round after round (bench/pair.py says how), prints the figures and adds
+# a row to the table. Fails when our output is wrong. Check commands may call shell functions that
+# the target exported (export -f) and variables it exported.
+bench_step() {
+  "$BENCH_PY" "$BENCH_ROOT/bench/pair.py" step "$@"
 }
 
-# bench_ratio GROUP OURS PEER...: prints our time as a ratio to the fastest of the peers given.
-bench_ratio() {
-  local group=$1 ours=$2; shift 2
-  local best="" bestlabel=""
-  for p in "$@"; do
-    local t=${BENCH_TIME["$group|$p"]:-}
-    [ -n "$t" ] || continue
-    if [ -z "$best" ] || (( $(echo "$t < $best" | bc -l) )); then best=$t; bestlabel=$p; fi
-  done
-  [ -n "$best" ] || { echo "  no peer measured for $group"; return; }
-  local mine=${BENCH_TIME["$group|$ours"]}
-  printf "  %s: %s / fastest peer %s = %.2f\n" "$group" "$ours" "$bestlabel" \
-    "$(echo "$mine / ($best + 0.000001)" | bc -l)"
+# bench_same FILE FILE: the check that an output equals its source (then removes the output).
+bench_same() {
+  local ok=0
+  cmp -s "$1" "$2" || { echo "$2 differs from $1"; ok=1; }
+  rm -rf "$2"
+  return $ok
 }
-
-# bench_peak_under GROUP LABEL MIB: says whether the peak memory measured stayed under MIB.
-bench_peak_under() {
-  local kib=${BENCH_MEM["$1|$2"]:-0}
-  if (( kib < $3 * 1024 )); then echo "  $1: peak memory under $3 MiB"; else echo "  $1: peak memory over $3 MiB"; fi
-}
+export -f bench_same

@@ -1,21 +1,19 @@
 #!/usr/bin/env bash
-# yEnc decoding and encoding of a 100 MiB random file: kestrun's codec against python3-sabyenc,
-# python3-yenc and uudeview. Goals: decoding at most half the time of the fastest peer decoder,
-# encoding at most the time of the fastest peer encoder, peak memory under 16 MiB.
+# yEnc decoding and encoding of a 100 MiB random file: kestrun's codec against python3-sabyenc (the
+# fastest, vectorised), python3-yenc and uudeview. Goals: decoding at most half the time of the
+# fastest peer decoder, encoding at most the time of the fastest peer encoder, peak memory at most
+# 16 MiB. Every output is compared with the source, the encodings after decoding them back.
 # YENC_PATH=plain|avx2|avx512 runs kestrun on that code path (default: the fastest the CPU has).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-bench_install python3-sabyenc python3-yenc uudeview time bc
+bench_install python3-sabyenc python3-yenc uudeview
+bench_built
 
 work="$BENCH_OUT/yenc"
 rm -rf "$work"
 mkdir -p "$work"
-py=/usr/bin/python3
-[ -x "$py" ] || py=python3
-
-driver="$work/yenc_driver"
-g++ -O2 -std=c++20 -I"$BENCH_ROOT/app" "$BENCH_ROOT/bench/yenc_driver.cpp" "$BENCH_ROOT/app/codec/yenc.cpp" \
-  -o "$driver"
+py=$BENCH_PY
+driver="$BENCH_BIN/yenc_driver"
 
 src=$(bench_random_file 100)
 post="$work/post.txt"
@@ -76,29 +74,10 @@ with open(sys.argv[1], 'rb') as f, open(sys.argv[2], 'wb') as out:
     e.close()
 EOF
 
-check() { # check LABEL FILE: the output must equal the source
-  if cmp -s "$src" "$2"; then :; else echo "  ($1: output differs from the source)"; fi
-  rm -f "$2"
-}
-
-cat "$src" "$post" > /dev/null
-echo "kestrun's code path: ${YENC_PATH:-fastest}"
-echo "decode a yEnc post of $(stat -c %s "$post") bytes"
-measure decode kestrun "$driver" decode "$post" "$work/kestrun.bin"; check kestrun "$work/kestrun.bin"
-measure decode python3-sabyenc "$py" "$work/sabyenc_decode.py" "$post" "$work/sab.bin"; check sabyenc "$work/sab.bin"
-measure decode python3-yenc "$py" "$work/yenc_decode.py" "$post" "$work/py.bin"; check python3-yenc "$work/py.bin"
-mkdir -p "$work/uu"
-measure decode uudeview uudeview -i -o -q -p "$work/uu/" "$post"; check uudeview "$work/uu/random.bin"
-bench_ratio decode kestrun python3-sabyenc python3-yenc uudeview
-
-echo "encode $(stat -c %s "$src") bytes"
-measure encode kestrun "$driver" encode "$src" "$work/kestrun.ync"
-measure encode python3-sabyenc "$py" "$work/sabyenc_encode.py" "$src" "$work/sab.ync"
-measure encode python3-yenc "$py" "$work/yenc_encode.py" "$src" "$work/py.ync"
-measure encode uuenview sh -c 'exec uuenview -y "$1" > "$2"' sh "$src" "$work/uu.ync"
-bench_ratio encode kestrun python3-sabyenc python3-yenc uuenview
-# Our encoding decodes back with a peer.
-python_back() { "$py" - "$work/kestrun.ync" "$work/back.bin" <<'EOF'
+export src work py
+# back ENCODED: decodes ENCODED with python3-yenc and compares the result with the source.
+back() {
+  "$py" - "$1" "$work/back.bin" <<'EOF'
 import sys, yenc
 with open(sys.argv[1], 'rb') as f, open(sys.argv[2], 'wb') as out:
     for line in f:
@@ -109,25 +88,23 @@ with open(sys.argv[1], 'rb') as f, open(sys.argv[2], 'wb') as out:
         d.feed(line)
     d.flush(); d.close()
 EOF
+  bench_same "$src" "$work/back.bin"; local r=$?; rm -f "$1"; return $r
 }
-python_back; check "kestrun encoding through python3-yenc" "$work/back.bin"
+export -f back
 
-goal() { # goal TEXT CONDITION
-  if (( $(echo "$2" | bc -l) )); then echo "  goal met: $1"; else echo "  GOAL MISSED: $1"; fi
-}
-best() { # best GROUP LABEL...: fastest time among the labels
-  local b=""
-  for l in "${@:2}"; do
-    local t=${BENCH_TIME["$1|$l"]:-}
-    [ -n "$t" ] || continue
-    if [ -z "$b" ] || (( $(echo "$t < $b" | bc -l) )); then b=$t; fi
-  done
-  echo "${b:-0}"
-}
-dec_best=$(best decode python3-sabyenc python3-yenc uudeview)
-enc_best=$(best encode python3-sabyenc python3-yenc uuenview)
-goal "decoding at most half the fastest peer" "${BENCH_TIME[decode|kestrun]} <= $dec_best / 2"
-goal "encoding at most the fastest peer" "${BENCH_TIME[encode|kestrun]} <= $enc_best"
-goal "decoding under 16 MiB" "${BENCH_MEM[decode|kestrun]} < 16384"
-goal "encoding under 16 MiB" "${BENCH_MEM[encode|kestrun]} < 16384"
-rm -rf "$work/uu" "$work"/*.ync "$post"
+cat "$src" "$post" > /dev/null
+echo "  kestrun's code path: ${YENC_PATH:-fastest}"
+mkdir -p "$work/uu"
+bench_step "decode yEnc" "100 MiB" \
+  --ours kestrun "$driver decode $post $work/kestrun.bin" --check kestrun "bench_same $src $work/kestrun.bin" \
+  --peer python3-sabyenc "$py $work/sabyenc_decode.py $post $work/sab.bin" --check python3-sabyenc "bench_same $src $work/sab.bin" \
+  --peer python3-yenc "$py $work/yenc_decode.py $post $work/py.bin" --check python3-yenc "bench_same $src $work/py.bin" \
+  --peer uudeview "uudeview -i -o -q -p $work/uu/ $post" --check uudeview "bench_same $src $work/uu/random.bin" \
+  --cp "cp $post $work/copy" --goal-peer 0.5 --goal-mem 16
+bench_step "encode yEnc" "100 MiB" \
+  --ours kestrun "$driver encode $src $work/kestrun.ync" --check kestrun "back $work/kestrun.ync" \
+  --peer python3-sabyenc "$py $work/sabyenc_encode.py $src $work/sab.ync" --check python3-sabyenc "back $work/sab.ync" \
+  --peer python3-yenc "$py $work/yenc_encode.py $src $work/py.ync" --check python3-yenc "back $work/py.ync" \
+  --peer uuenview "uuenview -y $src > $work/uu.ync" --check uuenview "back $work/uu.ync" \
+  --cp "cp $src $work/copy" --goal-peer 1 --goal-mem 16
+rm -rf "$work"

@@ -1,26 +1,27 @@
 #!/usr/bin/env bash
-# ZIP archives: adding 2,000 files of mixed sizes (1 GiB in all) to a new archive and extracting an
-# archive of them, kestrun's ZIP layer against zip and unzip at the same level (6); listing an
-# archive of 20,000 entries into the rows. Goals: adding and extracting no slower than the peers,
-# listing under a second, peak memory the same for a quarter of the files as for all of them.
+# ZIP archives: adding 2,000 files of mixed sizes (1 GiB in all) to a new archive at level 6 and
+# extracting an archive of them, kestrun's ZIP layer against zip/unzip and 7zz on all its threads;
+# the same with a password (traditional PKWARE encryption) on a quarter of the files; listing and
+# extracting an archive of 20,000 small entries. Every archive is tested with unzip -t (and 7zz t
+# with a password) and its extracted tree compared with the files. Goals: adding at most 1.5x 7zz,
+# extracting at most 1.0x 7zz, peak memory at most 64 MiB.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-bench_install zip unzip time bc python3
+bench_install zip unzip 7zip python3
+bench_built
 
-work="$BENCH_OUT/zip"
+export work="$BENCH_OUT/zip"
 mkdir -p "$work"
-driver="$work/zip_driver"
-g++ -O2 -std=c++20 -fPIC -DQT_NO_KEYWORDS -I"$BENCH_ROOT/app" -I"$BENCH_ROOT/lib" \
-  "$BENCH_ROOT/bench/zip_driver.cpp" "$BENCH_BUILD/app/libkestrun_core.a" \
-  $(pkg-config --cflags --libs Qt6Widgets libzip zlib) -ldl -o "$driver"
+driver="$BENCH_BIN/zip_driver"
+threads=$(nproc)
 
 # The files, made once: a third random, a third Base64 text, a third repetitive log text;
 # sizes spread from 1 KiB to about 6 MiB, 1 GiB in all.
-src="$work/files"
-if [ ! -f "$src/.done" ]; then
-  rm -rf "$src"
-  mkdir -p "$src"
-  python3 - "$src" <<'EOF'
+export src="$work/files"
+if [ ! -f "$work/files.done" ]; then
+  rm -rf "$src" "$work/quarter"
+  mkdir -p "$src" "$work/quarter"
+  "$BENCH_PY" - "$src" <<'EOF'
 import os, sys, base64, random
 dst = sys.argv[1]
 rnd = random.Random(2004)
@@ -44,49 +45,92 @@ for i, size in enumerate(sizes):
     name = 'file%04d.%s' % (i, ('bin', 'b64', 'log')[kind])
     with open(os.path.join(dst, name), 'wb') as f:
         f.write(data)
-    names.append(os.path.join(dst, name))
+    names.append(name)
 with open(os.path.join(dst, '..', 'all.lst'), 'w') as f:
-    f.write('\n'.join(names) + '\n')
+    f.write(''.join(os.path.join(dst, n) + '\n' for n in names))
 with open(os.path.join(dst, '..', 'quarter.lst'), 'w') as f:
-    f.write('\n'.join(names[:500]) + '\n')
+    f.write(''.join(os.path.join(dst, '..', 'quarter', n) + '\n' for n in names[:500]))
+for n in names[:500]:
+    os.link(os.path.join(dst, n), os.path.join(dst, '..', 'quarter', n))
 EOF
-  touch "$src/.done"
-fi
-mapfile -t files < "$work/all.lst"
-cat "${files[@]}" > /dev/null
-
-echo "adding 2,000 files (1 GiB) to a new archive, level 6"
-rm -f "$work/ours.zip" "$work/peer.zip" "$work/quarter.zip"
-measure add kestrun "$driver" add "$work/ours.zip" "$work/all.lst"
-measure add "zip -6" zip -q -6 -j "$work/peer.zip" "${files[@]}"
-bench_ratio add kestrun "zip -6"
-printf "  archive sizes: kestrun %s, zip %s bytes\n" "$(stat -c %s "$work/ours.zip")" "$(stat -c %s "$work/peer.zip")"
-
-echo "extracting the archive zip made"
-rm -rf "$work/x-ours" "$work/x-peer"
-mkdir -p "$work/x-ours" "$work/x-peer"
-measure extract kestrun "$driver" extract "$work/peer.zip" "$work/x-ours"
-measure extract unzip unzip -q -o "$work/peer.zip" -d "$work/x-peer"
-bench_ratio extract kestrun unzip
-diff -rq "$work/x-ours" "$src" --exclude=.done >/dev/null && echo "  kestrun's copies are identical"
-
-echo "memory as archives grow (kestrun, a quarter of the files against all of them)"
-rm -rf "$work/x-quarter"
-mkdir -p "$work/x-quarter"
-measure memory "add 500 files" "$driver" add "$work/quarter.zip" "$work/quarter.lst"
-measure memory "extract 500 files" "$driver" extract "$work/quarter.zip" "$work/x-quarter"
-printf "  peak: add %s -> %s MiB, extract %s -> %s MiB\n" \
-  "$(echo "${BENCH_MEM["memory|add 500 files"]}/1024" | bc)" "$(echo "${BENCH_MEM["add|kestrun"]}/1024" | bc)" \
-  "$(echo "${BENCH_MEM["memory|extract 500 files"]}/1024" | bc)" "$(echo "${BENCH_MEM["extract|kestrun"]}/1024" | bc)"
-rm -rf "$work/x-ours" "$work/x-peer" "$work/x-quarter"
-
-echo "listing 20,000 entries into the rows"
-big="$work/entries20000.zip"
-[ -f "$big" ] || python3 - "$big" <<'EOF'
-import sys, zipfile
+  mkdir -p "$work/entries20000"
+  "$BENCH_PY" - "$work/entries20000.zip" "$work/entries20000" <<'EOF'
+import os, sys, zipfile
 with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
     for i in range(20000):
-        z.writestr('folder%02d/entry number %05d.txt' % (i % 50, i), 'entry %d\n' % i * (i % 7 + 1))
+        name, data = 'entry number %05d.txt' % i, ('entry %d\n' % i * (i % 7 + 1)).encode()
+        z.writestr(name, data)
+        with open(os.path.join(sys.argv[2], name), 'wb') as f:
+            f.write(data)
 EOF
-measure list kestrun "$driver" list "$big"
-"$driver" list "$big" | sed 's/^/  /'
+  touch "$work/files.done"
+fi
+cat "$src"/* "$work/quarter"/* "$work/entries20000.zip" > /dev/null
+
+# check_archive ARCHIVE TREE [PASSWORD]: unzip -t (and 7zz t) pass; after the warm-up run the
+# archive is also extracted by unzip and its tree compared with TREE. Removes the archive.
+check_archive() {
+  local a=$1 tree=$2 pw=${3:-} r=0
+  if [ -n "$pw" ]; then
+    unzip -tq -P "$pw" "$a" >/dev/null || { echo "unzip -t fails on $a"; r=1; }
+    7zz t -p"$pw" "$a" >/dev/null || { echo "7zz t fails on $a"; r=1; }
+  else
+    unzip -tq "$a" >/dev/null || { echo "unzip -t fails on $a"; r=1; }
+  fi
+  if [ "$r" = 0 ] && [ "${BENCH_RUN:-0}" = 0 ]; then
+    rm -rf "$work/check"; mkdir -p "$work/check"
+    unzip -q ${pw:+-P "$pw"} "$a" -d "$work/check" && diff -rq "$work/check" "$tree" >/dev/null \
+      || { echo "the tree unzip extracts from $a differs"; r=1; }
+    rm -rf "$work/check"
+  fi
+  rm -f "$a"
+  return $r
+}
+# check_tree DIR TREE: DIR holds the files of TREE; DIR is emptied for the next run.
+check_tree() {
+  local r=0
+  diff -rq "$1" "$2" >/dev/null || { echo "$1 differs from $2"; r=1; }
+  rm -rf "$1"; mkdir -p "$1"
+  return $r
+}
+export -f check_archive check_tree
+
+add_step() { # add_step LABEL SIZE LIST TREE [PASSWORD]
+  local label=$1 size=$2 list=$3 tree=$4 pw=${5:-}
+  export ZIP_PASSWORD=$pw
+  bench_step "$label" "$size" \
+    --ours kestrun "$driver add $work/ours.zip $list" --check kestrun "check_archive $work/ours.zip $tree $pw" \
+    --peer "zip -6" "cd $tree && zip -q -r -6 ${pw:+-P $pw} $work/zip.zip ." --check "zip -6" "check_archive $work/zip.zip $tree $pw" \
+    --peer "7zz -mmt$threads" "cd $tree && 7zz a -bd -tzip -mx=6 -mmt=$threads ${pw:+-p$pw -mem=ZipCrypto} $work/7zz.zip ." \
+    --check "7zz -mmt$threads" "check_archive $work/7zz.zip $tree $pw" \
+    --cp "cp -r $tree $work/copy" --check cp "rm -rf $work/copy" --goal-peer 1.5 --goal-mem 64
+  unset ZIP_PASSWORD
+}
+extract_step() { # extract_step LABEL SIZE ARCHIVE TREE [PASSWORD]
+  local label=$1 size=$2 a=$3 tree=$4 pw=${5:-}
+  export ZIP_PASSWORD=$pw
+  rm -rf "$work"/x-*; mkdir -p "$work/x-ours" "$work/x-unzip" "$work/x-7zz"
+  bench_step "$label" "$size" \
+    --ours kestrun "$driver extract $a $work/x-ours" --check kestrun "check_tree $work/x-ours $tree" \
+    --peer unzip "unzip -q -o ${pw:+-P $pw} $a -d $work/x-unzip" --check unzip "check_tree $work/x-unzip $tree" \
+    --peer "7zz -mmt$threads" "7zz x -bd -y -mmt=$threads ${pw:+-p$pw} -o$work/x-7zz $a" \
+    --check "7zz -mmt$threads" "check_tree $work/x-7zz $tree" \
+    --cp "cp -r $tree $work/copy" --check cp "rm -rf $work/copy" --goal-peer 1.0 --goal-mem 64
+  rm -rf "$work"/x-*
+  unset ZIP_PASSWORD
+}
+
+add_step "zip add 2,000 files" "1 GiB" "$work/all.lst" "$src"
+# The archive to extract is zip's; the password one is kestrun's, which the peers must read.
+(cd "$src" && zip -q -r -6 "$work/peer.zip" .)
+extract_step "zip extract 2,000" "1 GiB" "$work/peer.zip" "$src"
+rm -f "$work/peer.zip"
+add_step "zip add 500, password" "256 MiB" "$work/quarter.lst" "$work/quarter" secret
+ZIP_PASSWORD=secret "$driver" add "$work/pw.zip" "$work/quarter.lst"
+extract_step "zip extract 500, password" "256 MiB" "$work/pw.zip" "$work/quarter" secret
+rm -f "$work/pw.zip"
+extract_step "zip extract 20,000 entries" "3 MiB" "$work/entries20000.zip" "$work/entries20000"
+bench_step "zip list 20,000 entries" "3 MiB" \
+  --ours kestrun "$driver list $work/entries20000.zip" \
+  --peer "unzip -l" "unzip -l $work/entries20000.zip" \
+  --peer "7zz l" "7zz l $work/entries20000.zip" --goal-mem 64

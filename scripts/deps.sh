@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config qt6-base-dev libzip-dev zlib1g-dev libssl-dev libgl-dev
           fonts-dejavu-core xdg-utils)
 if [ "${1:-run}" = test ]; then
-  packages+=(libgtest-dev libgmock-dev xvfb xauth x11-utils clang libclang-rt-14-dev
-             sharutils uudeview macutils python3-yenc unzip zip 7zip)
+  packages+=(libgtest-dev libgmock-dev xvfb xauth x11-utils libxcb1-dev clang libclang-rt-14-dev
+             sharutils uudeview macutils python3-yenc python3-sabyenc unzip zip 7zip)
 fi
 
 missing=()
