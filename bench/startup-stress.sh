@@ -5,6 +5,9 @@
 # (default 10). STRESS_BUILD names the build folder (default build-asan: the sanitizers report an
 # abort with its stack); STRESS_LOAD=1 runs the test suite beside it over and over. A start that
 # ends before its window is mapped leaves its error output in bench/out/startup-stress/.
+# STRESS_XVFB names the server's arguments (default "-screen 0 1024x768x24 -noreset"); without
+# -noreset the server resets whenever its last client goes and drops a client that connects
+# meanwhile ("Connection reset by peer"; the program aborts in Qt before mapping its window).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -45,7 +48,7 @@ export UBSAN_OPTIONS="print_stacktrace=1"
 export MAP_WAIT="$BENCH_BIN/map_wait" KESTRUN="$build/bin/kestrun" OUT="$out"
 for ((first = 0; first < starts; first += per)); do
   n=$(( starts - first < per ? starts - first : per ))
-  xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24" "$BENCH_ROOT/bench/startup-stress.sh" --display "$first" "$n" \
+  xvfb-run -a -n $((100 + RANDOM % 800)) -s "${STRESS_XVFB:--screen 0 1024x768x24 -noreset}" "$BENCH_ROOT/bench/startup-stress.sh" --display "$first" "$n" \
     2>> "$out/xvfb.log" || echo "display for starts $first.. failed: $(tail -n 2 "$out/xvfb.log" | tr '\n' ' ')"
 done
 mapped=$(wc -l < "$out/mapped.txt" 2>/dev/null || echo 0)

@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib.sh"
 bench_install xvfb xauth
 bench_built
 if [ -z "${BENCH_UNDER_XVFB:-}" ]; then
-  exec env BENCH_UNDER_XVFB=1 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24" "$0" "$@"
+  exec env BENCH_UNDER_XVFB=1 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
 fi
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT

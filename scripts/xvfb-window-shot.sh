@@ -5,7 +5,9 @@
 set -euo pipefail
 if [ -z "${KESTRUN_UNDER_XVFB:-}" ]; then
   # Start the display search at a random number, so that runs side by side rarely pick the same one.
-  exec env KESTRUN_UNDER_XVFB=1 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24" "$0" "$@"
+  # Without -noreset the server resets each time its last client goes (here each xwininfo below),
+  # and drops a program that connects meanwhile: Qt then aborts before any window is shown.
+  exec env KESTRUN_UNDER_XVFB=1 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
 fi
 kestrun=$1 shot=$2 out=$3
 shift 3
