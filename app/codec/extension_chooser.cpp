@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <algorithm>
 
 using platform::placeTwips;
 
@@ -61,6 +62,9 @@ void AskForMissingExtension(const QString &hint) {
   w->Label3->setText(hint);
   w->setWindowTitle(QStringLiteral("File name not found"));
   w->Frame1->show();
+  // The frame covers the window.
+  platform::resizeTwips(w, std::max(3390, 60 + platform::widthTwips(w->Frame1) + 195),
+                        std::max(3450, 120 + platform::heightTwips(w->Frame1) + 75));
   w->show();
 }
 
@@ -87,7 +91,10 @@ bool Form4::isLoaded() { return !theForm().isNull(); }
 Form4::Form4(QWidget *parent) : QWidget(parent) {
   resize(platform::twipsToPixels(3390), platform::twipsToPixels(3450));
   Frame1 = new QFrame(this);
-  placeTwips(Frame1, 60, 120, 3135, 3255);
+  // The desktop's sans needs eight lines of Label1 at a wider label: the controls below it sit
+  // lower by Drop, and the frame is taller by as much.
+  constexpr int Drop = 240;
+  placeTwips(Frame1, 60, 120, 3135, 3255 + Drop);
   Label1 = new QLabel(QStringLiteral(
                           "There was no extension found on this file. This file appears to be an encoded file without a "
                           "header to name the file nor does the file name provide a clue as to what to call it. Click "
@@ -95,12 +102,12 @@ Form4::Form4(QWidget *parent) : QWidget(parent) {
                       Frame1);
   Label1->setWordWrap(true);
   Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  placeTwips(Label1, 120, 240, 2775, 1455);
+  placeTwips(Label1, 120, 240, 3000, 1455 + Drop);
   Label3 = new QLabel(Frame1);
   QPalette blue = Label3->palette();
   blue.setColor(QPalette::WindowText, platform::colorFromBgr(0x00FF0000));
   Label3->setPalette(blue);
-  placeTwips(Label3, 120, 1680, 2655, 255);
+  placeTwips(Label3, 120, 1680 + Drop, 2655, 255);
   const struct {
     int index;
     const char *caption;
@@ -109,16 +116,16 @@ Form4::Form4(QWidget *parent) : QWidget(parent) {
                  {2, ".gif", 240, 2280, 855}, {3, ".doc", 240, 2640, 735}};
   for (const auto &o : options) {
     Option1[o.index] = new QRadioButton(QString::fromLatin1(o.caption), Frame1);
-    placeTwips(Option1[o.index], o.left, o.top, o.width, 255);
+    placeTwips(Option1[o.index], o.left, o.top + Drop, o.width, 255);
   }
   Label2 = new QLabel(QStringLiteral("or type your own"), Frame1);
-  placeTwips(Label2, 1560, 2280, 1335, 255);
+  placeTwips(Label2, 1440, 2280 + Drop, 1575, 255);
   Text1 = new QLineEdit(Frame1);
-  placeTwips(Text1, 1800, 2520, 975, 285);
+  placeTwips(Text1, 1800, 2520 + Drop, 975, 285);
   Command3 = new QPushButton(QStringLiteral("OK"), Frame1);
-  placeTwips(Command3, 480, 2940, 855, 200);
+  placeTwips(Command3, 480, 2940 + Drop, 855, 255);
   Command4 = new QPushButton(QStringLiteral("Cancel"), Frame1);
-  placeTwips(Command4, 1680, 2940, 975, 195);
+  placeTwips(Command4, 1680, 2940 + Drop, 975, 255);
   Frame1->hide();
 
   connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });

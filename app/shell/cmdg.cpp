@@ -83,7 +83,8 @@ cmdg::cmdg(QWidget *parent) : QWidget(parent) {
   List9 = new QListWidget(this);
   placeTwips(List9, 120, 600, 4560, 3600);
   Label5 = new QLabel("Click on a directory on the list to change it instantly", this);
-  placeTwips(Label5, 120, 4260, 4560, 255);
+  Label5->setWordWrap(true);
+  placeTwips(Label5, 120, 4260, 4560, 450);
   Option3 = new QRadioButton("Clear recent directories list", this);
   placeTwips(Option3, 120, 4740, 3000, 315);
   Option3->setEnabled(false);
@@ -135,13 +136,13 @@ cmdg::cmdg(QWidget *parent) : QWidget(parent) {
   paintBackground(Picture1, 0x00E0E0E0);
   Picture1Title = new QLabel("Short cuts to the most common favorite download directories", Picture1);
   Picture1Title->setWordWrap(true);
-  placeTwips(Picture1Title, 60, 60, 2175, 600);
+  placeTwips(Picture1Title, 60, 60, 2175, 660);
   List5 = new QListWidget(Picture1);
   placeTwips(List5, 60, 720, 2175, 3300);
   List6 = new QListWidget(Picture1);
   List6->hide();
   Label3 = new PressLabel("Add a new favorite directory", Picture1);
-  placeTwips(Label3, 60, 4140, 2175, 375);
+  placeTwips(Label3, 60, 4140, 2175, 420);
   Label3->setWordWrap(true);
   QFont linkFont = Label3->font();
   linkFont.setUnderline(true);

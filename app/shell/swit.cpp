@@ -270,14 +270,16 @@ void swit::buildControls() {
   placeTwips(Picture2, 360, 360, 3330, 1935);
   List3 = new QListWidget(Picture2);
   placeTwips(List3, 180, 120, 2895, 645);
+  // The desktop's sans needs three lines for the hint: the label is taller and the buttons sit
+  // lower, all inside the panel.
   Label16 = label(Picture2, "You can double click on a file above to run/load it or click below to end.", 180, 840, 2775,
-                  375, Qt::AlignHCenter | Qt::AlignTop);
+                  585, Qt::AlignHCenter | Qt::AlignTop);
   Label16->setWordWrap(true);
-  Command6 = button(Picture2, "Help", 120, 1320, 855, 255);
-  Command5 = button(Picture2, "Rename", 960, 1320, 1335, 255);
-  Command4 = button(Picture2, "Exit", 2280, 1320, 855, 255);
-  Command7 = button(Picture2, "Erase file", 120, 1560, 1215, 255);
-  Command8 = button(Picture2, "Virus check file", 1320, 1560, 1815, 255);
+  Command6 = button(Picture2, "Help", 120, 1425, 855, 255);
+  Command5 = button(Picture2, "Rename", 960, 1425, 1335, 255);
+  Command4 = button(Picture2, "Exit", 2280, 1425, 855, 255);
+  Command7 = button(Picture2, "Erase file", 120, 1665, 1215, 255);
+  Command8 = button(Picture2, "Virus check file", 1320, 1665, 1815, 255);
   Picture2->hide();
 
   // Create panel.

@@ -2,6 +2,7 @@
 #include "viewer/savpic.h"
 
 #include "platform/units.h"
+#include "testsupport/readable_text.h"
 
 #include <QDir>
 #include <QFrame>
@@ -11,14 +12,6 @@
 using namespace viewer;
 
 namespace {
-
-// Every label's text fits its width at the window's font.
-void expectTextsFit(QWidget *w) {
-  for (QLabel *l : w->findChildren<QLabel *>()) {
-    if (l->text().isEmpty() || l->wordWrap()) continue;
-    EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << l->text().toStdString();
-  }
-}
 
 void savePicture(QWidget *w, const QString &name) {
   w->grab().save(QDir(KESTRUN_BINARY_DIR).filePath(name));
@@ -70,7 +63,7 @@ TEST(ProgressPanel, ShowsBothBarsAndUpdatesThem) {
   EXPECT_EQ(w->Label5->text(), "25%");
   SetOverallProgress(0.0 / 0.0); // a fraction that cannot be computed leaves the bar as it was
   EXPECT_EQ(w->Label2->text(), "50%");
-  expectTextsFit(w);
+  EXPECT_TRUE(testing_support::textsFit(w));
   savePicture(w, "savpic-progress.png");
   CloseProgressPanel();
   EXPECT_FALSE(SavPic::loaded());
