@@ -1,0 +1,202 @@
+#include "codec/multipart_merge.h"
+
+#include "codec/text_stream.h"
+#include "codec/yenc.h"
+#include "platform/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <map>
+#include <memory>
+
+namespace codec {
+
+namespace {
+
+constexpr qint64 Block = 1 << 20;
+
+QString inFolder(const QString &folder, const QString &name) { return QDir(folder).filePath(name); }
+
+// The scratch file beside "merged.txt"; once complete it takes its place.
+class MergeTarget {
+public:
+  explicit MergeTarget(const QString &folder)
+      : folder_(folder), scratch_(platform::createScratchFile(folder, QStringLiteral("merged.tmp"))) {}
+  ~MergeTarget() {
+    if (!scratch_.isEmpty()) QFile::remove(scratch_);
+  }
+  const QString &path() const { return scratch_; }
+  // Puts the scratch file in place of "merged.txt"; false (and the scratch file gone) on failure.
+  bool commit(bool complete) {
+    if (scratch_.isEmpty() || !complete) return false;
+    if (!platform::replaceFile(scratch_, inFolder(folder_, mergedFileName()))) return false;
+    scratch_.clear();
+    return true;
+  }
+
+private:
+  QString folder_, scratch_;
+};
+
+void report(const std::function<void(double)> &f, double value) {
+  if (f) f(value);
+}
+
+// Copies in from its current place to its end, or up to a "=" followed by "yend" when stopAtEnd.
+// False when a read or a write failed.
+bool copyPart(QFile &in, QFile &out, bool stopAtEnd, const MergeProgress &progress) {
+  const qint64 length = std::max<qint64>(in.size(), 1);
+  std::unique_ptr<char[]> buf(new char[Block + 8]);
+  qint64 held = 0; // bytes kept from the last block, where "=yend" may begin
+  for (;;) {
+    const qint64 got = in.read(buf.get() + held, Block);
+    if (got < 0) return false;
+    const qint64 have = held + got;
+    const bool atEnd = got == 0;
+    report(progress.file, double(in.pos()) / double(length));
+    if (stopAtEnd) {
+      const std::string_view text(buf.get(), size_t(have));
+      const size_t at = text.find("=yend");
+      if (at != std::string_view::npos) return out.write(buf.get(), qint64(at)) == qint64(at);
+    }
+    const qint64 keep = atEnd || !stopAtEnd ? 0 : std::min<qint64>(have, 4);
+    if (out.write(buf.get(), have - keep) != have - keep) return false;
+    if (atEnd) return true;
+    std::memmove(buf.get(), buf.get() + have - keep, size_t(keep));
+    held = keep;
+  }
+}
+
+} // namespace
+
+QString mergedFileName() { return QStringLiteral("merged.txt"); }
+
+bool isMergedFileName(const QString &name) { return name.compare(mergedFileName(), Qt::CaseInsensitive) == 0; }
+
+MergeOutcome mergeTextParts(const QString &folder, const QStringList &names, const MergeProgress &progress) {
+  MergeOutcome outcome;
+  if (std::any_of(names.begin(), names.end(), isMergedFileName)) return outcome;
+  MergeTarget target(folder);
+  if (target.path().isEmpty()) return outcome;
+  LineWriter out(target.path());
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    TextReader in(inFolder(folder, names[i]));
+    if (!in.isOpen()) outcome.unreadable << names[i];
+    while (auto piece = in.readLinePiece()) out.write(*piece);
+    report(progress.overall, double(i + 1) / double(names.size()));
+  }
+  const bool complete = out.close() && outcome.unreadable.size() < names.size();
+  outcome.written = target.commit(complete);
+  outcome.size = outcome.written ? QFileInfo(inFolder(folder, mergedFileName())).size() : 0;
+  return outcome;
+}
+
+MergeOutcome mergeYencParts(const QString &folder, const QStringList &names, const MergeProgress &progress) {
+  MergeOutcome outcome;
+  if (std::any_of(names.begin(), names.end(), isMergedFileName)) return outcome;
+  MergeTarget target(folder);
+  QFile out(target.path());
+  if (target.path().isEmpty() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    return outcome;
+  bool ok = true;
+  for (qsizetype i = 0; i < names.size() && ok; ++i) {
+    const QString path = inFolder(folder, names[i]);
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+      outcome.unreadable << names[i];
+      continue;
+    }
+    const bool last = i == names.size() - 1;
+    if (i > 0) {
+      const yenc::Header h = yenc::measureHeaderOfFile(QFile::encodeName(path).toStdString());
+      if (!h.found || !in.seek(qint64(h.dataOffset))) continue; // no header: nothing of it is data
+    }
+    ok = copyPart(in, out, !last, progress);
+    report(progress.overall, double(i + 1) / double(names.size()));
+  }
+  out.close();
+  const bool complete = ok && out.error() == QFileDevice::NoError && outcome.unreadable.size() < names.size();
+  outcome.written = target.commit(complete);
+  outcome.size = outcome.written ? QFileInfo(inFolder(folder, mergedFileName())).size() : 0;
+  return outcome;
+}
+
+std::optional<long long> yencField(std::string_view line, std::string_view name) {
+  const std::string key = " " + std::string(name) + "=";
+  const size_t nameField = line.find(" name=");
+  const size_t at = line.find(key);
+  if (at == std::string_view::npos || (nameField != std::string_view::npos && at > nameField)) return std::nullopt;
+  size_t p = at + key.size();
+  long long value = 0;
+  size_t digits = 0;
+  for (; p < line.size() && line[p] >= '0' && line[p] <= '9' && digits < 18; ++p, ++digits)
+    value = value * 10 + (line[p] - '0');
+  if (digits == 0) return std::nullopt;
+  return value;
+}
+
+YencPartLabel readYencPartLabel(const QString &path) {
+  YencPartLabel label;
+  TextReader in(path);
+  std::string previous;
+  while (auto line = in.readLine()) {
+    std::string head(line->substr(0, 10));
+    for (char &c : head) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (line->size() > 10 && head == "=ypart beg") {
+      label.multipart = previous.rfind("=ybegin", 0) == 0;
+      if (label.multipart) {
+        label.part = yencField(previous, "part");
+        label.total = yencField(previous, "total");
+      }
+      return label;
+    }
+    previous.assign(line->substr(0, 4096));
+  }
+  return label;
+}
+
+YencMergePlan planYencMerge(const QStringList &names, const std::vector<YencPartLabel> &labels) {
+  YencMergePlan plan;
+  long long total = 0, highest = 0;
+  for (const YencPartLabel &l : labels) {
+    total = std::max(total, l.total.value_or(0));
+    highest = std::max(highest, l.part.value_or(0));
+  }
+  const bool totalGiven = total > 0;
+  if (!totalGiven) total = std::max<long long>(highest, names.size());
+  std::map<long long, QString> byNumber;
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    const long long n = labels[size_t(i)].part.value_or(0);
+    const QString shown = names[i] + " (part " + QString::number(n) + ")";
+    if (n < 1 || (totalGiven && n > total)) plan.outOfRange << shown;
+    else if (byNumber.count(n)) plan.repeated << shown;
+    else byNumber[n] = names[i];
+  }
+  for (long long k = 1; k <= total && plan.missing.size() < 1000; ++k)
+    if (!byNumber.count(k)) plan.missing << k;
+  for (const auto &[n, name] : byNumber) plan.order << name;
+  return plan;
+}
+
+QString yencPlanQuestion(const YencMergePlan &plan) {
+  if (plan.whole()) return QString();
+  QString text;
+  if (!plan.missing.isEmpty()) {
+    QStringList numbers;
+    for (long long n : plan.missing) numbers << QString::number(n);
+    text += (plan.missing.size() == 1 ? "Part " : "Parts ") + numbers.join(", ") +
+            (plan.missing.size() == 1 ? " is" : " are") + " missing from the chosen files. ";
+  }
+  if (!plan.repeated.isEmpty())
+    text += "These files repeat a part number and are left out: " + plan.repeated.join(", ") + ". ";
+  if (!plan.outOfRange.isEmpty())
+    text += "These files carry a part number outside the post's parts and are left out: " +
+            plan.outOfRange.join(", ") + ". ";
+  return text + "The merged file would not be whole. Merge the parts there are anyway?";
+}
+
+} // namespace codec
