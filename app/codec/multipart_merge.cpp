@@ -21,27 +21,6 @@ constexpr qint64 Block = 1 << 20;
 
 QString inFolder(const QString &folder, const QString &name) { return QDir(folder).filePath(name); }
 
-// The scratch file beside "merged.txt"; once complete it takes its place.
-class MergeTarget {
-public:
-  explicit MergeTarget(const QString &folder)
-      : folder_(folder), scratch_(platform::createScratchFile(folder, QStringLiteral("merged.tmp"))) {}
-  ~MergeTarget() {
-    if (!scratch_.isEmpty()) QFile::remove(scratch_);
-  }
-  const QString &path() const { return scratch_; }
-  // Puts the scratch file in place of "merged.txt"; false (and the scratch file gone) on failure.
-  bool commit(bool complete) {
-    if (scratch_.isEmpty() || !complete) return false;
-    if (!platform::replaceFile(scratch_, inFolder(folder_, mergedFileName()))) return false;
-    scratch_.clear();
-    return true;
-  }
-
-private:
-  QString folder_, scratch_;
-};
-
 void report(const std::function<void(double)> &f, double value) {
   if (f) f(value);
 }
@@ -71,43 +50,14 @@ bool copyPart(QFile &in, QFile &out, bool stopAtEnd, const MergeProgress &progre
   }
 }
 
-} // namespace
-
-QString mergedFileName() { return QStringLiteral("merged.txt"); }
-
-bool isMergedFileName(const QString &name) { return name.compare(mergedFileName(), Qt::CaseInsensitive) == 0; }
-
-MergeOutcome mergeTextParts(const QString &folder, const QStringList &names, const MergeProgress &progress) {
-  MergeOutcome outcome;
-  if (std::any_of(names.begin(), names.end(), isMergedFileName)) return outcome;
-  MergeTarget target(folder);
-  if (target.path().isEmpty()) return outcome;
-  LineWriter out(target.path());
-  for (qsizetype i = 0; i < names.size(); ++i) {
-    TextReader in(inFolder(folder, names[i]));
-    if (!in.isOpen()) outcome.unreadable << names[i];
-    while (auto piece = in.readLinePiece()) out.write(*piece);
-    report(progress.overall, double(i + 1) / double(names.size()));
-  }
-  const bool complete = out.close() && outcome.unreadable.size() < names.size();
-  outcome.written = target.commit(complete);
-  outcome.size = outcome.written ? QFileInfo(inFolder(folder, mergedFileName())).size() : 0;
-  return outcome;
-}
-
-MergeOutcome mergeYencParts(const QString &folder, const QStringList &names, const MergeProgress &progress) {
-  MergeOutcome outcome;
-  if (std::any_of(names.begin(), names.end(), isMergedFileName)) return outcome;
-  MergeTarget target(folder);
-  QFile out(target.path());
-  if (target.path().isEmpty() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-    return outcome;
+bool copyParts(const QString &folder, const QStringList &names, QFile &out, const MergeProgress &progress,
+               QStringList &unreadable) {
   bool ok = true;
   for (qsizetype i = 0; i < names.size() && ok; ++i) {
     const QString path = inFolder(folder, names[i]);
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-      outcome.unreadable << names[i];
+      unreadable << names[i];
       continue;
     }
     const bool last = i == names.size() - 1;
@@ -118,12 +68,45 @@ MergeOutcome mergeYencParts(const QString &folder, const QStringList &names, con
     ok = copyPart(in, out, !last, progress);
     report(progress.overall, double(i + 1) / double(names.size()));
   }
-  out.close();
-  const bool complete = ok && out.error() == QFileDevice::NoError && outcome.unreadable.size() < names.size();
-  outcome.written = target.commit(complete);
+  return ok;
+}
+} // namespace
+
+QString mergedFileName() { return QStringLiteral("merged.txt"); }
+
+bool isMergedFileName(const QString &name) { return name.compare(mergedFileName(), Qt::CaseInsensitive) == 0; }
+
+MergeOutcome mergeTextParts(const QString &folder, const QStringList &names, const MergeProgress &progress) {
+  MergeOutcome outcome;
+  if (std::any_of(names.begin(), names.end(), isMergedFileName)) return outcome;
+  outcome.written = platform::replaceThroughScratch(inFolder(folder, mergedFileName()), [&](const QString &scratch) {
+    LineWriter out(scratch);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+      TextReader in(inFolder(folder, names[i]));
+      if (!in.isOpen()) outcome.unreadable << names[i];
+      while (auto piece = in.readLinePiece()) out.write(*piece);
+      report(progress.overall, double(i + 1) / double(names.size()));
+    }
+    return out.close() && outcome.unreadable.size() < names.size();
+  });
   outcome.size = outcome.written ? QFileInfo(inFolder(folder, mergedFileName())).size() : 0;
   return outcome;
 }
+
+MergeOutcome mergeYencParts(const QString &folder, const QStringList &names, const MergeProgress &progress) {
+  MergeOutcome outcome;
+  if (std::any_of(names.begin(), names.end(), isMergedFileName)) return outcome;
+  outcome.written = platform::replaceThroughScratch(inFolder(folder, mergedFileName()), [&](const QString &scratch) {
+    QFile out(scratch);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) return false;
+    const bool ok = copyParts(folder, names, out, progress, outcome.unreadable);
+    out.close();
+    return ok && out.error() == QFileDevice::NoError && outcome.unreadable.size() < names.size();
+  });
+  outcome.size = outcome.written ? QFileInfo(inFolder(folder, mergedFileName())).size() : 0;
+  return outcome;
+}
+
 
 std::optional<long long> yencField(std::string_view line, std::string_view name) {
   const std::string key = " " + std::string(name) + "=";

@@ -1,14 +1,85 @@
-// The trouble-decoding guide, opened when a file does not decode.
+// The trouble-decoding guide Form3, opened when a file does not decode. It works on the file of
+// the last decode (EncodedFilePath): it starts the quoted-printable program or the text editor on
+// it, teaches how to cut the lines above a MIME header, and offers two repairs that write
+// "new.mim" beside it.
 #pragma once
+
+#include <QMainWindow>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
 
 namespace codec {
 
-// Shows the guide modeless.
+// Loads the guide (once) and shows it modeless.
 void ShowTroubleGuide();
 
 } // namespace codec
 
-namespace codec {
-// Openings of the guide while it is a stand-in (tests read it).
-extern int TroubleGuideOpenings;
-} // namespace codec
+class Form3 : public QMainWindow {
+  Q_OBJECT
+public:
+  // The loaded window, or nullptr; instance() loads it once.
+  static Form3 *loaded();
+  static Form3 *instance();
+  explicit Form3(QWidget *parent = nullptr);
+
+  void Form_Load();
+  void Command1_Click(); // Cancel
+  void Option1_Click();  // the quoted-printable program
+  void Option2_Click();  // the text editor
+  void Option3_Click();  // the tutorial
+  void option5_Click();  // the reformatting options
+  void ope_Click();
+  void sav_Click();
+  void sava_Click();
+  void prnt_Click();
+  void edd_Click();
+  void Option6_Click();
+  void Option7_Click();
+  void Option8_Click();
+  void Option9_Click();
+  void Option10_Click();
+  void refom();    // the "<BR>" repair
+  void otherfom(); // the header repair
+
+  // Main face.
+  QWidget *Face = nullptr;         // the window's own face, under the frames
+  QLabel *Label1 = nullptr;        // the edition's trouble text
+  QRadioButton *Option1 = nullptr; // quoted-printable check
+  QRadioButton *Option3 = nullptr; // how to tell and edit
+  QRadioButton *Option2 = nullptr; // text editor
+  QRadioButton *option5 = nullptr; // other options, after the text editor
+  QPushButton *Command1 = nullptr; // Cancel
+  QRadioButton *Option4 = nullptr; // never seen: selecting it clears the others
+
+  // Tutorial frame.
+  QFrame *Frame1 = nullptr;
+  QLabel *Label2[2] = {};          // 0: tutorial, 1: reformatting
+  QLabel *Label3[2] = {};
+  QLabel *Label4[2] = {};
+  QLabel *Label5[1] = {};          // the bold "above" in Label4(0)
+  QPlainTextEdit *Text1 = nullptr; // the sample message
+  QMenu *fil = nullptr;            // the tutorial's "&File" menu
+  QAction *ope = nullptr, *sav = nullptr, *sava = nullptr, *prnt = nullptr, *edd = nullptr;
+
+  // Reformatting frame.
+  QFrame *Frame2 = nullptr;
+  QRadioButton *Option6 = nullptr;  // boxes and weird characters
+  QRadioButton *Option7 = nullptr;  // even rows without a header
+  QRadioButton *Option8 = nullptr;  // one long line with <BR>
+  QRadioButton *Option9 = nullptr;  // none of these
+  QRadioButton *Option10 = nullptr; // Cancel
+
+private:
+  void buildMainFace();
+  void buildTutorial();
+  void buildReformatting();
+  void showTutorialMenu(bool shown);
+  void repairWith(const QString &middle, bool (*write)(const QString &, const QString &));
+};

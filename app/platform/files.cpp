@@ -53,6 +53,15 @@ QString createScratchFile(const QString &folder, const QString &name) {
   return QString();
 }
 
+bool replaceThroughScratch(const QString &target, const std::function<bool(const QString &scratch)> &write) {
+  const QFileInfo info(target);
+  const QString scratch = createScratchFile(info.absolutePath(), info.fileName() + ".part");
+  if (scratch.isEmpty()) return false;
+  if (write(scratch) && replaceFile(scratch, target)) return true;
+  QFile::remove(scratch);
+  return false;
+}
+
 bool writeFileAtomically(const QString &path, const QByteArray &bytes) {
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly)) return false;

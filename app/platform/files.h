@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace platform {
 
@@ -21,6 +22,11 @@ bool sameFile(const QString &a, const QString &b);
 // before its extension (the smallest free N from 1), so no file already there is ever written over.
 // The path made; empty when none could be made.
 QString createScratchFile(const QString &folder, const QString &name);
+
+// Writes target through a scratch file beside it: write fills the (empty) scratch file and tells
+// whether it wrote it whole; only then does the scratch file replace target. False, with the
+// scratch file gone and target as it was, when a step failed.
+bool replaceThroughScratch(const QString &target, const std::function<bool(const QString &scratch)> &write);
 
 // Writes bytes to a scratch file beside path and replaces path with it.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes);

@@ -21,6 +21,14 @@ using platform::Answer;
 
 namespace {
 
+// Whether the guide is open; closes it, so the next look starts afresh.
+bool takeGuide() {
+  Form3 *g = Form3::loaded();
+  const bool shown = g && g->isVisible();
+  delete g;
+  return shown;
+}
+
 class Panel : public MailFolderTest {
 protected:
   void SetUp() override {
@@ -295,14 +303,14 @@ TEST_F(Panel, DeletingAWarnedFileEndsTheProgram) {
 TEST_F(Panel, AnEmptyFileOpensTheGuide) {
   home.write("home/.local/share/kestrun 2004/viri.dat", "=");
   decodedFile("empty.txt", "");
-  const int before = codec::TroubleGuideOpenings;
+  takeGuide();
   script.expect("based on its file size.")
       .expect("NEVER open")
       .expect("Would you like this file", Answer::No)
       .expect("quit now", Answer::No)
       .expect("     This file was not decoded properly, it has a zero file size.");
   w->List3_DblClick();
-  EXPECT_EQ(codec::TroubleGuideOpenings, before + 1);
+  EXPECT_TRUE(takeGuide());
   EXPECT_TRUE(launcher.calls.empty());
 
   // A file that has gone has no size: no size item hits it, not even one that reads as -1.
@@ -310,7 +318,7 @@ TEST_F(Panel, AnEmptyFileOpensTheGuide) {
   QFile::remove(inMail("empty.txt"));
   script.expect("     This file was not decoded properly, it has a zero file size.");
   w->List3_DblClick();
-  EXPECT_EQ(codec::TroubleGuideOpenings, before + 2);
+  EXPECT_TRUE(takeGuide());
 }
 
 // Dialogs and a launcher that fail with an exception, as a failing system call could.

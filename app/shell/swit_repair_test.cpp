@@ -17,6 +17,14 @@ using platform::Answer;
 
 namespace {
 
+// Whether the guide is open; closes it, so the next look starts afresh.
+bool takeGuide() {
+  Form3 *g = Form3::loaded();
+  const bool shown = g && g->isVisible();
+  delete g;
+  return shown;
+}
+
 // A payload that begins like a JPEG or GIF picture.
 QByteArray payload(const QByteArray &start) { return start + sampleBytes(3000, unsigned(start.size())); }
 
@@ -185,7 +193,7 @@ TEST_F(Repair, BinaryJunkInFrontIsStripped) {
 TEST_F(Repair, TheThirdRepairRequestOpensTheGuide) {
   const QByteArray picture = payload("\xff\xd8\xff\xe3");
   const QByteArray damaged = namelessWithBlanks(picture);
-  const int guide = codec::TroubleGuideOpenings;
+  takeGuide();
   for (int request = 1; request <= 4; ++request) {
     SCOPED_TRACE(request);
     put("post.eml", damaged);
@@ -193,7 +201,7 @@ TEST_F(Repair, TheThirdRepairRequestOpensTheGuide) {
       if (f != "post.eml") QFile::remove(inMail(f));
     if (request != 3) script.expect("NONAME");
     decode("post.eml");
-    EXPECT_EQ(codec::TroubleGuideOpenings, guide + (request >= 3 ? 1 : 0));
+    EXPECT_EQ(takeGuide(), request == 3);
     EXPECT_EQ(files().size(), request == 3 ? 1 : 2);
   }
 }
@@ -227,10 +235,10 @@ TEST_F(Repair, UsersFilesNamedLikeScratchFilesStay) {
 
 TEST_F(Repair, NothingDecodedOpensTheGuide) {
   put("plain.txt", "Just a letter.\r\nNo attachment here.\r\n");
-  const int guide = codec::TroubleGuideOpenings;
+  takeGuide();
   w->Picture2->show();
   decode("plain.txt");
-  EXPECT_EQ(codec::TroubleGuideOpenings, guide + 1);
+  EXPECT_TRUE(takeGuide());
   EXPECT_TRUE(w->Picture2->isHidden());
   EXPECT_EQ(files(), QStringList{"plain.txt"});
 }
