@@ -1,6 +1,6 @@
 #include "codec/multipart_merge.h"
 
-#include "codec/text_stream.h"
+#include "platform/text_stream.h"
 #include "codec/yenc.h"
 #include "platform/files.h"
 
@@ -14,6 +14,10 @@
 #include <memory>
 
 namespace codec {
+
+using platform::LineWriter;
+using platform::TextPiece;
+using platform::TextReader;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/text_editor.h"
 #include "platform/text_fit.h"
 #include "platform/units.h"
-#include "shell/runtime.h"
+#include "platform/runtime.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -271,9 +271,9 @@ void Form3::buildReformatting() {
 void Form3::Form_Load() {
   showTutorialMenu(false);
   QGuiApplication::restoreOverrideCursor();
-  const shell::RunState &rt = shell::rt();
-  setWindowTitle(rt.Edition == shell::Kestrun ? "Kestrun 2004" : "Kestrun");
-  Label1->setText(QString(rt.Edition == shell::Kestrun ? "Kestrun" : "Pellory") + KestrunTrouble);
+  const platform::RunState &rt = platform::rt();
+  setWindowTitle(rt.Edition == platform::Kestrun ? "Kestrun 2004" : "Kestrun");
+  Label1->setText(QString(rt.Edition == platform::Kestrun ? "Kestrun" : "Pellory") + KestrunTrouble);
   platform::moveTwips(Frame1, 120, 120);
   platform::moveTwips(Frame2, 120, 120);
   for (QRadioButton *o : {Option1, Option3, Option2, option5}) platform::widenToText(o);
@@ -298,14 +298,14 @@ void Form3::showTutorialMenu(bool shown) {
 void Form3::Command1_Click() { platform::endProgram(); }
 
 void Form3::Option1_Click() {
-  const shell::RunState &rt = shell::rt();
+  const platform::RunState &rt = platform::rt();
   if (!platform::launcher().startProgram(rt.ProgramDir + "/murvane", {rt.EncodedFilePath}))
     platform::showMessage("The quoted-printable program could not be started.");
   Option4->setChecked(true);
 }
 
 void Form3::Option2_Click() {
-  if (!platform::openInTextEditor(shell::rt().EncodedFilePath)) platform::showMessage("The text editor could not be started.");
+  if (!platform::openInTextEditor(platform::rt().EncodedFilePath)) platform::showMessage("The text editor could not be started.");
   Option4->setChecked(true);
   option5->setEnabled(true);
 }
@@ -438,7 +438,7 @@ void Form3::otherfom() {
 }
 
 void Form3::repairWith(const QString &middle, bool (*write)(const QString &, const QString &)) {
-  const QString encoded = shell::rt().EncodedFilePath;
+  const QString encoded = platform::rt().EncodedFilePath;
   platform::showMessage(codec::repairAnnouncement(encoded, middle));
   if (codec::isGuideRepairTarget(encoded)) {
     platform::showMessage("File name is already new.mim. File must be renamed in order to proceed. If you have done "

@@ -1,12 +1,16 @@
 #include "codec/trouble_guide_repairs.h"
 
 #include "codec/mime_wrap.h"
-#include "codec/text_stream.h"
+#include "platform/text_stream.h"
 #include "platform/files.h"
 
 #include <string>
 
 namespace codec {
+
+using platform::LineWriter;
+using platform::TextPiece;
+using platform::TextReader;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // user meets it (its faces, the programs it starts, the ways out).
 #include "codec/trouble_guide.h"
 #include "codec/trouble_guide_repairs.h"
-#include "shell/runtime.h"
+#include "platform/runtime.h"
 #include "testsupport/scripted.h"
 
 #include <QDir>
@@ -55,10 +55,10 @@ void savePicture(QWidget *w, const QString &name) { w->grab().save(QDir(KESTRUN_
 class Guide : public ::testing::Test {
 protected:
   void SetUp() override {
-    shell::rt().ProgramDir = home.programDir();
-    shell::rt().Edition = shell::Kestrun;
+    platform::rt().ProgramDir = home.programDir();
+    platform::rt().Edition = platform::Kestrun;
     encoded = home.write("mail folder/odd; name.eml", "line one\r\n");
-    shell::rt().EncodedFilePath = encoded;
+    platform::rt().EncodedFilePath = encoded;
     codec::ShowTroubleGuide();
     w = Form3::loaded();
   }
@@ -157,7 +157,7 @@ TEST_F(Guide, OpensOnItsMainFaceWithTheEditionsTexts) {
   expectReadable(w->Face);
   savePicture(w, "form3-main.png");
   delete w;
-  shell::rt().Edition = shell::Pellory;
+  platform::rt().Edition = platform::Pellory;
   codec::ShowTroubleGuide();
   EXPECT_EQ(Form3::loaded()->windowTitle(), "Kestrun");
   EXPECT_TRUE(Form3::loaded()->Label1->text().startsWith("Pellory is having trouble"));
@@ -245,7 +245,7 @@ TEST_F(Guide, RepairsWriteNewMimBesideTheFileAndEndTheProgram) {
   EXPECT_EQ(QDir(home.path() + "/mail folder").entryList(QDir::Files).size(), 2);
 
   // a repair of new.mim itself is refused
-  shell::rt().EncodedFilePath = home.path() + "/mail folder/NEW.MIM";
+  platform::rt().EncodedFilePath = home.path() + "/mail folder/NEW.MIM";
   home.write("mail folder/NEW.MIM", "x<BR>y");
   script.expect("This program will now attempt").expect("File name is already new.mim.");
   EXPECT_TRUE(end.endsProgram([&] { Form3::loaded()->refom(); }));

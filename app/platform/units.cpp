@@ -38,4 +38,11 @@ int topTwips(const QWidget *w) { return pixelsToTwips(w->y()); }
 int widthTwips(const QWidget *w) { return pixelsToTwips(w->width()); }
 int heightTwips(const QWidget *w) { return pixelsToTwips(w->height()); }
 
+void setBackgroundBgr(QWidget *w, std::uint32_t bgr) {
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Window, colorFromBgr(bgr));
+  w->setPalette(pal);
+  w->setAutoFillBackground(true);
+}
+
 } // namespace platform

@@ -21,6 +21,9 @@ inline int pixelsToTwips(int pixels) { return pixelsToTwips(pixels, twipsPerPixe
 QColor colorFromBgr(std::uint32_t bgr);
 std::uint32_t bgrFromColor(const QColor &c);
 
+// Fills a widget's background with a 0x00BBGGRR colour.
+void setBackgroundBgr(QWidget *w, std::uint32_t bgr);
+
 // Places a widget at (left, top) with the size (width, height), all in twips.
 void placeTwips(QWidget *w, int left, int top, int width, int height);
 void moveTwips(QWidget *w, int left, int top);

@@ -9,4 +9,16 @@
 
 namespace viewer {
 
+// The progress panel (SavPic's progress face) of a long job that writes files.
+// Loads SavPic, hides the per-file bar unless showFileBar, shows the progress face modeless and
+// paints it at once.
+void ShowProgressPanel(bool showFileBar);
+// Move the overall (per-file) cover to f x 3750 twips and show the whole part of 100 f and "%".
+// Updates repaint at once, at most a few dozen times a second, and always at overall f >= 1; a
+// fraction that is not a number changes nothing. Without a loaded panel they do nothing.
+void SetOverallProgress(double f);
+void SetFileProgress(double f);
+// Unloads SavPic.
+void CloseProgressPanel();
+
 } // namespace viewer

@@ -149,10 +149,7 @@ cmdg::cmdg(QWidget *parent) : QWidget(parent) {
   Label3->setFont(linkFont);
   Label3->setCursor(Qt::PointingHandCursor);
 
-  Picture3 = new QWidget(Picture2);
-  placeTwips(Picture3, 0, 0, 7300, 5280);
-  paintBackground(Picture3, 0x00E0E0E0);
-  Picture3->hide();
+  buildMergePanel();
 
   Line1 = new QFrame(this);
   Line1->setFrameShape(QFrame::HLine);
@@ -251,6 +248,7 @@ QString cmdg::currentFileRow() const {
 
 void cmdg::Dir1_Change() {
   refreshFiles();
+  Dir2->setPath(dirPath());
   platform::rt().ChooserDirPrefix = chooserDirPrefix(dirPath());
   syncDriveToDir();
 }
@@ -308,7 +306,10 @@ void cmdg::Image1_MouseDown(int xTwips) {
   Picture2->show();
   switch (tabStripPress(xTwips)) {
   case MergePanelChange::Hide: Picture3->hide(); break;
-  case MergePanelChange::Show: Picture3->show(); break;
+  case MergePanelChange::Show:
+    Picture3->show();
+    Picture3->raise(); // above the tall folder tree
+    break;
   case MergePanelChange::Keep: break;
   }
 }

@@ -63,8 +63,19 @@ public:
   QListWidget *List6 = nullptr;
   PressLabel *Label3 = nullptr;
 
-  // The merge panel, filled by the merge.
+  // The merge panel: parts of a multi-part post chosen from one folder and joined.
   QWidget *Picture3 = nullptr;
+  DirListBox *Dir2 = nullptr;     // folder of the parts
+  DriveListBox *Drive2 = nullptr; // its drive
+  QListWidget *File2 = nullptr;   // the folder's files
+  QListWidget *List7 = nullptr;   // chosen files, in merge order
+  QListWidget *List8 = nullptr;   // hidden: part numbers of List7's files, same order
+  QPushButton *Command7 = nullptr;  // add the selected files
+  QPushButton *Command8 = nullptr;  // clear the chosen files
+  QPushButton *Command9 = nullptr;  // text merge
+  QPushButton *Command10 = nullptr; // yEnc merge
+  QPushButton *Command12 = nullptr; // help
+  QPushButton *Command13 = nullptr; // Cancel
 
   // Recent folders, under the file panel.
   QListWidget *List9 = nullptr;
@@ -104,6 +115,18 @@ public:
   void Label3_MouseUp();
   void Image1_MouseDown(int xTwips);
   void Image2_Click();
+  // The merge panel's handlers.
+  void Command7_Click();
+  void Command8_Click();
+  void Command9_Click();
+  void Command10_Click();
+  void Command12_Click();
+  void Command13_Click();
+  void Dir2_Change();
+  void Drive2_Change();
+  // Reads the part number of every chosen file into List8; false (after its message, the program
+  // ending) when a file is not a yEnc part.
+  bool findord();
 
   void applySetup(const ChooserSetup &setup);
 
@@ -112,6 +135,10 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+  void buildMergePanel();
+  QString mergeFolder() const;
+  bool mergeRefused();
+  void endOfMerge();
   void fillFileLists(const QStringList &names);
   void syncDriveToDir();
   void selectOpenMode(ChooserJob job);

@@ -19,13 +19,6 @@ namespace {
 constexpr int BarWidth = 3750;
 constexpr std::uint32_t Grey = 0x00E0E0E0;
 
-void setBackground(QWidget *w, std::uint32_t bgr) {
-  QPalette pal = w->palette();
-  pal.setColor(QPalette::Window, platform::colorFromBgr(bgr));
-  w->setPalette(pal);
-  w->setAutoFillBackground(true);
-}
-
 // The picture both bars show: a blue band, light at the top.
 QPixmap barPicture() {
   QPixmap p(twipsToPixels(BarWidth), std::max(2, twipsToPixels(90)));
@@ -44,7 +37,7 @@ QLabel *bar(QWidget *parent, int top, QWidget *&cover, int coverHeight) {
   b->setPixmap(barPicture());
   cover = new QWidget(b); // the cover lies inside the bar and is clipped by it
   placeTwips(cover, 0, 0, 5295, coverHeight);
-  setBackground(cover, Grey);
+  platform::setBackgroundBgr(cover, Grey);
   return b;
 }
 
@@ -130,11 +123,11 @@ SavPic::SavPic(QWidget *parent) : QWidget(parent, Qt::Window) {
   f.setPointSizeF(8.25);
   setFont(f);
   resize(twipsToPixels(6870), twipsToPixels(4515));
-  setBackground(this, Grey);
+  platform::setBackgroundBgr(this, Grey);
 
   Frame1 = new QFrame(this);
   placeTwips(Frame1, 0, 0, 6615, 4215);
-  setBackground(Frame1, Grey);
+  platform::setBackgroundBgr(Frame1, Grey);
   Frame1->hide();
   Label1 = new QLabel("Please wait, wrting files to the disk", Frame1);
   placeTwips(Label1, 720, 960, 3495, 255);
@@ -142,7 +135,7 @@ SavPic::SavPic(QWidget *parent) : QWidget(parent, Qt::Window) {
   Picture1 = bar(Frame1, 2520, Picture2, 100);
   Picture3 = new QWidget(Frame1);
   placeTwips(Picture3, 5400, 1440, 735, 1335);
-  setBackground(Picture3, Grey);
+  platform::setBackgroundBgr(Picture3, Grey);
   Label2 = percentLabel(Picture3, 120);
   Label5 = percentLabel(Picture3, 960);
 }

@@ -3,6 +3,8 @@
 // other faces (the favourite-lists manager Frame2 and the copy window) come with the favourite lists.
 #pragma once
 
+#include "platform/viewer_calls.h"
+
 #include <QLabel>
 #include <QString>
 #include <QWidget>
@@ -36,16 +38,7 @@ private:
   bool started_ = false;
 };
 
-// Loads SavPic, hides the per-file bar unless showFileBar, shows the progress face modeless and
-// paints it at once.
-void ShowProgressPanel(bool showFileBar);
-// Move the overall (per-file) cover to f x 3750 twips and show the percentage of f. Updates
-// repaint at once, at most a few dozen times a second, and always at f >= 1. Without a loaded
-// panel (closed by its close box) they do nothing.
-void SetOverallProgress(double f);
-void SetFileProgress(double f);
-// Unloads SavPic.
-void CloseProgressPanel();
+// ShowProgressPanel, SetOverallProgress, SetFileProgress and CloseProgressPanel: platform/viewer_calls.h.
 
 } // namespace viewer
 
