@@ -2,6 +2,7 @@
 # Starts kestrun on its own Xvfb display with a fresh home, waits for its main window, saves a
 # picture of it and checks that start-up made the program folder.
 # Usage: scripts/xvfb-window-shot.sh KESTRUN WINDOW_SHOT OUT.png [ARG...]
+# KESTRUN_SHOT_TITLE names another of the program's windows to picture (by its caption).
 set -euo pipefail
 if [ -z "${KESTRUN_UNDER_XVFB:-}" ]; then
   # Start the display search at a random number, so that runs side by side rarely pick the same one.
@@ -18,8 +19,9 @@ export KESTRUN_HOME="$home/.local/share/kestrun 2004" QT_QPA_PLATFORM=xcb
 # libxkbcommon-x11 reads keymap names past their end; that is the system's, not ours.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=0"
 # Qt also names a 1x1 helper window after the program: take the one of the program's class.
+title=${KESTRUN_SHOT_TITLE:-Kestrun 2004}
 main_window() {
-  xwininfo -root -tree 2>/dev/null | awk '/"Kestrun 2004": \("kestrun"/ {print $1; exit}' || true
+  xwininfo -root -tree 2>/dev/null | awk -v t="\"$title\": (\"kestrun\"" 'index($0, t) {print $1; exit}' || true
 }
 "$kestrun" "$@" &
 pid=$!
@@ -30,7 +32,7 @@ for _ in $(seq 600); do # up to a minute on a loaded machine
   kill -0 "$pid" 2>/dev/null || { echo "kestrun ended before showing its window" >&2; exit 1; }
   sleep 0.1
 done
-[ -n "$id" ] || { echo "no window captioned \"Kestrun 2004\"" >&2; exit 1; }
+[ -n "$id" ] || { echo "no window captioned \"$title\"" >&2; exit 1; }
 sleep 3.6 # the splash goes after 3 s
 # A loaded machine may paint late: try again until the picture shows the window's drawing.
 for try in $(seq 30); do

@@ -40,11 +40,6 @@ OptionDecision decideOption(int index, const QString &apt1, const QString &apt2,
   return d;
 }
 
-bool isArchiveName(const QString &name) {
-  const QString tail = name.right(3).toLower();
-  return tail == "zip" || tail == "htx";
-}
-
 QStringList newNames(const QStringList &before, const QStringList &after) {
   if (after.size() <= before.size()) return {};
   const QSet<QString> old(before.begin(), before.end());

@@ -49,9 +49,6 @@ OptionDecision decideOption(int index, const QString &apt1, const QString &apt2,
 // The chooser's mode for the first option without a current file.
 QString chooserModeForEdition(int edition);
 
-// A name whose last three characters, lower-cased, are "zip" or "htx".
-bool isArchiveName(const QString &name);
-
 // Entries of `after`, in its order, that are not in `before` (exact comparison); nothing when
 // `after` holds no more entries than `before`.
 QStringList newNames(const QStringList &before, const QStringList &after);

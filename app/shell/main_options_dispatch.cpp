@@ -1,4 +1,5 @@
 // The main options dispatcher: Opt_Click and what each option hands on.
+#include "archive/Form1.h"
 #include "platform/file_helpers.h"
 #include "platform/program_end.h"
 #include "platform/runtime.h"
@@ -46,7 +47,7 @@ void swit::Opt_Click(int index) {
       break;
     case shell::OptionJob::OpenArchive:
       rt.WorkDir = Text1->text();
-      shell::OpenArchiveFile();
+      OpenArchiveFile();
       break;
     case shell::OptionJob::OpenPics:
       emptyFolder(Text1->text());
@@ -72,7 +73,7 @@ void swit::Opt_Click(int index) {
       if (d.job == shell::OptionJob::VirusScan) scanbutt();
       else ShowCreatePanel();
       break;
-    case shell::OptionJob::ZipInfo: shell::ShowZipInfoWindow(); break;
+    case shell::OptionJob::ZipInfo: archive::ShowZipInfoWindow(GetCurrentFilePath()); break;
     case shell::OptionJob::AboutBox: shell::ShowAboutBox(); break;
     case shell::OptionJob::UnloadMainWindow: shell::UnloadMainWindow(); break;
     case shell::OptionJob::OtherProducts: shell::ShowOtherProducts(); break;

@@ -13,8 +13,6 @@ void savthisdir(const QString &) {}
 void ReadFavoriteFolders(cmdg &) {}
 void ShowRecentFolders(cmdg &) {}
 void OpenFolderLinkDialog() {}
-void OpenArchiveFile() {}
-void ShowZipInfoWindow() {}
 void OpenPicsFile(const QString &) {}
 void ShowAboutBox() {}
 void ShowOtherProducts() {}

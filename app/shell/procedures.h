@@ -21,8 +21,6 @@ void ShowRecentFolders(cmdg &chooser);   // the recent-folders tab
 void OpenFolderLinkDialog();             // "Add a new favorite directory"
 
 // Archives and pictures.
-void OpenArchiveFile();
-void ShowZipInfoWindow();
 void OpenPicsFile(const QString &path);
 
 // About box and the other-products window.

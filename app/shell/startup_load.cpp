@@ -1,4 +1,6 @@
 // Start-up: the main window's load handler.
+#include "archive/Form1.h"
+#include "archive/archive_names.h"
 #include "platform/program_dir.h"
 #include "platform/program_end.h"
 #include "platform/runtime.h"
@@ -149,7 +151,7 @@ void swit::Form_Load() {
     if (!(fi.exists() && fi.size() == 0)) {
       apt[1]->setText("Decode/open " + rt.CurrentFileName);
       apt[2]->setText("Virus Scan " + rt.CurrentFileName);
-      if (shell::isArchiveName(path)) {
+      if (archive::isArchiveName(path)) {
         apt[3]->setText("View contents of the file");
         apt[3]->show();
         Opt[3]->show();
@@ -157,6 +159,6 @@ void swit::Form_Load() {
     }
     rt.WorkDir = rt.CurrentFileDir;
   });
-  if (cmd.openArchive) step([] { shell::OpenArchiveFile(); });
-  if (rt.InfoOnlyMode == 1) step([] { shell::ShowZipInfoWindow(); });
+  if (cmd.openArchive) step([this] { OpenArchiveFile(); });
+  if (rt.InfoOnlyMode == 1) step([this] { archive::ShowZipInfoWindow(GetCurrentFilePath()); });
 }

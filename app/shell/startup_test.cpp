@@ -170,7 +170,4 @@ TEST(MainOptions, NewNamesSinceTheSnapshot) {
   EXPECT_EQ(newNames({"a", "b"}, {"a"}), QStringList());
   EXPECT_EQ(newNames({"b", "mail.mim"}, {"a.jpg", "b", "c.txt", "mail.mim"}), QStringList({"a.jpg", "c.txt"}));
   EXPECT_EQ(newNames({"A.txt"}, {"A.txt", "a.txt"}), QStringList({"a.txt"}));
-  EXPECT_TRUE(isArchiveName("backup.ZIP"));
-  EXPECT_TRUE(isArchiveName("book.htx"));
-  EXPECT_FALSE(isArchiveName("notes.txt"));
 }

@@ -1,5 +1,6 @@
 #include "shell/swit.h"
 
+#include "archive/archive_names.h"
 #include "archive/zip_layer.h"
 #include "platform/dialogs.h"
 #include "platform/file_helpers.h"
@@ -457,7 +458,7 @@ bool swit::SetCurrentFile(const QString &folder, const QString &fileName) {
   if (!fi.exists() || fi.size() != 0) {
     apt[1]->setText("Decode/open " + fileName);
     apt[2]->setText("Virus Scan " + fileName);
-    const bool archive = shell::isArchiveName(fileName);
+    const bool archive = archive::isArchiveName(fileName);
     apt[3]->setVisible(archive);
     Opt[3]->setVisible(archive);
     apt[3]->setText("View contents of the file");

@@ -122,7 +122,10 @@ public:
   QString YencOutputName;
   qint32 YencDataOffset = 0;
 
-  // Create panel (archive/create_panel.cpp).
+  // Opening the current archive (shell/swit_archive.cpp).
+  void OpenArchiveFile();
+
+  // Create panel (shell/swit_create.cpp).
   void Command1_Click(); // Next >
   void Command2_Click(); // Cancel
   void Command3_Click(); // Add to this list

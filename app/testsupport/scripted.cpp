@@ -50,6 +50,7 @@ platform::Answer ScriptedDialogs::message(const platform::MessageRequest &r) {
   return e ? e->answer : r.defaultAnswer;
 }
 std::optional<QString> ScriptedDialogs::input(const platform::InputRequest &r) {
+  inputs_.push_back(r);
   auto e = next(r.title + ": " + r.prompt);
   return e ? e->text : std::nullopt;
 }

@@ -40,6 +40,7 @@ public:
   // Everything shown so far, in order ("title: text" for messages).
   const QStringList &shown() const { return shown_; }
   const std::vector<platform::MessageRequest> &messages() const { return messages_; }
+  const std::vector<platform::InputRequest> &inputs() const { return inputs_; }
   bool allAnswered() const { return script_.empty(); }
 
   platform::Answer message(const platform::MessageRequest &request) override;
@@ -54,6 +55,7 @@ private:
   std::deque<Expected> script_;
   QStringList shown_;
   std::vector<platform::MessageRequest> messages_;
+  std::vector<platform::InputRequest> inputs_;
 };
 
 // Records every open and start; each succeeds unless told otherwise.
