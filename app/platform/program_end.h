@@ -6,10 +6,23 @@
 namespace platform {
 
 // Thrown by the test hook so that a test unwinds out of the handler that ended the program.
-// Handlers that catch everything let it pass (see rethrowIfProgramEnded).
+// Handlers that catch everything let it pass (see ignoringErrors).
 struct ProgramEnded {
   int code = 0;
 };
+
+// Runs steps with errors ignored: an exception ends them quietly, the end of the program passes
+// through. False when a step threw, for the callers that say so or skip what depended on it.
+template <typename Steps> bool ignoringErrors(Steps &&steps) {
+  try {
+    steps();
+    return true;
+  } catch (const ProgramEnded &) {
+    throw;
+  } catch (...) {
+    return false;
+  }
+}
 
 // Ends the run. In the program this does not return; with a hook installed the hook decides.
 void endProgram(int code = 0);

@@ -462,12 +462,7 @@ void cmdg::selectEncode(ChooserJob j) {
 
 void cmdg::Command2_Click() {
   const bool copy = isCopyJob(job());
-  try {
-    ReturnToMainWindow(copy);
-  } catch (const platform::ProgramEnded &) {
-    throw;
-  } catch (...) {
-  }
+  platform::ignoringErrors([copy] { ReturnToMainWindow(copy); });
   CloseChooser();
 }
 

@@ -26,7 +26,8 @@ void swit::Opt_Click(int index) {
   ClearOptionSelection();
   Frame2->hide();
   platform::resizeTwips(Opti[5], 3200, platform::heightTwips(Opti[5]));
-  try {
+  // Errors are ignored: the called part reports what it must.
+  platform::ignoringErrors([&] {
     auto &rt = platform::rt();
     const shell::OptionDecision d = shell::decideOption(index, apt[1]->text(), apt[2]->text(), apt[3]->text(), rt.Edition);
     rt.NewArchivesDir = rt.ProgramDir + "/New ZIP or HTX files";
@@ -78,9 +79,5 @@ void swit::Opt_Click(int index) {
     case shell::OptionJob::UnloadMainWindow: shell::UnloadMainWindow(); break;
     case shell::OptionJob::OtherProducts: shell::ShowOtherProducts(); break;
     }
-  } catch (const platform::ProgramEnded &) {
-    throw;
-  } catch (...) {
-    // Errors are ignored: the called part reports what it must.
-  }
+  });
 }

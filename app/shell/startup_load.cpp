@@ -19,19 +19,8 @@
 #include <exception>
 #include <sys/utsname.h>
 
-namespace {
-
-// A failing step is skipped and start-up goes on; only the end of the program passes.
-template <class F> void step(F &&f) {
-  try {
-    f();
-  } catch (const platform::ProgramEnded &) {
-    throw;
-  } catch (...) {
-  }
-}
-
-} // namespace
+// Each step of start-up runs with errors ignored: a failing step is skipped and start-up goes on.
+using platform::ignoringErrors;
 
 short shell::DetectWindowsVersion() {
   if (swit::isLoaded()) {
@@ -54,17 +43,17 @@ void swit::Form_Load() {
   moveTwips(Picture3, 0, 0);
   rt.Edition = platform::Kestrun;
 
-  step([&] {
+  ignoringErrors([&] {
     rt.ProgramDir = programDirSetting();
     rt.CurrentFavoritesList = rt.ProgramDir + "/default.fpl";
     ensureProgramDir(rt.ProgramDir);
     const QString shipped = QCoreApplication::applicationDirPath() + "/data";
     if (QFileInfo(shipped).isDir()) installShippedFiles(rt.ProgramDir, shipped);
   });
-  step([&] { rt.LogonUserName = shell::GetLogonUserName(); });
-  step([&] { shell::DetectWindowsVersion(); });
+  ignoringErrors([&] { rt.LogonUserName = shell::GetLogonUserName(); });
+  ignoringErrors([&] { shell::DetectWindowsVersion(); });
 
-  step([&] {
+  ignoringErrors([&] {
     rt.Edition = platform::Kestrun;
     Opti[2]->setText("Create a PICS or HTX file of pictures and/or html documents");
     const shell::EditionTexts t = shell::editionTexts(rt.Edition);
@@ -88,7 +77,7 @@ void swit::Form_Load() {
     if (t.emptyLabel3) Label3->clear();
   });
 
-  step([&] {
+  ignoringErrors([&] {
     moveTwips(Picture1, 240, 240);
     Picture4->resize(Picture1->size());
     moveTwips(Picture4, 240, 240);
@@ -101,23 +90,23 @@ void swit::Form_Load() {
     }
   });
   Label3->clear();
-  step([&] { rt.WindowsDir = homeDir(); });
+  ignoringErrors([&] { rt.WindowsDir = homeDir(); });
 
-  step([&] {
+  ignoringErrors([&] {
     const QString ini = rt.ProgramDir + "/xpswitch.ini";
     createIfMissing(ini);
     if (readFirstItem(ini).value_or(QString()) == "a$") xpth_Click();
   });
-  step([&] { shell::DetectWindowsVersion(); });
-  step([&] {
+  ignoringErrors([&] { shell::DetectWindowsVersion(); });
+  ignoringErrors([&] {
     const QString marker = rt.ProgramDir + "/configks.dat";
     createIfMissing(marker);
     if (readFirstItem(marker).value_or(QString()) != "ok") domakeicons();
   });
-  step([&] {
+  ignoringErrors([&] {
     if (QFileInfo(rt.ProgramDir).isDir()) QDir::setCurrent(rt.ProgramDir);
   });
-  step([&] {
+  ignoringErrors([&] {
     rt.ProgramParentDir = shell::parentFolder(rt.ProgramDir);
     rt.TempDir = rt.ProgramDir + "/temp";
     rt.NewArchivesDir = rt.ProgramDir + "/New ZIP or HTX files";
@@ -132,7 +121,7 @@ void swit::Form_Load() {
   if (cmd.noArgument) rt.StartMode = 1;
   rt.CommandLineArg = cmd.arg;
   if (cmd.createPanel) {
-    step([&] { Opt_Click(2); });
+    ignoringErrors([&] { Opt_Click(2); });
     return;
   }
   if (cmd.infoOnly) rt.InfoOnlyMode = 1;
@@ -141,7 +130,7 @@ void swit::Form_Load() {
     return;
   }
   const QString path = cmd.arg;
-  step([&] {
+  ignoringErrors([&] {
     Label3->setText(path);
     const shell::PathSplit split = shell::splitPath(path);
     if (split.dir) rt.CurrentFileDir = *split.dir;
@@ -159,6 +148,6 @@ void swit::Form_Load() {
     }
     rt.WorkDir = rt.CurrentFileDir;
   });
-  if (cmd.openArchive) step([this] { OpenArchiveFile(); });
-  if (rt.InfoOnlyMode == 1) step([this] { archive::ShowZipInfoWindow(GetCurrentFilePath()); });
+  if (cmd.openArchive) ignoringErrors([this] { OpenArchiveFile(); });
+  if (rt.InfoOnlyMode == 1) ignoringErrors([this] { archive::ShowZipInfoWindow(GetCurrentFilePath()); });
 }

@@ -34,8 +34,8 @@ void swit::undec(QString &path) {
   const QString folder = folderOf(path);
   SnapshotDirectory(folder);
 
-  // From here on a failing step is skipped: each step reports failure instead of throwing.
-  try {
+  // From here on errors are ignored: each step reports failure instead of throwing.
+  platform::ignoringErrors([&] {
     QDir::setCurrent(folder);
     ShowMainWindow();
     repaint();
@@ -93,10 +93,7 @@ void swit::undec(QString &path) {
     }
 
     NumberSnapshotRows();
-  } catch (const platform::ProgramEnded &) {
-    throw;
-  } catch (...) {
-  }
+  });
 }
 
 void swit::NumberSnapshotRows() {

@@ -31,16 +31,6 @@ const QString NeverOpenText = QStringLiteral(
     "know, check with him or her first before running it, their computer could be infected or their email address "
     "might be faked.");
 
-// Runs a handler's steps: an error ends them quietly, the end of the program passes through.
-template <typename Steps> void ignoringErrors(Steps steps) {
-  try {
-    steps();
-  } catch (const platform::ProgramEnded &) {
-    throw;
-  } catch (...) {
-  }
-}
-
 QListWidgetItem *selectedRow(QListWidget *list) {
   QListWidgetItem *row = list->currentItem();
   return row && row->isSelected() ? row : nullptr;
@@ -110,7 +100,7 @@ void swit::Command4_Click() { platform::endProgram(); }
 
 // Rename
 void swit::Command5_Click() {
-  ignoringErrors([this] {
+  platform::ignoringErrors([this] {
     QListWidgetItem *row = selectedRow(List3);
     if (!row || row->text().isEmpty()) return;
     const QString name = row->text();
@@ -138,7 +128,7 @@ void swit::Command5_Click() {
 
 // Help
 void swit::Command6_Click() {
-  ignoringErrors([] {
+  platform::ignoringErrors([] {
     platform::showMessage(QStringLiteral(
         "   Sometimes files can get made that are misnamed, or are of file types that your computer does not "
         "recognize, or are files that are used by programs that you do not have."));
@@ -162,7 +152,7 @@ void swit::Command6_Click() {
 
 // Erase file
 void swit::Command7_Click() {
-  ignoringErrors([this] {
+  platform::ignoringErrors([this] {
     QListWidgetItem *row = selectedRow(List3);
     if (!row) {
       platform::showMessage(QStringLiteral("You have not yet selected a file to erase."));
@@ -187,7 +177,7 @@ void swit::Command7_Click() {
 
 // Virus check file
 void swit::Command8_Click() {
-  ignoringErrors([this] {
+  platform::ignoringErrors([this] {
     QListWidgetItem *row = selectedRow(List3);
     if (!row) {
       platform::showMessage(QStringLiteral("You have not yet selected a file."));
@@ -202,7 +192,7 @@ void swit::Command8_Click() {
 }
 
 void swit::scanbutt() {
-  ignoringErrors([this] {
+  platform::ignoringErrors([this] {
     ClearOptionSelection();
     const platform::RunState &rt = platform::rt();
     const QString file = QDir(rt.CurrentFileDir).filePath(rt.CurrentFileName);
@@ -214,7 +204,7 @@ void swit::scanbutt() {
 }
 
 void swit::List3_DblClick() {
-  ignoringErrors([this] {
+  platform::ignoringErrors([this] {
     QListWidgetItem *row = selectedRow(List3);
     if (!row) return;
     QString path = shell::decodedRowPath(row);
