@@ -57,8 +57,8 @@ void swit::undectwo(QString &path) {
 
   const std::size_t sample = codec::sampleLineLength(path);
   if (codec::isReflowLength(sample)) {
-    codec::reflowAfterDisposition(path, scratch);
-    path = scratch;
+    // A re-flow that could not be written whole is skipped: the file is tried as it is.
+    if (codec::reflowAfterDisposition(path, scratch)) path = scratch;
   } else {
     const codec::LineCopyResult copy = codec::copyLinesWithoutTrailingBlanks(path, scratch);
     if (copy.binary) {
@@ -67,7 +67,7 @@ void swit::undectwo(QString &path) {
       removeScratchFiles();
       return;
     }
-    path = scratch;
+    if (copy.ok) path = scratch;
   }
 
   const QString folder = QFileInfo(path).absolutePath();
@@ -91,15 +91,19 @@ void swit::undectwo(QString &path) {
 
 void swit::StripBinaryPrefixAndCheckNames(const QString &path, qint64 count, int lineEnd) {
   const QString scratch = newScratch("temp2.ntp");
-  // What follows the binary line and one more line end.
-  codec::copyTail(path, scratch, count + lineEnd);
-  codec::ForEachLongDispositionLine(scratch, [] {
+  // What follows the binary line and one more line end; a copy that could not be written whole is
+  // skipped, and the next pass tries the file as it is.
+  QString next = scratch;
+  if (!codec::copyTail(path, scratch, count + lineEnd)) {
+    removeScratchFile(scratch);
+    next = path;
+  }
+  codec::ForEachLongDispositionLine(next, [] {
     if (platform::askYesNo(QString::fromLatin1(codec::LongNameQuestion), QString(), true, platform::Icon::Question)) {
       removeScratchFiles();
       platform::endProgram();
     }
   });
-  QString next = scratch;
   undectwo(next);
 }
 
