@@ -405,7 +405,7 @@ int RecognizeBinHex(ByteInput &in, const char *line, size_t length, std::string 
   BinHexReader &reader = LibraryBinHexReader();
   reader.pending = false;
   if (reader.DetectFormat(in, line, length) == 1 && reader.ReadHeader(in) &&
-      !PlainFileName(reader.header().name).empty()) {
+      !HeaderFileName(reader.header().name).empty()) {
     name = reader.header().name;
     reader.pending = true;
     return 3;

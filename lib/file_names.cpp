@@ -10,12 +10,8 @@
 
 namespace brevex {
 
-std::string PlainFileName(std::string_view raw) {
-  raw = raw.substr(0, raw.find('\0'));
-  size_t cut = raw.find_last_of("/\\");
-  if (cut != std::string_view::npos) raw.remove_prefix(cut + 1);
-  if (raw == "." || raw == "..") return {};
-  std::string name(raw);
+std::string HeaderFileName(std::string_view raw) {
+  std::string name = plainFileName(raw.substr(0, raw.find('\0')));
   // ";" separates the names that callers hand back to DecodeFile.
   for (char &c : name)
     if (c == ';') c = '_';

@@ -7,9 +7,18 @@
 
 namespace brevex {
 
-// A name from a file's header reduced to a plain file name: the text before any NUL, after its
-// last "/" or "\", with ";" made "_". Empty when nothing usable is left ("", ".", "..").
-std::string PlainFileName(std::string_view raw);
+// The plain-file-name rule, shared with the program: the name without any folder part (the text
+// after its last "/" or "\"). Empty when that is "", "." or "..", or holds a NUL.
+inline std::string plainFileName(std::string_view name) {
+  const size_t cut = name.find_last_of("/\\");
+  if (cut != std::string_view::npos) name.remove_prefix(cut + 1);
+  if (name.empty() || name == "." || name == ".." || name.find('\0') != std::string_view::npos) return {};
+  return std::string(name);
+}
+
+// A name from a file's header as a name for DecodeFile's list: the text before any NUL as a plain
+// file name, with ";" (which separates the list's names) made "_". Empty when nothing is left.
+std::string HeaderFileName(std::string_view raw);
 
 // The folder part of path, up to and including its last "/"; empty when it has none.
 std::string FolderPrefix(const std::string &path);

@@ -47,17 +47,31 @@ TEST(FileNames, CountsUpTo) {
   for (const Case &c : cases) EXPECT_EQ(CountsUpTo(c.path, c.candidate), c.counts) << c.path << " " << c.candidate;
 }
 
-TEST(FileNames, PlainFileName) {
+TEST(FileNames, PlainFileNameAndHeaderFileName) {
   struct Case {
-    std::string raw, plain;
+    std::string raw, plain, header;
   } cases[] = {
-      {"a.txt", "a.txt"},      {"../../x", "x"},  {"..\\..\\x", "x"},
-      {"/etc/passwd", "passwd"}, {"C:\\temp\\pic.jpg", "pic.jpg"},
-      {"..", ""},              {".", ""},         {"dir/", ""},
-      {std::string("a\0/b", 4), "a"},             {"my file.txt ", "my file.txt "},
-      {"a;b.txt", "a_b.txt"},
+      {"a.txt", "a.txt", "a.txt"},
+      {"a b.txt", "a b.txt", "a b.txt"},
+      {".hidden", ".hidden", ".hidden"},
+      {"...x", "...x", "...x"},
+      {"../../x", "x", "x"},
+      {"..\\..\\x", "x", "x"},
+      {"/etc/passwd", "passwd", "passwd"},
+      {"C:\\temp\\pic.jpg", "pic.jpg", "pic.jpg"},
+      {"", "", ""},
+      {"..", "", ""},
+      {".", "", ""},
+      {"dir/", "", ""},
+      {std::string("a\0/b", 4), "b", "a"},
+      {std::string("a\0b", 3), "", "a"},
+      {"my file.txt ", "my file.txt ", "my file.txt "},
+      {"a;b.txt", "a;b.txt", "a_b.txt"},
   };
-  for (const Case &c : cases) EXPECT_EQ(PlainFileName(c.raw), c.plain) << c.raw;
+  for (const Case &c : cases) {
+    EXPECT_EQ(plainFileName(c.raw), c.plain) << c.raw;
+    EXPECT_EQ(HeaderFileName(c.raw), c.header) << c.raw;
+  }
 }
 
 TEST(FileNames, SanitizeFileName) {

@@ -34,7 +34,7 @@ std::string_view HeaderName(std::string_view line, size_t eq) {
 }
 
 void SetName(SectionState &state, std::string_view raw) {
-  state.name = PlainFileName(raw.substr(0, kMaxOutputName));
+  state.name = HeaderFileName(raw.substr(0, kMaxOutputName));
 }
 
 // Whether line is as long as its length character says: the character, then four for every three
@@ -54,7 +54,7 @@ int BeginLine(LineReader &in, TextLine &line, SectionState &state) {
   while (i < text.size() && text[i] != ' ') ++i;
   while (i < text.size() && text[i] == ' ') ++i;
   if (i >= text.size()) return kNoSection;
-  std::string name = PlainFileName(text.substr(i, kMaxOutputName));
+  std::string name = HeaderFileName(text.substr(i, kMaxOutputName));
   // A name that is nothing but a folder cannot be written.
   if (name.empty()) return kNoSection;
   state.name = std::move(name);

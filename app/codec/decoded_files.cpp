@@ -8,11 +8,6 @@
 
 namespace codec {
 
-bool isPlainFileName(const QString &name) {
-  return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-         !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
-}
-
 QString fileErrorDescription(int error) {
   switch (error) {
   case EEXIST:

@@ -6,9 +6,6 @@
 
 namespace codec {
 
-// A typed name that names a file in the same folder: not empty, no folder part, not "." or "..".
-bool isPlainFileName(const QString &name);
-
 // The description of a failed file operation, by errno.
 QString fileErrorDescription(int error);
 

@@ -1,5 +1,7 @@
 #include "codec/yenc.h"
 
+#include "file_names.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -157,7 +159,7 @@ void HeaderScanner::endLine() {
   header_.dataOffset = consumed_;
   if (tail.size() >= 2 && tail.compare(tail.size() - 2, 2, "  ") == 0) tail.resize(tail.size() - 2);
   header_.rawName = tail;
-  header_.outputName = overflow ? std::string() : plainFileName(tail);
+  header_.outputName = overflow ? std::string() : brevex::plainFileName(tail);
   afterBegin_ = true;
 }
 
@@ -181,13 +183,6 @@ Header measureHeaderOfFile(const std::string &path) {
   }
   s.finish();
   return s.header();
-}
-
-std::string plainFileName(std::string_view name) {
-  auto cut = name.find_last_of("/\\");
-  if (cut != std::string_view::npos) name = name.substr(cut + 1);
-  if (name.empty() || name == "." || name == ".." || name.find('\0') != std::string_view::npos) return {};
-  return std::string(name);
 }
 
 // ---- decoder ----

@@ -47,10 +47,6 @@ Header measureHeader(std::string_view text);
 // be read or holds no "=ybegin" line.
 Header measureHeaderOfFile(const std::string &path);
 
-// A name from a post as a plain file name: no folder part, not empty, not "." or "..", no NUL.
-// Empty when it cannot be reduced.
-std::string plainFileName(std::string_view name);
-
 // The code path of the decoder and encoder: the fastest the CPU has (the default), or one named
 // by tests and benchmarks. False, and the choice unchanged, when the CPU lacks it.
 enum class Path { Best, Plain, Avx2, Avx512 };

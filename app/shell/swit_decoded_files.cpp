@@ -6,6 +6,7 @@
 #include "codec/picture_sniff.h"
 #include "codec/risky_files.h"
 #include "codec/trouble_guide.h"
+#include "file_names.h"
 #include "platform/dialogs.h"
 #include "platform/file_helpers.h"
 #include "platform/files.h"
@@ -107,8 +108,9 @@ void swit::Command5_Click() {
     std::optional<QString> answer =
         platform::askInput("   Enter a new name for the file called " + name, "Rename " + name, name);
     if (!answer || answer->isEmpty()) return;
-    // A typed name stays in the row's folder.
-    if (!codec::isPlainFileName(*answer)) {
+    // A typed name stays in the row's folder: it must be a plain file name as it stands.
+    const std::string typed = answer->toStdString();
+    if (brevex::plainFileName(typed) != typed) {
       platform::showMessage(codec::fileErrorDescription(EINVAL));
       return;
     }

@@ -62,11 +62,6 @@ protected:
   QString decoded, elsewhere;
 };
 
-TEST(PanelRules, PlainFileNames) {
-  for (const char *good : {"report.doc", "a b.txt", "...x", ".hidden"}) EXPECT_TRUE(codec::isPlainFileName(good));
-  for (const char *bad : {"", ".", "..", "../x", "sub/x", "C:\\x", "/abs"}) EXPECT_FALSE(codec::isPlainFileName(bad));
-}
-
 TEST_F(Panel, RenameActsOnTheDecodedFile) {
   decodedFile("a.dat", "data");
   script.expectInput("   Enter a new name for the file called a.dat", QString("photo.jpg"));
