@@ -20,7 +20,7 @@ int main(int argc, char **argv) {
   QString path = QString::fromLocal8Bit(argv[2]);
   if (std::strcmp(argv[1], "library") == 0) {
     QStringList names;
-    return codec::RunLibraryDecodeSequence(path, names) != 0 ? 0 : 1;
+    return codec::runLibraryDecodeSequence(path, names) != 0 ? 0 : 1;
   }
   swit *w = swit::instance();
   w->undec(path);

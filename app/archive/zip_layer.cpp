@@ -181,7 +181,7 @@ bool listArchive(RowList &list, LabelText &totalLabel, LabelText &sizeLabel, Inf
   }
   if (!fits)
     return false;
-  PresetZipEntryInfo(r.EntryInfo);
+  presetZipEntryInfo(r.EntryInfo);
 
   const QFileInfo fi(path);
   std::int64_t count = 0;
@@ -371,7 +371,7 @@ void ExtractAllToOutputDir() {
 bool AddMainListToZip(const QStringList &fullPaths) { return addRequest(itemsOf(fullPaths)); }
 
 bool AddMainListToZip() {
-  return AddMainListToZip(shell::CompressListPaths());
+  return AddMainListToZip(shell::compressListPaths());
 }
 
 bool AddChosenFilesToZip() {

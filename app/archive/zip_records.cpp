@@ -54,7 +54,7 @@ void InitZipCommand(ZipCommand &cmd, ZipStrings &strings, ZipAux &aux) {
 
 void ClearZipCommandFlag(ZipCommand &cmd) { cmd.Field156 = 0; }
 
-void PresetZipEntryInfo(ZipEntryInfo &info) {
+void presetZipEntryInfo(ZipEntryInfo &info) {
   std::memset(&info, 0, sizeof info);
   info.Field0 = 100;
   info.UncompressedSize = 256;

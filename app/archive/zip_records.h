@@ -163,7 +163,7 @@ void InitZipCommand(ZipCommand &cmd, ZipStrings &strings, ZipAux &aux);
 // Clears the 16-bit field at offset 156 before a delete.
 void ClearZipCommandFlag(ZipCommand &cmd);
 // Presets that the listings write just before their request 1.
-void PresetZipEntryInfo(ZipEntryInfo &info);
+void presetZipEntryInfo(ZipEntryInfo &info);
 
 // The status hooks every operation calls; they show nothing.
 void ResetZipStatus();

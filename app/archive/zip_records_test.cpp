@@ -78,7 +78,7 @@ TEST(ZipRecords, ZipStartValuesSitAtTheirOffsets) {
 
 TEST(ZipRecords, EntryPresetsSitAtTheirOffsets) {
   ZipEntryInfo info;
-  PresetZipEntryInfo(info);
+  presetZipEntryInfo(info);
   EXPECT_EQ(i16At(&info, 0), 100);
   EXPECT_EQ(i32At(&info, 4), 256);
   EXPECT_EQ(i32At(&info, 8), 512);

@@ -47,7 +47,7 @@ template <typename Body> bool rewrite(const QString &path, const QString &scratc
       return false;
     }
   }
-  return ReplaceWithScratch(scratch, path);
+  return replaceWithScratch(scratch, path);
 }
 
 // The lines of path through edit, which sees the last piece of each line (its end).
@@ -59,18 +59,18 @@ template <typename Edit> bool rewriteLines(const QString &path, const QString &s
 
 } // namespace
 
-bool StartsLikeJpeg(const QString &path) {
+bool startsLikeJpeg(const QString &path) {
   platform::TextReader in(path);
   auto b = in.peekByte();
   return b && *b == 255;
 }
 
-bool KeepsJpegName(const QString &path) {
+bool keepsJpegName(const QString &path) {
   QString tail = path.right(4).toLower();
   return tail == QLatin1String("jpeg") || tail == QLatin1String(".jpg");
 }
 
-bool HasYencStart(const QString &path) {
+bool hasYencStart(const QString &path) {
   platform::TextReader in(path);
   for (int i = 0; i < 50; ++i) {
     auto item = in.readItem();
@@ -80,7 +80,7 @@ bool HasYencStart(const QString &path) {
   return false;
 }
 
-std::vector<std::string> ReadFirstLines(const QString &path, int n, std::vector<std::uint64_t> *lengths) {
+std::vector<std::string> readFirstLines(const QString &path, int n, std::vector<std::uint64_t> *lengths) {
   std::vector<std::string> lines(static_cast<size_t>(n));
   if (lengths) lengths->assign(lines.size(), 0);
   platform::TextReader in(path);
@@ -93,13 +93,13 @@ std::vector<std::string> ReadFirstLines(const QString &path, int n, std::vector<
   return lines;
 }
 
-std::optional<int> HeaderlessBase64Length(const std::vector<std::string> &l) {
+std::optional<int> headerlessBase64Length(const std::vector<std::string> &l) {
   std::vector<std::uint64_t> lengths;
   for (const std::string &line : l) lengths.push_back(line.size());
-  return HeaderlessBase64Length(lengths);
+  return headerlessBase64Length(lengths);
 }
 
-std::optional<int> HeaderlessBase64Length(const std::vector<std::uint64_t> &l) {
+std::optional<int> headerlessBase64Length(const std::vector<std::uint64_t> &l) {
   if (l.size() < 4) return std::nullopt;
   std::uint64_t l1 = l[0], l2 = l[1], l3 = l[2], l4 = l[3];
   if (l1 <= 55) return std::nullopt;
@@ -108,32 +108,32 @@ std::optional<int> HeaderlessBase64Length(const std::vector<std::uint64_t> &l) {
   return std::nullopt;
 }
 
-bool EndWithTwoBlanks(const std::vector<std::string> &l) {
+bool endWithTwoBlanks(const std::vector<std::string> &l) {
   if (l.size() < 3) return false;
   for (size_t i = 0; i < 3; ++i)
     if (!endsWith(l[i], "  ")) return false;
   return true;
 }
 
-bool AnyEndsWithBr(const std::vector<std::string> &l) {
+bool anyEndsWithBr(const std::vector<std::string> &l) {
   for (size_t i = 0; i < l.size() && i < 3; ++i)
     if (endsWith(l[i], "<BR>")) return true;
   return false;
 }
 
-bool DropLastTwoCharacters(const QString &path, const QString &scratch) {
+bool dropLastTwoCharacters(const QString &path, const QString &scratch) {
   return rewriteLines(path, scratch, [](std::string_view line) {
     return line.size() < 2 ? std::string_view() : line.substr(0, line.size() - 2);
   });
 }
 
-bool StripBrEndings(const QString &path, const QString &scratch) {
+bool stripBrEndings(const QString &path, const QString &scratch) {
   return rewriteLines(path, scratch, [](std::string_view line) {
     return endsWith(line, "<BR>") ? line.substr(0, line.size() - 4) : line;
   });
 }
 
-bool RemoveDispositionItems(const QString &path, const QString &scratch) {
+bool removeDispositionItems(const QString &path, const QString &scratch) {
   return rewrite(path, scratch, [](platform::TextReader &in, platform::LineWriter &out) {
     bool keep = true, starts = true;
     while (auto piece = in.readItemPiece()) {
@@ -144,13 +144,13 @@ bool RemoveDispositionItems(const QString &path, const QString &scratch) {
   });
 }
 
-void ForEachLongDispositionLine(const QString &path, const std::function<void()> &ask) {
+void forEachLongDispositionLine(const QString &path, const std::function<void()> &ask) {
   platform::TextReader in(path);
   while (auto line = in.readLineWith('-', 7)) // "content-" has its dash there
     if (in.length() > 70 && startsFolded(*line, "content-dispos")) ask();
 }
 
-int CountSixtyColumnParts(const QString &path) {
+int countSixtyColumnParts(const QString &path) {
   platform::TextReader in(path);
   int parts = 0;
   while (auto line = in.readLineWith('-', 7)) {
@@ -163,7 +163,7 @@ int CountSixtyColumnParts(const QString &path) {
   return parts;
 }
 
-bool IsUnnumberedSnapshot(const QString &row) {
+bool isUnnumberedSnapshot(const QString &row) {
   return row.size() > 10 && row.left(10).toLower() == QLatin1String("snapshot-f") &&
          row.right(3).toLower() != QLatin1String("jpg");
 }
@@ -176,14 +176,14 @@ QString ifex(const QString &base, const QString &folder) {
   }
 }
 
-bool ReplaceWithScratch(const QString &scratch, const QString &target) {
+bool replaceWithScratch(const QString &scratch, const QString &target) {
   if (QFileInfo::exists(target)) QFile::setPermissions(scratch, QFile::permissions(target));
   if (platform::replaceFile(scratch, target)) return true;
   QFile::remove(scratch);
   return false;
 }
 
-int RunLibraryDecodeSequence(const QString &path, QStringList &names) {
+int runLibraryDecodeSequence(const QString &path, QStringList &names) {
   auto &lib = platform::brevex();
   int n = lib.GetNumFilesToDecode(path).value_or(0);
   names.clear();

@@ -27,7 +27,7 @@ TEST(DecodePathDecisions, HeaderlessBase64) {
       {lengths({56, 56, 56, 56}), 56}, {lengths({76, 76, 76, 0}), std::nullopt},
       {lengths({78, 76, 76, 76}), std::nullopt}, {lengths({77, 76, 76, 75}), std::nullopt},
   };
-  for (const Case &c : cases) EXPECT_EQ(codec::HeaderlessBase64Length(c.lines), c.length) << c.lines[0].size();
+  for (const Case &c : cases) EXPECT_EQ(codec::headerlessBase64Length(c.lines), c.length) << c.lines[0].size();
 }
 
 TEST(DecodePathDecisions, FirstBytesAndLines) {
@@ -47,20 +47,20 @@ TEST(DecodePathDecisions, FirstBytesAndLines) {
   };
   for (const Case &c : cases) {
     QString path = home.write("post.txt", c.text);
-    EXPECT_EQ(codec::HasYencStart(path), c.yenc) << c.text.right(30).toStdString();
+    EXPECT_EQ(codec::hasYencStart(path), c.yenc) << c.text.right(30).toStdString();
   }
-  EXPECT_TRUE(codec::StartsLikeJpeg(home.write("x.dat", QByteArray("\xff\xd8\xff", 3))));
-  EXPECT_FALSE(codec::StartsLikeJpeg(home.write("y.dat", "abc")));
-  EXPECT_FALSE(codec::StartsLikeJpeg(home.write("z.dat", "")));
+  EXPECT_TRUE(codec::startsLikeJpeg(home.write("x.dat", QByteArray("\xff\xd8\xff", 3))));
+  EXPECT_FALSE(codec::startsLikeJpeg(home.write("y.dat", "abc")));
+  EXPECT_FALSE(codec::startsLikeJpeg(home.write("z.dat", "")));
   for (auto [name, keeps] : {std::pair{"a.JPEG", true}, {"a.Jpg", true}, {"a.dat", false}, {"ajpg", false}})
-    EXPECT_EQ(codec::KeepsJpegName(name), keeps) << name;
+    EXPECT_EQ(codec::keepsJpegName(name), keeps) << name;
 
   auto three = [](const char *a, const char *b, const char *c) { return std::vector<std::string>{a, b, c}; };
-  EXPECT_TRUE(codec::EndWithTwoBlanks(three("a  ", "b  ", "  ")));
-  EXPECT_FALSE(codec::EndWithTwoBlanks(three("a  ", "b  ", "c ")));
-  EXPECT_TRUE(codec::AnyEndsWithBr(three("a", "b", "c<BR>")));
-  EXPECT_FALSE(codec::AnyEndsWithBr(three("a<br>", "<BR>b", "")));
-  EXPECT_EQ(codec::ReadFirstLines(home.write("two.txt", "one\ntwo"), 4),
+  EXPECT_TRUE(codec::endWithTwoBlanks(three("a  ", "b  ", "  ")));
+  EXPECT_FALSE(codec::endWithTwoBlanks(three("a  ", "b  ", "c ")));
+  EXPECT_TRUE(codec::anyEndsWithBr(three("a", "b", "c<BR>")));
+  EXPECT_FALSE(codec::anyEndsWithBr(three("a<br>", "<BR>b", "")));
+  EXPECT_EQ(codec::readFirstLines(home.write("two.txt", "one\ntwo"), 4),
             (std::vector<std::string>{"one", "two", "", ""}));
 }
 
@@ -71,10 +71,10 @@ TEST(DecodePathCleanups, RewriteInPlace) {
     bool (*clean)(const QString &, const QString &);
     QByteArray before, after;
   } cases[] = {
-      {"two blanks", codec::DropLastTwoCharacters, "ab  \r\ncd  \r\nef  \r\nabc\nx\r\n\r\n",
+      {"two blanks", codec::dropLastTwoCharacters, "ab  \r\ncd  \r\nef  \r\nabc\nx\r\n\r\n",
        "ab\r\ncd\r\nef\r\na\r\n\r\n\r\n"},
-      {"<BR>", codec::StripBrEndings, "one<BR>\r\ntwo<br>\r\n<BR>three\r\nfour<BR>", "one\r\ntwo<br>\r\n<BR>three\r\nfour\r\n"},
-      {"disposition", codec::RemoveDispositionItems,
+      {"<BR>", codec::stripBrEndings, "one<BR>\r\ntwo<br>\r\n<BR>three\r\nfour<BR>", "one\r\ntwo<br>\r\n<BR>three\r\nfour\r\n"},
+      {"disposition", codec::removeDispositionItems,
        "Content-Type: image/gif; name=\"a.gif\"\r\nContent-Disposition: attachment; filename=\"a.gif\"\r\n"
        "  content-DISPOSITION: inline\r\n\r\nR0lG,\"x\"\r\n",
        "Content-Type: image/gif; name=\"a.gif\"\r\n\r\nR0lG\r\nx\r\n"},
@@ -97,16 +97,16 @@ TEST(DecodePathCleanups, FailureLeavesTheFileAndNoScratch) {
   QByteArray text = "a  \r\nb  \r\n";
   QString path = home.write("mail/m.txt", text);
   // The scratch file cannot be made.
-  EXPECT_FALSE(codec::DropLastTwoCharacters(path, home.path() + "/nowhere/zyxtemp.xyz"));
+  EXPECT_FALSE(codec::dropLastTwoCharacters(path, home.path() + "/nowhere/zyxtemp.xyz"));
   EXPECT_EQ(home.read("mail/m.txt"), text);
   // The scratch file cannot take the target's place (a folder stands there).
   QDir(home.path()).mkpath("mail/folder/inner");
   QString scratch = home.path() + "/mail/zyxtemp.xyz";
-  EXPECT_FALSE(codec::StripBrEndings(home.path() + "/mail/folder", scratch));
+  EXPECT_FALSE(codec::stripBrEndings(home.path() + "/mail/folder", scratch));
   EXPECT_FALSE(QFile::exists(scratch));
   EXPECT_TRUE(QFileInfo(home.path() + "/mail/folder/inner").isDir());
   // A missing file is not created.
-  EXPECT_FALSE(codec::StripBrEndings(home.path() + "/mail/none.txt", scratch));
+  EXPECT_FALSE(codec::stripBrEndings(home.path() + "/mail/none.txt", scratch));
   EXPECT_FALSE(QFile::exists(home.path() + "/mail/none.txt"));
   EXPECT_FALSE(QFile::exists(scratch));
 }
@@ -120,7 +120,7 @@ TEST(DecodePathCleanups, LargeFileStreamsThrough) {
     after += line + "\r\n";
   }
   QString path = home.write("big.txt", before);
-  ASSERT_TRUE(codec::StripBrEndings(path, home.path() + "/zyxtemp.xyz"));
+  ASSERT_TRUE(codec::stripBrEndings(path, home.path() + "/zyxtemp.xyz"));
   EXPECT_EQ(home.read("big.txt"), after);
 }
 
@@ -147,13 +147,13 @@ TEST(DecodePathDecisions, PartsAndLongDispositionLines) {
            "a\r\nb\r\nc\r\n" + sixty + "\r\n",
        2},
   };
-  for (const Case &c : cases) EXPECT_EQ(codec::CountSixtyColumnParts(home.write("m.txt", c.text)), c.parts);
+  for (const Case &c : cases) EXPECT_EQ(codec::countSixtyColumnParts(home.write("m.txt", c.text)), c.parts);
 
   QByteArray longName = "Content-Disposition: attachment; filename=\"" + QByteArray(40, 'n') + ".exe\"";
   QString path = home.write("m.txt", join({longName, "Content-Disposition: attachment; filename=\"a.gif\"",
                                            "CONTENT-DISPOSITION: " + QByteArray(60, 'x'), "X" + longName}));
   int asked = 0;
-  codec::ForEachLongDispositionLine(path, [&] { ++asked; });
+  codec::forEachLongDispositionLine(path, [&] { ++asked; });
   EXPECT_EQ(asked, 2);
 }
 
@@ -161,7 +161,7 @@ TEST(DecodePathDecisions, NumberedSnapshotNames) {
   TempHome home;
   for (auto [row, numbered] : {std::pair{"snapshot-file", true}, {"Snapshot-File7", true}, {"snapshot-f", false},
                                {"snapshot-file1.JPG", false}, {"a.jpg", false}})
-    EXPECT_EQ(codec::IsUnnumberedSnapshot(row), numbered) << row;
+    EXPECT_EQ(codec::isUnnumberedSnapshot(row), numbered) << row;
   QString folder = home.path() + "/mail";
   home.write("mail/snapshot-file1.jpg", "x");
   home.write("mail/snapshot-file2.jpg", "");
@@ -176,7 +176,7 @@ TEST(LibraryDecodeSequence, NamesComeBackUniqueInOrder) {
   QString folder = home.path() + "/mail/";
   home.write("mail/one.bin", "taken");
   QStringList names{"left over"};
-  codec::RunLibraryDecodeSequence(mail, names);
+  codec::runLibraryDecodeSequence(mail, names);
   ASSERT_EQ(names.size(), 2);
   EXPECT_TRUE(names[0].startsWith(folder)) << names[0].toStdString();
   EXPECT_NE(names[0], folder + "one.bin");
@@ -196,10 +196,10 @@ TEST(DecodePathCleanups, LinesLongerThanTheReaderHoldsKeepEveryByte) {
     bool (*clean)(const QString &, const QString &);
     QByteArray before, after;
   } cases[] = {
-      {"two blanks", codec::DropLastTwoCharacters, big + "  \r\nab  \r\n" + other,
+      {"two blanks", codec::dropLastTwoCharacters, big + "  \r\nab  \r\n" + other,
        big + "\r\nab\r\n" + other.left(other.size() - 2) + "\r\n"},
-      {"<BR>", codec::StripBrEndings, big + "<BR>\r\n" + other + "<BR>x\n" + big, big + "\r\n" + other + "<BR>x\r\n" + big + "\r\n"},
-      {"disposition", codec::RemoveDispositionItems,
+      {"<BR>", codec::stripBrEndings, big + "<BR>\r\n" + other + "<BR>x\n" + big, big + "\r\n" + other + "<BR>x\r\n" + big + "\r\n"},
+      {"disposition", codec::removeDispositionItems,
        "Content-Disposition: " + big + "\r\n" + other + ",\"" + big + "\" ,CONTENT-dispos" + other + "\r\n" + big,
        other + "\r\n" + big + "\r\n" + big + "\r\n"},
   };
@@ -217,22 +217,22 @@ TEST(DecodePathDecisions, LinesLongerThanTheReaderHoldsAreMeasuredWhole) {
   // A long line one longer than the three after it: lengths that agree in their first MiBs only.
   std::vector<std::uint64_t> lengths;
   const QString lines = home.write("b64.txt", five + "A  \r\n" + five + "  \n" + five + "  \r\n" + five + "  ");
-  const std::vector<std::string> first = codec::ReadFirstLines(lines, 4, &lengths);
+  const std::vector<std::string> first = codec::readFirstLines(lines, 4, &lengths);
   EXPECT_EQ(lengths, (std::vector<std::uint64_t>{5 * MiB + 3, 5 * MiB + 2, 5 * MiB + 2, 5 * MiB + 2}));
-  EXPECT_EQ(codec::HeaderlessBase64Length(lengths), std::optional<int>(5 * MiB + 3));
-  EXPECT_TRUE(codec::EndWithTwoBlanks(first));
-  EXPECT_FALSE(codec::AnyEndsWithBr(first));
+  EXPECT_EQ(codec::headerlessBase64Length(lengths), std::optional<int>(5 * MiB + 3));
+  EXPECT_TRUE(codec::endWithTwoBlanks(first));
+  EXPECT_FALSE(codec::anyEndsWithBr(first));
   EXPECT_EQ(first[0].substr(0, 3), "AHO");
 
-  EXPECT_TRUE(codec::HasYencStart(home.write("y1.txt", five + "\r\n=ybegin line=128\r\n")));
-  EXPECT_TRUE(codec::HasYencStart(home.write("y2.txt", "=ybegi" + five)));
+  EXPECT_TRUE(codec::hasYencStart(home.write("y1.txt", five + "\r\n=ybegin line=128\r\n")));
+  EXPECT_TRUE(codec::hasYencStart(home.write("y2.txt", "=ybegi" + five)));
 
   const QByteArray sixty(60, 'Q');
   const QString parts = home.write("parts.txt", "Content-Transfer-Encoding: " + five + "\r\na\r\nb\r\nc\r\n" + sixty +
                                                     "\r\nContent-Transfer-Encoding: base64\r\na\r\nb\r\nc\r\n" + five + "\r\n");
-  EXPECT_EQ(codec::CountSixtyColumnParts(parts), 1);
+  EXPECT_EQ(codec::countSixtyColumnParts(parts), 1);
   int asked = 0;
-  codec::ForEachLongDispositionLine(home.write("d.txt", five + "\r\nContent-Disposition: " + five + "\r\n"),
+  codec::forEachLongDispositionLine(home.write("d.txt", five + "\r\nContent-Disposition: " + five + "\r\n"),
                                     [&] { ++asked; });
   EXPECT_EQ(asked, 1);
 }

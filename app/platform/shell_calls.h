@@ -24,7 +24,7 @@ void ShowCreatePanel();
 void SetStarfieldRunning(bool on);
 // The full paths in the create panel's list of files to compress (List2); empty when the main
 // window is not loaded.
-QStringList CompressListPaths();
+QStringList compressListPaths();
 
 // The chooser's modes: its caption tells it its job.
 inline const QString ChooserModeOpenArchive = QStringLiteral("Select a ZIP or HTX file to open or view");

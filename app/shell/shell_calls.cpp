@@ -25,7 +25,7 @@ void SetCreateWizardStep(const QString &stepText) { swit::instance()->SetCreateW
 void ShowCreatePanel() { swit::instance()->ShowCreatePanel(); }
 void SetStarfieldRunning(bool on) { swit::instance()->SetStarfieldRunning(on); }
 
-QStringList CompressListPaths() {
+QStringList compressListPaths() {
   QStringList paths;
   if (!swit::isLoaded()) return paths;
   const QListWidget *list = swit::instance()->List2;

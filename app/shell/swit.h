@@ -92,11 +92,11 @@ public:
   void undec(QString &path);
   void soso(const QString &path);
   // The library decode sequence on path: List1 gets the names; the result is DecodeFile's.
-  int LibraryDecodeSequence(const QString &path);
+  int libraryDecodeSequence(const QString &path);
   void simmer(const QString &mes);
   QString ifex(const QString &base);
   // Rows of List3 named "snapshot-f..." get a number and ".jpg", their files (in the row's folder) too.
-  void NumberSnapshotRows();
+  void numberSnapshotRows();
   int PartCount = 0;
 
   // Repair and retry (codec/repair.cpp).

@@ -41,24 +41,24 @@ void swit::undec(QString &path) {
     repaint();
 
     // A JPEG picture opens with its default program, and the program ends.
-    if (codec::StartsLikeJpeg(path)) {
+    if (codec::startsLikeJpeg(path)) {
       // A name that is taken keeps the file under its own name: never open another file.
-      if (!codec::KeepsJpegName(path) && platform::renameNoReplace(path, path + QStringLiteral(".jpg")))
+      if (!codec::keepsJpegName(path) && platform::renameNoReplace(path, path + QStringLiteral(".jpg")))
         path += QStringLiteral(".jpg");
       platform::launcher().openDocument(path, QStringLiteral("/"));
       platform::endProgram();
       return;
     }
 
-    if (codec::HasYencStart(path)) {
+    if (codec::hasYencStart(path)) {
       findfirst(path);
       return;
     }
 
     // A Base64 body without headers.
     std::vector<std::uint64_t> lengths;
-    const bool twoBlanks = codec::EndWithTwoBlanks(codec::ReadFirstLines(path, 4, &lengths));
-    if (std::optional<int> length = codec::HeaderlessBase64Length(lengths)) {
+    const bool twoBlanks = codec::endWithTwoBlanks(codec::readFirstLines(path, 4, &lengths));
+    if (std::optional<int> length = codec::headerlessBase64Length(lengths)) {
       short lch = short(*length);
       nohead(lch);
       if (rt.AskingForFileName == 1) return;
@@ -69,17 +69,17 @@ void swit::undec(QString &path) {
     const auto scratch = [&folder](const char *name) {
       return platform::createScratchFile(folder, QString::fromLatin1(name));
     };
-    if (twoBlanks) codec::DropLastTwoCharacters(path, scratch("zyxtemp.xyz"));
-    if (codec::AnyEndsWithBr(codec::ReadFirstLines(path, 3))) codec::StripBrEndings(path, scratch("zyxtemp.xyz"));
+    if (twoBlanks) codec::dropLastTwoCharacters(path, scratch("zyxtemp.xyz"));
+    if (codec::anyEndsWithBr(codec::readFirstLines(path, 3))) codec::stripBrEndings(path, scratch("zyxtemp.xyz"));
 
-    codec::ForEachLongDispositionLine(path, [] {
+    codec::forEachLongDispositionLine(path, [] {
       if (platform::askYesNo(QString::fromLatin1(codec::LongNameQuestion), QString(), true)) platform::endProgram();
     });
 
-    PartCount = codec::CountSixtyColumnParts(path);
-    if (PartCount > 1) codec::RemoveDispositionItems(path, scratch("tempz.txt"));
+    PartCount = codec::countSixtyColumnParts(path);
+    if (PartCount > 1) codec::removeDispositionItems(path, scratch("tempz.txt"));
 
-    if (LibraryDecodeSequence(path) == 0) {
+    if (libraryDecodeSequence(path) == 0) {
       undectwo(path);
       return;
     }
@@ -92,14 +92,14 @@ void swit::undec(QString &path) {
       ShowDecodedFiles(name);
     }
 
-    NumberSnapshotRows();
+    numberSnapshotRows();
   });
 }
 
-void swit::NumberSnapshotRows() {
+void swit::numberSnapshotRows() {
   for (int i = 0; i < List3->count(); ++i) {
     QListWidgetItem *row = List3->item(i);
-    if (!codec::IsUnnumberedSnapshot(row->text())) continue;
+    if (!codec::isUnnumberedSnapshot(row->text())) continue;
     // Each row's file is in the folder it was decoded into; the row follows only a done rename.
     const QString from = shell::decodedRowPath(row);
     const QString folder = folderOf(from);
@@ -108,15 +108,15 @@ void swit::NumberSnapshotRows() {
   }
 }
 
-int swit::LibraryDecodeSequence(const QString &path) {
+int swit::libraryDecodeSequence(const QString &path) {
   QStringList names;
-  const int result = codec::RunLibraryDecodeSequence(path, names);
+  const int result = codec::runLibraryDecodeSequence(path, names);
   List1->clear();
   List1->addItems(names);
   return result;
 }
 
-void swit::soso(const QString &path) { LibraryDecodeSequence(path); }
+void swit::soso(const QString &path) { libraryDecodeSequence(path); }
 
 void swit::simmer(const QString &mes) { Label5->setText(mes); }
 

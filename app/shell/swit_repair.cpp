@@ -98,7 +98,7 @@ void swit::StripBinaryPrefixAndCheckNames(const QString &path, qint64 count, int
     removeScratchFile(scratch);
     next = path;
   }
-  codec::ForEachLongDispositionLine(next, [] {
+  codec::forEachLongDispositionLine(next, [] {
     if (platform::askYesNo(QString::fromLatin1(codec::LongNameQuestion), QString(), true, platform::Icon::Question)) {
       removeScratchFiles();
       platform::endProgram();
@@ -113,7 +113,7 @@ void swit::nohead(short &lch) {
   const QString name = info.fileName();
   if (lch != 76) {
     const QString scratch = platform::createScratchFile(info.absolutePath(), "2" + name);
-    if (!codec::reflowFile(rt.EncodedFilePath, scratch) || !codec::ReplaceWithScratch(scratch, rt.EncodedFilePath)) {
+    if (!codec::reflowFile(rt.EncodedFilePath, scratch) || !codec::replaceWithScratch(scratch, rt.EncodedFilePath)) {
       QFile::remove(scratch);
       return;
     }

@@ -42,7 +42,7 @@ void listDecoded(swit &w) {
     w.ShowDecodedFiles(name);
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
   }
-  if (!fresh.isEmpty()) w.NumberSnapshotRows();
+  if (!fresh.isEmpty()) w.numberSnapshotRows();
 }
 
 } // namespace
