@@ -37,34 +37,36 @@ public:
   ~cmdg() override;
 
   // Tab strip and the lines that outline the tabs.
-  PressLabel *Image1 = nullptr;
-  PressLabel *Image2 = nullptr;
-  QFrame *Line1 = nullptr;
-  QFrame *Line2 = nullptr;
-  QFrame *Line6 = nullptr;
+  PressLabel *Image1 =
+      nullptr; // tabs "Files and folders" and "Merge multi-part files"
+  PressLabel *Image2 = nullptr; // tab "Recent folders"
+  QFrame *Line1 = nullptr;      // under the tabs
+  QFrame *Line2 = nullptr;      // between the first two tabs
+  QFrame *Line6 = nullptr;      // before the recent-folders tab
 
   // The file panel and what lies on it.
-  QWidget *Picture2 = nullptr;
-  DirListBox *Dir1 = nullptr;
-  DriveListBox *Drive1 = nullptr;
-  QListWidget *File1 = nullptr;
-  QListWidget *List1 = nullptr;
-  QLabel *List2Caption = nullptr;
-  QListWidget *List2 = nullptr;
-  QPushButton *Command1 = nullptr;
-  QPushButton *Command2 = nullptr;
-  QRadioButton *Option1 = nullptr;
-  QRadioButton *Option2 = nullptr;
+  QWidget *Picture2 = nullptr;    // the file panel
+  DirListBox *Dir1 = nullptr;     // folders
+  DriveListBox *Drive1 = nullptr; // drives (mount points)
+  QListWidget *File1 = nullptr;   // files of Dir1 matching the pattern
+  QListWidget *List1 =
+      nullptr; // the same files, in File1's place when adding or copying
+  QLabel *List2Caption = nullptr;  // "Files chosens thus far"
+  QListWidget *List2 = nullptr;    // files chosen so far
+  QPushButton *Command1 = nullptr; // Select
+  QPushButton *Command2 = nullptr; // Cancel, or "Done"
+  QRadioButton *Option1 = nullptr; // "Show only HTML files"
+  QRadioButton *Option2 = nullptr; // "Show all files in directory"
 
   // Favourite folders.
-  QWidget *Picture1 = nullptr;
-  QLabel *Picture1Title = nullptr;
-  QListWidget *List5 = nullptr;
-  QListWidget *List6 = nullptr;
-  PressLabel *Label3 = nullptr;
+  QWidget *Picture1 = nullptr;     // favourites panel
+  QLabel *Picture1Title = nullptr; // its heading
+  QListWidget *List5 = nullptr;    // favourite folders by name
+  QListWidget *List6 = nullptr;    // their paths (hidden), row for row
+  PressLabel *Label3 = nullptr;    // link "Add a new favorite directory"
 
   // The merge panel: parts of a multi-part post chosen from one folder and joined.
-  QWidget *Picture3 = nullptr;
+  QWidget *Picture3 = nullptr;    // over the file panel while shown
   DirListBox *Dir2 = nullptr;     // folder of the parts
   DriveListBox *Drive2 = nullptr; // its drive
   QListWidget *File2 = nullptr;   // the folder's files
@@ -78,10 +80,10 @@ public:
   QPushButton *Command13 = nullptr; // Cancel
 
   // Recent folders, under the file panel.
-  QListWidget *List9 = nullptr;
-  QPushButton *Command11 = nullptr;
-  QRadioButton *Option3 = nullptr;
-  QLabel *Label5 = nullptr;
+  QListWidget *List9 = nullptr;     // recent folders
+  QPushButton *Command11 = nullptr; // Cancel on the recent-folders tab
+  QRadioButton *Option3 = nullptr; // "Clear recent directories list" (disabled)
+  QLabel *Label5 = nullptr;        // how to use the list
 
   // The caption is the mode.
   QString caption() const;
@@ -104,17 +106,17 @@ public:
   void Form_Load();
   void Command1_Click(); // Select
   void Command2_Click(); // Cancel, or "Done"
-  void Command11_Click();
+  void Command11_Click(); // Cancel on the recent-folders tab
   void Drive1_Change();
   void Dir1_Change();
-  void File1_MouseDown();
+  void File1_MouseDown(); // a click in the file list
   void Option1_Click();
   void Option2_Click();
-  void List5_Click(int row);
-  void Label3_MouseDown();
+  void List5_Click(int row); // goes to that favourite folder
+  void Label3_MouseDown();   // the add-favourite link pressed and released
   void Label3_MouseUp();
-  void Image1_MouseDown(int xTwips);
-  void Image2_Click();
+  void Image1_MouseDown(int xTwips); // picks the tab under x
+  void Image2_Click();               // the recent-folders tab
   // The merge panel's handlers.
   void Command7_Click();
   void Command8_Click();
