@@ -72,7 +72,7 @@ class Decode : public ::testing::Test {
   std::string at(const std::string &name) const { return in_ + "/" + name; }
 
   // The program's sequence: find the names, make each unique, decode silently with them.
-  int Sequence(const std::string &mail, std::vector<std::string> *names = nullptr) {
+  int Sequence(std::vector<std::string> *names = nullptr) {
     return brevex_test::DecodeSequence(at("mail.txt"), names);
   }
 
@@ -116,7 +116,7 @@ TEST_F(Decode, MultipartMailWithBase64Attachments) {
       Part("Content-Type: text/plain; name=\"t.txt\"\r\nContent-Transfer-Encoding: base64\r\n",
            Base64Lines(tiny))));
   std::vector<std::string> names;
-  EXPECT_EQ(Sequence("", &names), 2);
+  EXPECT_EQ(Sequence(&names), 2);
   EXPECT_EQ(names, (std::vector<std::string>{at("photo.jpg"), at("report.pdf"), at("t.txt")}));
   EXPECT_TRUE(Same(ReadFile(at("photo.jpg")), photo));
   EXPECT_TRUE(Same(ReadFile(at("report.pdf")), report));
@@ -138,7 +138,7 @@ TEST_F(Decode, NamedPartsWithoutEncodedDataKeepTheNamesInStep) {
            "Content-Transfer-Encoding: base64\r\n",
            Base64Lines(sheet))));
   std::vector<std::string> names;
-  EXPECT_EQ(Sequence("", &names), 2);
+  EXPECT_EQ(Sequence(&names), 2);
   EXPECT_EQ(names, (std::vector<std::string>{at("readme.txt"), at("photo1.jpg"), at("page.htm"),
                                              at("sheet.xls")}));
   EXPECT_TRUE(Same(ReadFile(at("photo1.jpg")), photo));
@@ -152,13 +152,13 @@ TEST_F(Decode, UuencodeAsTheClassicToolWritesIt) {
   const std::string data = SomeBytes(5000, 3);
   // A "`" line before "end", and the older blank line.
   Mail("Subject: the file\n\n" + Uuencoded("data.bin", data) + "\n-- \nsig\n");
-  EXPECT_EQ(Sequence(""), 1);
+  EXPECT_EQ(Sequence(), 1);
   EXPECT_TRUE(Same(ReadFile(at("data.bin")), data));
 
   std::string blank = Uuencoded("old.bin", data);
   blank.replace(blank.rfind("`\nend"), 1, "");
   Mail(blank);
-  EXPECT_EQ(Sequence(""), 1);
+  EXPECT_EQ(Sequence(), 1);
   EXPECT_TRUE(Same(ReadFile(at("old.bin")), data));
 }
 
@@ -180,7 +180,7 @@ TEST_F(Decode, UuencodeFromSharutils) {
   Mail(ReadFile(at("first.txt")) + ReadFile(at("second.txt")));
   for (const char *scratch : {"src", "first.txt", "second.txt"}) ASSERT_EQ(unlink(at(scratch).c_str()), 0);
   std::vector<std::string> names;
-  EXPECT_EQ(Sequence("", &names), 1);
+  EXPECT_EQ(Sequence(&names), 1);
   EXPECT_EQ(names, (std::vector<std::string>{at("peer.bin"), at("second.bin")}));
   EXPECT_TRUE(Same(ReadFile(at("peer.bin")), data));
   EXPECT_TRUE(Same(ReadFile(at("second.bin")), data));
@@ -189,7 +189,7 @@ TEST_F(Decode, UuencodeFromSharutils) {
 TEST_F(Decode, XxencodeGivesKind4) {
   const std::string data = SomeBytes(3001, 5);
   Mail("Some text\r\n" + Uuencoded("x.bin", data, XxAlphabet()));
-  EXPECT_EQ(Sequence(""), 4);
+  EXPECT_EQ(Sequence(), 4);
   EXPECT_TRUE(Same(ReadFile(at("x.bin")), data));
 }
 
@@ -201,7 +201,7 @@ TEST_F(Decode, TableSectionWithItsOwnAlphabet) {
   Mail("table\n" + alphabet.substr(0, 32) + "\n" + alphabet.substr(32) + "\n" +
        Uuencoded("own.bin", data, alphabet));
   std::vector<std::string> names;
-  EXPECT_EQ(Sequence("", &names), 1);
+  EXPECT_EQ(Sequence(&names), 1);
   EXPECT_EQ(names, std::vector<std::string>{at("own.bin")});
   EXPECT_TRUE(Same(ReadFile(at("own.bin")), data));
 }
@@ -219,7 +219,7 @@ TEST_F(Decode, SeveralAttachmentsEachToItsOwnUniqueName) {
       Part("Content-Type: text/plain; name=\"c.txt\"\r\nContent-Transfer-Encoding: base64\r\n",
            Base64Lines(c))));
   std::vector<std::string> names;
-  EXPECT_EQ(Sequence("", &names), 2);
+  EXPECT_EQ(Sequence(&names), 2);
   EXPECT_EQ(names, (std::vector<std::string>{at("a2.txt"), at("b.bin"), at("c.txt")}));
   EXPECT_EQ(ReadFile(at("a.txt")), "old a");
   EXPECT_EQ(ReadFile(at("a1.txt")), "old a1");
@@ -237,7 +237,7 @@ TEST_F(Decode, SplitPostIsJoinedIntoTheFirstPiecesOutput) {
        "\nPath: news.example.com!not-for-mail\nFrom: poster@example.com\n"
        "Subject: big.bin (2/2)\n\n" + body.substr(half) + "end\n");
   std::vector<std::string> names;
-  EXPECT_EQ(Sequence("", &names), 1);
+  EXPECT_EQ(Sequence(&names), 1);
   EXPECT_EQ(names, std::vector<std::string>{at("big.bin")});
   EXPECT_TRUE(Same(ReadFile(at("big.bin")), data));
 }
@@ -256,7 +256,7 @@ TEST_F(Decode, FilesBackToBackWithoutABlankLine) {
   const std::string a = SomeBytes(500, 1), b = SomeBytes(600, 2);
   Mail(Uuencoded("a.bin", a) + Uuencoded("b.bin", b));
   std::vector<std::string> names;
-  EXPECT_EQ(Sequence("", &names), 1);
+  EXPECT_EQ(Sequence(&names), 1);
   EXPECT_EQ(names, (std::vector<std::string>{at("a.bin"), at("b.bin")}));
   EXPECT_TRUE(Same(ReadFile(at("a.bin")), a));
   EXPECT_TRUE(Same(ReadFile(at("b.bin")), b));
@@ -477,7 +477,7 @@ TEST_F(Decode, HeaderNamesNeverLeaveTheFolder) {
        Uuencoded("/etc/x3", "third file, long enough") + "\nContent-Type: a/b; name=\"..\\..\\x4\"\r\n"
        "Content-Transfer-Encoding: base64\r\n\r\n" + Base64Lines("fourth file, long enough") + "\r\n");
   std::vector<std::string> names;
-  EXPECT_EQ(Sequence("", &names), 2);
+  EXPECT_EQ(Sequence(&names), 2);
   EXPECT_EQ(names, (std::vector<std::string>{at("x1"), at("x2"), at("x3"), at("x4")}));
   BrevexSetDialogHooks(nullptr, nullptr);
   for (int mode : {2, 5}) {
@@ -493,7 +493,7 @@ TEST_F(Decode, NamesWithTheListSeparatorStayWhole) {
   const std::string a = SomeBytes(500, 1), b = SomeBytes(500, 2);
   Mail(Uuencoded("one;two.bin", a) + "\n" + Uuencoded("three.bin", b));
   std::vector<std::string> names;
-  EXPECT_EQ(Sequence("", &names), 1);
+  EXPECT_EQ(Sequence(&names), 1);
   EXPECT_EQ(names, (std::vector<std::string>{at("one_two.bin"), at("three.bin")}));
   EXPECT_TRUE(Same(ReadFile(at("one_two.bin")), a));
   EXPECT_TRUE(Same(ReadFile(at("three.bin")), b));
@@ -521,7 +521,7 @@ TEST_F(Decode, BadInputNeverCrashesOrEscapes) {
     Mail(text);
     for (int mode : {1, 2, 5}) {
       std::vector<std::string> names;
-      Sequence("", &names);
+      Sequence(&names);
       Run(mode);
     }
   }
@@ -552,7 +552,7 @@ TEST_F(Decode, BinHexSectionsTakeTheirPlaceInTheSequence) {
   // BinHex last: the result is 3.
   Mail(Uuencoded("first.bin", a) + "\r\n" + hqx + "\r\n-- \r\nsignature\r\n");
   std::vector<std::string> names;
-  EXPECT_EQ(Sequence("", &names), 3);
+  EXPECT_EQ(Sequence(&names), 3);
   EXPECT_EQ(names, (std::vector<std::string>{at("first.bin"), at("report.txt")}));
   EXPECT_TRUE(Same(ReadFile(at("first.bin")), a));
   EXPECT_TRUE(Same(ReadFile(at("report.txt")), data));
