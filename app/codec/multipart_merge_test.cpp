@@ -225,7 +225,7 @@ TEST(SplitPosts, UuencodedPartsMergeInListOrderAndTheLibraryDecodesThem) {
   ASSERT_TRUE(mergeTextParts(folder, parts).written);
   for (const QString &p : parts) QFile::remove(folder + "/" + p);
   QStringList names;
-  EXPECT_NE(RunLibraryDecodeSequence(folder + "/merged.txt", names), 0);
+  EXPECT_NE(runLibraryDecodeSequence(folder + "/merged.txt", names), 0);
   ASSERT_EQ(names.size(), 1);
   EXPECT_EQ(QFileInfo(names[0]).fileName(), "data.bin");
   QFile decoded(names[0]);
