@@ -20,7 +20,8 @@ void FileList::Refresh() {
   if (Path.isEmpty()) return;
   QDir d(Path);
   if (!d.exists()) return;
-  names_ = d.entryList(patternFilters(Pattern), QDir::Files, QDir::Name | QDir::IgnoreCase);
+  // Names beginning with "." are files like any other here (a decoded ".settings" is new too).
+  names_ = d.entryList(patternFilters(Pattern), QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
 }
 
 } // namespace shell

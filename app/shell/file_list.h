@@ -1,5 +1,5 @@
 // A hidden file list box: the names of the files in one folder that match a pattern, in name
-// order, as of the last Refresh.
+// order, as of the last Refresh; names beginning with "." included.
 #pragma once
 
 #include <QString>

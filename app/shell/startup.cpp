@@ -32,17 +32,20 @@ CommandLine parseCommandLine(const QString &raw, const std::function<bool(const 
 }
 
 QString commandLineFromArguments(const QStringList &args, const QString &startDir) {
-  QStringList parts;
-  for (const QString &a : args) {
-    QString part = a;
+  // The words are one text, as the command line arrives whole: a name with blanks passed as
+  // several words is joined first and then resolved.
+  const QString joined = args.join(' ');
+  const auto resolved = [&](const QString &path) {
     // "&" at the start marks a news post for the yEnc decoder; it stays as given.
-    if (!a.isEmpty() && QDir::isRelativePath(a) && !a.startsWith('"') && !a.startsWith('&') && a != "?") {
-      const QString abs = QDir(startDir).absoluteFilePath(a);
-      if (QFileInfo::exists(abs)) part = QDir::cleanPath(abs);
-    }
-    parts << part;
-  }
-  return parts.join(' ');
+    if (path.isEmpty() || !QDir::isRelativePath(path) || path.startsWith('"') || path.startsWith('&') || path == "?")
+      return path;
+    const QString abs = QDir(startDir).absoluteFilePath(path);
+    return QFileInfo::exists(abs) ? QDir::cleanPath(abs) : path;
+  };
+  // "/un" and "/vi", one separating character, then the path.
+  if ((joined.startsWith("/un") || joined.startsWith("/vi")) && joined.size() > 4 && !QFileInfo::exists(joined))
+    return joined.left(4) + resolved(joined.mid(4));
+  return resolved(joined);
 }
 
 PathSplit splitPath(const QString &path) {

@@ -101,6 +101,16 @@ TEST(CommandLineGrammar, ArgumentsBecomeOneText) {
   EXPECT_EQ(commandLineFromArguments({"?"}, here), "?");
   home.write("here/&post.txt", "x");
   EXPECT_EQ(commandLineFromArguments({"&post.txt"}, here), "&post.txt");
+
+  // A name with blanks passed as separate words (a shell without quotes): joined, then resolved.
+  home.write("here/two words.eml", "x");
+  home.write("here/two", "a file named like the first word");
+  home.write("here/words.eml", "a file named like the second word");
+  home.write("here/my old archive.zip", "x");
+  EXPECT_EQ(commandLineFromArguments({"two", "words.eml"}, here), here + "/two words.eml");
+  EXPECT_EQ(commandLineFromArguments({"/un", "my", "old", "archive.zip"}, here), "/un " + here + "/my old archive.zip");
+  EXPECT_EQ(commandLineFromArguments({"/vi", "my", "old", "archive.zip"}, here), "/vi " + here + "/my old archive.zip");
+  EXPECT_EQ(commandLineFromArguments({"two", "missing.eml"}, here), "two missing.eml");
 }
 
 TEST(Editions, TextsOfEachEdition) {

@@ -42,15 +42,15 @@ TEST(DecodePath, MailsAndPostsDecodeBesideThemselves) {
     const char *what;
     QByteArray mail;
     QList<Attachment> expected;
-    bool yenc = false; // the yEnc decoder leaves the post's length in Label3
   } cases[] = {
       {"two Base64 attachments", joinLines(mimeMailLines({{"one.bin", one}, {"Two Files.DAT", two}})),
        {{"one.bin", one}, {"Two Files.DAT", two}}},
       {"uuencoded news post", joinLines(newsPostLines({"pic.gif", pic})), {{"pic.gif", pic}}},
       {"lines ending in <BR>", joinLines(single, "<BR>"), {{"report.pdf", one}}},
       {"lines ending in two blanks", joinLines(single, "  "), {{"report.pdf", one}}},
+      {"a file whose name begins with a dot", joinLines(mimeMailLines({{".settings", two}})), {{".settings", two}}},
       {"yEnc post, handed to its own decoder",
-       QByteArray::fromStdString(codec::yenc::encode(pic.toStdString(), "y.bin")), {{"y.bin", pic}}, true},
+       QByteArray::fromStdString(codec::yenc::encode(pic.toStdString(), "y.bin")), {{"y.bin", pic}}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -67,15 +67,13 @@ TEST(DecodePath, MailsAndPostsDecodeBesideThemselves) {
     }
     EXPECT_EQ(rows(w->List3), names);
     EXPECT_FALSE(w->Picture2->isHidden());
-    if (!c.yenc) {
-      EXPECT_TRUE(w->Label3->text().isEmpty());
-    }
+    EXPECT_TRUE(w->Label3->text().isEmpty());
     EXPECT_EQ(rt().EncodedFilePath, mail);
     // Only the mail and what it carried; no scratch file stays.
     QStringList expectedEntries = names;
     expectedEntries << "saved.mim";
     expectedEntries.sort();
-    EXPECT_EQ(QDir(home.path() + "/my mail").entryList(QDir::Files, QDir::Name), expectedEntries);
+    EXPECT_EQ(QDir(home.path() + "/my mail").entryList(QDir::Files | QDir::Hidden, QDir::Name), expectedEntries);
   }
 }
 

@@ -35,10 +35,14 @@ void decodeData(swit &w, const QString &path, const QString &output, bool news) 
   });
 }
 
-// Lists the new files in the decoded-files panel.
-void listDecoded(swit &w) {
+// Lists the new files in the decoded-files panel. The current-file label showed the post's length
+// during the decode: with new files it is cleared, as after any decode, else it shows again what
+// it showed before.
+void listDecoded(swit &w, const QString &shownBefore) {
   const QStringList fresh = w.ListNewFiles();
+  if (fresh.isEmpty()) w.Label3->setText(shownBefore);
   for (const QString &name : fresh) {
+    w.ClearCurrentFile();
     w.ShowDecodedFiles(name);
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
   }
@@ -64,6 +68,7 @@ void swit::findfirst(const QString &path) {
 
 void swit::getbytes(const QString &path) {
   Picture6->move(0, Picture6->y());
+  const QString shown = Label3->text();
   Label3->setText(QString::number(QFileInfo(path).size()));
   const QString folder = folderOf(path);
   QString name = YencOutputName;
@@ -73,15 +78,16 @@ void swit::getbytes(const QString &path) {
   SnapshotDirectory(folder);
   if (isPost) name = QFile::decodeName(QByteArray::fromStdString(codec::yenc::freeOutputName(local(folder), local(name))));
   if (!name.isEmpty()) decodeData(*this, path, platform::joinPath(folder, name), false);
-  listDecoded(*this);
+  listDecoded(*this, shown);
 }
 
 void swit::getbytestoo(const QString &path) {
+  const QString shown = Label3->text();
   Label3->setText(QString::number(QFileInfo(path).size()));
   const QString folder = folderOf(path);
   const QString name =
       QFile::decodeName(QByteArray::fromStdString(codec::yenc::freeOutputName(local(folder), local(YencOutputName))));
   if (!name.isEmpty()) decodeData(*this, path, platform::joinPath(folder, name), true);
-  listDecoded(*this);
+  listDecoded(*this, shown);
 }
 

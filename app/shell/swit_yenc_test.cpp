@@ -60,7 +60,9 @@ TEST(YencWindow, PostDecodesBesideItAndIsListed) {
   EXPECT_FALSE(w->Picture2->isHidden());
   EXPECT_TRUE(w->Picture5->isHidden());
   EXPECT_GT(w->Picture6->x(), 0); // the bar moved on the way
-  EXPECT_EQ(w->Label3->text(), QString::number(text.size()));
+  // The post's length, shown in the current-file label during the decode, is not left drawn above
+  // the panel.
+  EXPECT_EQ(w->Label3->text(), QString());
   EXPECT_EQ(w->YencOutputName, "photo.jpg");
 
   // Decoding again replaces the output.
@@ -141,10 +143,12 @@ TEST(YencWindow, UnwritableOutputAndPlainTextListNothing) {
   QDir().mkpath(home.path() + "/taken.bin"); // a folder where the output would go
   home.write("post.txt", post("abc", "taken.bin"));
   home.write("plain.txt", "no yEnc here\r\n");
+  w->Label3->setText(home.path() + "/post.txt"); // the current file
   decodeAsUndec(*w, home.path(), "post.txt");
   w->findfirst(home.path() + "/plain.txt");
   EXPECT_EQ(w->List3->count(), 0);
   EXPECT_TRUE(w->Picture2->isHidden());
+  EXPECT_EQ(w->Label3->text(), home.path() + "/post.txt") << "the post's length gives way to the current file";
 }
 
 TEST(YencWindow, SnapshotNamesAreNumbered) {
