@@ -1,6 +1,7 @@
 #include "shell/cmdg.h"
 
 #include "archive/zip_layer.h"
+#include "platform/default_button.h"
 #include "platform/dialogs.h"
 #include "platform/file_helpers.h"
 #include "platform/launcher.h"
@@ -509,7 +510,7 @@ void ReturnToMainWindow(bool focusNext) {
   main->ClearOptionSelection();
   main->ShowMainWindow();
   if (focusNext) {
-    main->Command1->setDefault(true);
+    platform::setDefaultButton(main->Command1);
     main->Command1->setFocus();
   }
 }

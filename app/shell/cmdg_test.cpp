@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <optional>
@@ -502,3 +503,17 @@ TEST_F(ChooserTest, ClickOnAScrolledListChoosesTheRowUnderThePointer) {
 }
 
 } // namespace
+
+TEST_F(ChooserTest, BackToTheMainWindowEnterPressesNext) {
+  swit *w = main->get();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  w->ShowCreatePanel();
+  ReturnToMainWindow(true);
+  EXPECT_TRUE(w->Command1->isDefault());
+  QSignalSpy next(w->Command1, &QPushButton::clicked);
+  // Enter wherever the focus is in the window, not only on the button.
+  w->Text2->setFocus();
+  QTest::keyClick(w->Text2, Qt::Key_Return);
+  EXPECT_EQ(next.count(), 1);
+}
