@@ -2,46 +2,24 @@
 #include "codec/decoded_files.h"
 #include "shell/decoded_rows.h"
 
-#include "codec/known_bad_list.h"
-#include "codec/picture_sniff.h"
-#include "codec/risky_files.h"
 #include "codec/trouble_guide.h"
-#include "file_names.h"
 #include "platform/dialogs.h"
 #include "platform/file_helpers.h"
-#include "platform/files.h"
 #include "platform/launcher.h"
 #include "platform/program_end.h"
 #include "platform/runtime.h"
-#include "platform/settings_file.h"
 #include "shell/procedures.h"
 #include "shell/swit.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <cerrno>
-#include <unistd.h>
 
 using platform::Icon;
 
 namespace {
 
-const QString NeverOpenText = QStringLiteral(
-    "NEVER open files of this type if they come from someone you don't know, and if they come from someone you do "
-    "know, check with him or her first before running it, their computer could be infected or their email address "
-    "might be faked.");
-
 QListWidgetItem *selectedRow(QListWidget *list) {
   QListWidgetItem *row = list->currentItem();
   return row && row->isSelected() ? row : nullptr;
-}
-
-bool removeFile(const QString &path, QString &error) {
-  const QByteArray native = QFile::encodeName(path);
-  if (::unlink(native.constData()) == 0) return true;
-  error = codec::fileErrorDescription(errno);
-  return false;
 }
 
 // A scan that could not start is said, as the chooser says it: silence would look like a scan.
@@ -70,7 +48,7 @@ void offerDeletion(const QString &path) {
                              " deleted from your computer so it cannot be run or opened?",
                          QString(), true)) {
     QString error;
-    if (removeFile(path, error))
+    if (codec::removeFile(path, error))
       platform::showMessage(path + " was deleted before it was be opened. Your computer was safegaurded if the "
                                    "file did contain a virus or worm which could have infected your computer.");
     else
@@ -79,7 +57,7 @@ void offerDeletion(const QString &path) {
     if (platform::askYesNo("   Would you like the encoded file is program was in, " + encoded +
                                " also to be deleted fromyour computer so it cannot be run or opened?",
                            QString(), true)) {
-      if (removeFile(encoded, error))
+      if (codec::removeFile(encoded, error))
         platform::showMessage(encoded + " has been deleted also.");
       else
         platform::showMessage(encoded + " could not be deleted: " + error + ".", QString(), Icon::Exclamation);
@@ -105,26 +83,11 @@ void swit::Command5_Click() {
     QListWidgetItem *row = selectedRow(List3);
     if (!row || row->text().isEmpty()) return;
     const QString name = row->text();
-    std::optional<QString> answer =
+    const std::optional<QString> answer =
         platform::askInput("   Enter a new name for the file called " + name, "Rename " + name, name);
-    if (!answer || answer->isEmpty()) return;
-    // A typed name stays in the row's folder: it must be a plain file name as it stands.
-    const std::string typed = answer->toStdString();
-    if (brevex::plainFileName(typed) != typed) {
-      platform::showMessage(codec::fileErrorDescription(EINVAL));
-      return;
-    }
-    const QString from = shell::decodedRowPath(row);
-    const QString to = QFileInfo(from).dir().filePath(*answer);
-    errno = 0;
-    if (!platform::renameNoReplace(from, to)) {
-      int error = errno;
-      if (QFileInfo::exists(to)) error = EEXIST;
-      else if (!QFileInfo::exists(from)) error = ENOENT;
-      platform::showMessage(codec::fileErrorDescription(error));
-      return;
-    }
-    row->setText(*answer);
+    const codec::RenameOutcome outcome = codec::renameDecodedFile(shell::decodedRowPath(row), answer);
+    if (!outcome.message.isEmpty()) platform::showMessage(outcome.message);
+    if (!outcome.renamedTo.isEmpty()) row->setText(outcome.renamedTo);
   });
 }
 
@@ -164,7 +127,7 @@ void swit::Command7_Click() {
                             false, Icon::Question))
       return;
     QString error;
-    if (!removeFile(shell::decodedRowPath(row), error)) {
+    if (!codec::removeFile(shell::decodedRowPath(row), error)) {
       platform::showMessage(row->text() + " could not be deleted: " + error + ".", QString(), Icon::Exclamation);
       return;
     }
@@ -210,43 +173,23 @@ void swit::List3_DblClick() {
     QListWidgetItem *row = selectedRow(List3);
     if (!row) return;
     QString path = shell::decodedRowPath(row);
-    const QString lowerName = row->text().toLower();
-    const QFileInfo info(path);
-    const std::int64_t size = info.exists() ? info.size() : -1; // a missing file has no size to match
-
-    const auto list = codec::readKnownBadList(codec::knownBadListPath(platform::rt().ProgramDir));
-    for (codec::KnownBadHit hit : codec::knownBadHits(list, lowerName, size)) {
-      platform::showMessage(
-          QStringLiteral("SEVERE VIRUS/WORM WARNING: This file is on a list of known virus or worm email attachments "
-                         "based on its file ") +
-          (hit == codec::KnownBadHit::Name ? QStringLiteral("name") : QStringLiteral("size")) +
-          QStringLiteral(". Though it is possible it may be a coincidence, you are advised to proceed with caution."));
-      platform::showMessage(NeverOpenText);
+    const codec::OpeningPlan plan = codec::planOpening(path, row->text(), platform::rt().ProgramDir);
+    for (const QString &warning : plan.warnings) {
+      platform::showMessage(warning);
+      platform::showMessage(codec::NeverOpenAdvice);
       offerDeletion(path);
     }
-
-    const codec::RiskyKind risky = codec::riskyKind(path);
-    if (risky != codec::RiskyKind::None) {
-      platform::showMessage(codec::riskyWarning(risky));
-      platform::showMessage(NeverOpenText);
-      offerDeletion(path);
-    }
-
-    if (QFileInfo(path).size() == 0) { // empty or missing
+    if (plan.empty) {
       platform::showMessage(QStringLiteral("     This file was not decoded properly, it has a zero file size."));
       codec::ShowTroubleGuide();
       return;
     }
-
     platform::showMessage(QStringLiteral(
         " This program will now attempt to load this file into the default program on your computer for this type "
         "of file. If it does not load into a program, you may not have the right program for viewing this type of "
         "file or may need to rename the file to view it correctly."));
-    const QString extension = codec::missingPictureExtension(path);
-    if (!extension.isEmpty() && platform::renameNoReplace(path, path + extension)) {
-      path += extension;
-      row->setText(row->text() + extension);
-    }
-    platform::launcher().openDocument(path, QStringLiteral("/"));
+    const QString opened = codec::withExtension(path, plan.extension);
+    if (opened != path) row->setText(row->text() + plan.extension);
+    platform::launcher().openDocument(opened, QStringLiteral("/"));
   });
 }

@@ -1,5 +1,6 @@
-// The decoded-files panel as a user drives it: rename, erase, virus check, help, exit, and the
-// opener with its known-bad, risky-file, zero-size and picture checks.
+// The decoded-files panel as a user drives it, one handler at a time: rename, erase, virus check,
+// help, exit, and the opener with its warnings, deletion offer and the guide. What renaming and
+// opening decide is tested in codec/decoded_files_test.cpp.
 #include "codec/decoded_files.h"
 #include "codec/extension_chooser.h"
 #include "codec/trouble_guide.h"
@@ -71,30 +72,12 @@ TEST_F(Panel, RenameActsOnTheDecodedFile) {
   EXPECT_TRUE(QFile::exists(inMail("photo.jpg")));
   EXPECT_FALSE(QFile::exists(inMail("a.dat")));
   EXPECT_TRUE(QFile::exists(QDir(elsewhere).filePath("a.dat"))); // the decoy stays
-}
 
-TEST_F(Panel, RenameRefusals) {
-  decodedFile("a.dat", "data");
-  home.write("mail/taken.txt", "mine");
-  const struct {
-    std::optional<QString> answer;
-    const char *box; // nullptr: no box
-  } cases[] = {
-      {QString("taken.txt"), "File already exists"}, {QString("../a.dat"), "Bad file name or number"},
-      {QString("sub/b.dat"), "Bad file name or number"}, {QString(".."), "Bad file name or number"},
-      {QString(), nullptr}, {std::nullopt, nullptr},
-  };
-  for (const auto &c : cases) {
-    script.expectInput("Enter a new name", c.answer);
-    if (c.box) script.expect(c.box);
-    w->Command5_Click();
-    EXPECT_EQ(rows(), QStringList{"a.dat"});
-    EXPECT_EQ(home.read("mail/a.dat"), "data");
-    EXPECT_EQ(home.read("mail/taken.txt"), "mine");
-  }
+  script.expectInput("Enter a new name", QString("../x"));
+  script.expect("Bad file name or number");
+  w->Command5_Click();
+  EXPECT_EQ(rows(), QStringList{"photo.jpg"});
   ASSERT_TRUE(script.allAnswered());
-  EXPECT_EQ(script.messages().back().text, "Bad file name or number");
-
   w->List3->clearSelection();
   w->Command5_Click(); // no selection: nothing is asked
 }
@@ -217,23 +200,12 @@ TEST_F(Panel, OpenerOpensTheFileByItsRealName) {
   EXPECT_EQ(launcher.calls[0].arguments, QStringList{inMail("Notes.TXT")});
   EXPECT_EQ(launcher.calls[0].workingDir, "/");
   EXPECT_TRUE(QFile::exists(QDir(home.programDir()).filePath("viri.dat"))); // created empty
-}
 
-TEST_F(Panel, OpenerGivesPicturesTheirExtension) {
-  const struct {
-    const char *name;
-    QByteArray bytes;
-    const char *opened;
-  } cases[] = {{"picture", "GIF89a..", "picture.gif"}, {"Photo", "\xff\xd8\xff", "Photo.jpg"},
-               {"lower", "gif89a", "lower"},          {"SHOT.JPEG", "\xff\xd8", "SHOT.JPEG"}};
-  for (const auto &c : cases) {
-    decodedFile(c.name, c.bytes);
-    script.expect(LoadBox);
-    w->List3_DblClick();
-    EXPECT_EQ(w->List3->currentItem()->text(), c.opened);
-    EXPECT_EQ(launcher.calls.back().arguments, QStringList{inMail(c.opened)});
-    EXPECT_TRUE(QFile::exists(inMail(c.opened)));
-  }
+  decodedFile("picture", "GIF89a..");
+  script.expect(LoadBox);
+  w->List3_DblClick();
+  EXPECT_EQ(w->List3->currentItem()->text(), "picture.gif");
+  EXPECT_EQ(launcher.calls.back().arguments, QStringList{inMail("picture.gif")});
 }
 
 TEST_F(Panel, KnownBadAndRiskyWarningsThenOpen) {
@@ -260,17 +232,6 @@ TEST_F(Panel, KnownBadAndRiskyWarningsThenOpen) {
   EXPECT_EQ(script.messages()[2].defaultAnswer, Answer::Yes);
   EXPECT_EQ(script.messages()[3].defaultAnswer, Answer::Yes);
   EXPECT_EQ(launcher.calls.size(), 1u);
-}
-
-TEST_F(Panel, LinuxRunnableFilesAreRisky) {
-  decodedFile("tool", "#!/bin/sh\n");
-  QFile::setPermissions(inMail("tool"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  script.expect("WARNING: This file is a high risk file for containing a virus.")
-      .expect("NEVER open")
-      .expect("Would you like this file", Answer::No)
-      .expect("quit now", Answer::Yes);
-  EXPECT_TRUE(end.endsProgram([&] { w->List3_DblClick(); }));
-  EXPECT_TRUE(launcher.calls.empty());
 }
 
 TEST_F(Panel, DeletingAWarnedFileEndsTheProgram) {
@@ -307,13 +268,6 @@ TEST_F(Panel, AnEmptyFileOpensTheGuide) {
   w->List3_DblClick();
   EXPECT_TRUE(takeGuide());
   EXPECT_TRUE(launcher.calls.empty());
-
-  // A file that has gone has no size: no size item hits it, not even one that reads as -1.
-  home.write("home/.local/share/kestrun 2004/viri.dat", "=\r\n=-1\r\n=1e999\r\n");
-  QFile::remove(inMail("empty.txt"));
-  script.expect("     This file was not decoded properly, it has a zero file size.");
-  w->List3_DblClick();
-  EXPECT_TRUE(takeGuide());
 }
 
 // Dialogs and a launcher that fail with an exception, as a failing system call could.
