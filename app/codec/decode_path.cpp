@@ -1,5 +1,7 @@
 #include "codec/decode_path.h"
 
+#include "codec/binary_prefix.h"
+#include "codec/reflow.h"
 #include "platform/brevex_library.h"
 #include "platform/files.h"
 #include "platform/text_stream.h"
@@ -194,6 +196,48 @@ int runLibraryDecodeSequence(const QString &path, QStringList &names) {
     names << buffer.text();
   }
   return lib.DecodeFile(path, names.join(QLatin1Char(';')), 1).value_or(0);
+}
+
+FirstLook firstLook(const QString &path) {
+  FirstLook look;
+  look.picture = startsLikeJpeg(path);
+  look.yenc = !look.picture && hasYencStart(path);
+  if (look.picture || look.yenc) return look;
+  std::vector<std::uint64_t> lengths;
+  look.twoBlanks = endWithTwoBlanks(readFirstLines(path, 4, &lengths));
+  look.headerlessLength = headerlessBase64Length(lengths);
+  return look;
+}
+
+QString pictureToOpen(const QString &path) {
+  // A name that is taken keeps the file under its own name: never open another file.
+  const QString named = path + QStringLiteral(".jpg");
+  return !keepsJpegName(path) && platform::renameNoReplace(path, named) ? named : path;
+}
+
+int cleanUpBody(const QString &path, const QString &folder, bool twoBlanks, const std::function<void()> &askLongName) {
+  // Scratch files beside the mail; a user's file of the same name is left alone.
+  const auto scratch = [&folder](const char *name) {
+    return platform::createScratchFile(folder, QString::fromLatin1(name));
+  };
+  if (twoBlanks) dropLastTwoCharacters(path, scratch("zyxtemp.xyz"));
+  if (anyEndsWithBr(readFirstLines(path, 3))) stripBrEndings(path, scratch("zyxtemp.xyz"));
+  forEachLongDispositionLine(path, askLongName);
+  const int parts = countSixtyColumnParts(path);
+  if (parts > 1) removeDispositionItems(path, scratch("tempz.txt"));
+  return parts;
+}
+
+RepairCopy makeRepairCopy(const QString &path, const QString &scratch) {
+  if (isReflowLength(sampleLineLength(path))) return {reflowAfterDisposition(path, scratch) ? scratch : path};
+  const LineCopyResult copy = copyLinesWithoutTrailingBlanks(path, scratch);
+  if (copy.binary) return {path, true, copy.count, copy.lineEnd};
+  return {copy.ok ? scratch : path};
+}
+
+RetryOutcome retryOutcome(int filesBefore, int filesAfter) {
+  if (filesAfter < filesBefore) return RetryOutcome::Fewer;
+  return filesAfter == filesBefore ? RetryOutcome::NoneNew : RetryOutcome::New;
 }
 
 } // namespace codec

@@ -65,4 +65,38 @@ bool replaceWithScratch(const QString &scratch, const QString &target);
 // the result is DecodeFile's, 0 when the library cannot be used.
 int runLibraryDecodeSequence(const QString &path, QStringList &names);
 
+// What the first look at a chosen file decides, before anything is changed. The first that holds
+// of picture, yEnc and a header-less body takes the file.
+struct FirstLook {
+  bool picture = false;                // a JPEG picture: opened with its program, and the run ends
+  bool yenc = false;                   // a yEnc post: the yEnc decoder takes it
+  std::optional<int> headerlessLength; // a Base64 body without headers: its first line's length
+  bool twoBlanks = false;              // the first lines end in two blanks, dropped before decoding
+};
+FirstLook firstLook(const QString &path);
+
+// The picture's path to open: with ".jpg" added when its name lacks it and that name is free.
+QString pictureToOpen(const QString &path);
+
+// The clean-ups before the library reads the body, with scratch files in folder: the two blanks
+// (when twoBlanks), "<BR>" endings, a question for each long Content-Disposition line
+// (askLongName), and, for more than one sixty-column part, the disposition items. A clean-up that
+// fails leaves the file as it was and the next one goes on. Returns the number of such parts.
+int cleanUpBody(const QString &path, const QString &folder, bool twoBlanks, const std::function<void()> &askLongName);
+
+// The copy that a repair pass decodes, written to scratch: the body re-flowed when its sample
+// line length asks for it, else its lines without two trailing blanks, up to a binary start.
+struct RepairCopy {
+  QString path;          // what to decode: scratch when it was written whole, else the file itself
+  bool binary = false;   // a binary start was found: its prefix is stripped instead
+  std::int64_t count = 0; // bytes up to the end of that line
+  int lineEnd = 2;        // the size of its line end
+};
+RepairCopy makeRepairCopy(const QString &path, const QString &scratch);
+
+// What a retry's listing says: fewer files than before is left alone, as many opens the trouble
+// guide, more are named.
+enum class RetryOutcome { Fewer, NoneNew, New };
+RetryOutcome retryOutcome(int filesBefore, int filesAfter);
+
 } // namespace codec

@@ -236,3 +236,81 @@ TEST(DecodePathDecisions, LinesLongerThanTheReaderHoldsAreMeasuredWhole) {
                                     [&] { ++asked; });
   EXPECT_EQ(asked, 1);
 }
+
+TEST(DecodePathPlan, FirstLookPicksOneRoad) {
+  TempHome home;
+  const QByteArray body = join({QByteArray(76, 'Q'), QByteArray(76, 'Q'), QByteArray(76, 'Q'), QByteArray(76, 'Q')});
+  struct Case {
+    const char *name;
+    QByteArray text;
+    bool picture, yenc;
+    std::optional<int> headerless;
+    bool twoBlanks;
+  } cases[] = {
+      {"jpeg", QByteArray("\xff\xd8=ybegin line=128\r\n", 18), true, false, std::nullopt, false},
+      {"yenc", "=ybegin line=128 name=a\r\n" + body, false, true, std::nullopt, false},
+      {"headerless", body, false, false, 76, false},
+      {"blanks", "a  \r\nb  \r\nc  \r\n", false, false, std::nullopt, true},
+      {"mail", "From: a\r\nTo: b\r\n\r\nhello\r\n", false, false, std::nullopt, false},
+      {"empty", "", false, false, std::nullopt, false},
+  };
+  for (const Case &c : cases) {
+    const codec::FirstLook look = codec::firstLook(home.write(c.name, c.text));
+    EXPECT_EQ(look.picture, c.picture) << c.name;
+    EXPECT_EQ(look.yenc, c.yenc) << c.name;
+    EXPECT_EQ(look.headerlessLength, c.headerless) << c.name;
+    EXPECT_EQ(look.twoBlanks, c.twoBlanks) << c.name;
+  }
+}
+
+TEST(DecodePathPlan, APictureOpensUnderAJpgNameOnlyWhenItIsFree) {
+  TempHome home;
+  const QByteArray jpeg("\xff\xd8\xff", 3);
+  EXPECT_EQ(codec::pictureToOpen(home.write("shot", jpeg)), home.path() + "/shot.jpg");
+  EXPECT_EQ(codec::pictureToOpen(home.write("pic.JPEG", jpeg)), home.path() + "/pic.JPEG");
+  home.write("taken.jpg", "mine");
+  EXPECT_EQ(codec::pictureToOpen(home.write("taken", jpeg)), home.path() + "/taken");
+  EXPECT_EQ(home.read("taken.jpg"), "mine");
+}
+
+TEST(DecodePathPlan, BodyCleanUpsRunInTurnAndCountParts) {
+  TempHome home;
+  const QByteArray sixty(60, 'Q');
+  const QByteArray part = join({"Content-Transfer-Encoding: base64",
+                                "Content-Disposition: attachment; filename=\"" + QByteArray(70, 'n') + "\"", "",
+                                sixty, sixty, sixty});
+  const QString path = home.write("mail/m.txt", part + part);
+  int asked = 0;
+  EXPECT_EQ(codec::cleanUpBody(path, home.path() + "/mail", false, [&] { ++asked; }), 2);
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(home.read("mail/m.txt").contains("Content-Disposition"));
+  EXPECT_EQ(QDir(home.path() + "/mail").entryList(QDir::Files), QStringList{"m.txt"}); // no scratch left
+
+  // The two blanks go first, then the "<BR>" endings they uncovered.
+  const QString blanks = home.write("mail/b.txt", "a<BR>  \r\nb  \r\nc<BR>  \r\n");
+  EXPECT_EQ(codec::cleanUpBody(blanks, home.path() + "/mail", true, [] {}), 0);
+  EXPECT_EQ(home.read("mail/b.txt"), "a\r\nb\r\nc\r\n");
+  EXPECT_EQ(QDir(home.path() + "/mail").entryList(QDir::Files), QStringList({"b.txt", "m.txt"}));
+}
+
+TEST(DecodePathPlan, RepairCopiesAndRetryOutcomes) {
+  TempHome home;
+  const QString scratch = home.path() + "/temp1.ntp";
+  const codec::RepairCopy lines = codec::makeRepairCopy(home.write("a.txt", "one  \r\ntwo  \r\n"), scratch);
+  EXPECT_EQ(lines.path, scratch);
+  EXPECT_FALSE(lines.binary);
+
+  const QString junk = home.write("b.txt", QByteArray("text\r\n\xc8junk\r\nbegin 644 x\r\n"));
+  const codec::RepairCopy binary = codec::makeRepairCopy(junk, scratch);
+  EXPECT_TRUE(binary.binary);
+  EXPECT_EQ(binary.path, junk);
+  EXPECT_EQ(binary.count, 13);
+
+  // A copy that cannot be written leaves the file to be tried as it is.
+  const QString file = home.write("c.txt", "one  \r\n");
+  EXPECT_EQ(codec::makeRepairCopy(file, home.path() + "/missing/temp1.ntp").path, file);
+
+  EXPECT_EQ(codec::retryOutcome(3, 2), codec::RetryOutcome::Fewer);
+  EXPECT_EQ(codec::retryOutcome(3, 3), codec::RetryOutcome::NoneNew);
+  EXPECT_EQ(codec::retryOutcome(3, 5), codec::RetryOutcome::New);
+}

@@ -40,44 +40,28 @@ void swit::undec(QString &path) {
     ShowMainWindow();
     repaint();
 
+    const codec::FirstLook look = codec::firstLook(path);
     // A JPEG picture opens with its default program, and the program ends.
-    if (codec::startsLikeJpeg(path)) {
-      // A name that is taken keeps the file under its own name: never open another file.
-      if (!codec::keepsJpegName(path) && platform::renameNoReplace(path, path + QStringLiteral(".jpg")))
-        path += QStringLiteral(".jpg");
+    if (look.picture) {
+      path = codec::pictureToOpen(path);
       platform::launcher().openDocument(path, QStringLiteral("/"));
       platform::endProgram();
       return;
     }
-
-    if (codec::hasYencStart(path)) {
+    if (look.yenc) {
       findfirst(path);
       return;
     }
-
-    // A Base64 body without headers.
-    std::vector<std::uint64_t> lengths;
-    const bool twoBlanks = codec::endWithTwoBlanks(codec::readFirstLines(path, 4, &lengths));
-    if (std::optional<int> length = codec::headerlessBase64Length(lengths)) {
-      short lch = short(*length);
+    if (look.headerlessLength) {
+      short lch = short(*look.headerlessLength);
       nohead(lch);
       if (rt.AskingForFileName == 1) return;
     }
     path = rt.EncodedFilePath;
 
-    // Scratch files beside the mail; a user's file of the same name is left alone.
-    const auto scratch = [&folder](const char *name) {
-      return platform::createScratchFile(folder, QString::fromLatin1(name));
-    };
-    if (twoBlanks) codec::dropLastTwoCharacters(path, scratch("zyxtemp.xyz"));
-    if (codec::anyEndsWithBr(codec::readFirstLines(path, 3))) codec::stripBrEndings(path, scratch("zyxtemp.xyz"));
-
-    codec::forEachLongDispositionLine(path, [] {
+    PartCount = codec::cleanUpBody(path, folder, look.twoBlanks, [] {
       if (platform::askYesNo(QString::fromLatin1(codec::LongNameQuestion), QString(), true)) platform::endProgram();
     });
-
-    PartCount = codec::countSixtyColumnParts(path);
-    if (PartCount > 1) codec::removeDispositionItems(path, scratch("tempz.txt"));
 
     if (libraryDecodeSequence(path) == 0) {
       undectwo(path);

@@ -41,6 +41,13 @@ void removeScratchFile(const QString &path) {
   QFile::remove(path);
 }
 
+// Nothing more to try: the panel goes, the options come back and the trouble guide opens.
+void giveUpToTheGuide(swit &w) {
+  w.Picture2->hide();
+  w.ResetMainOptions();
+  codec::ShowTroubleGuide();
+}
+
 } // namespace
 
 void swit::undectwo(QString &path) {
@@ -48,27 +55,19 @@ void swit::undectwo(QString &path) {
   ClearCurrentFile();
   if (++rt.RepairAttempts > 2) {
     rt.RepairAttempts = 0;
-    Picture2->hide();
-    ResetMainOptions();
-    codec::ShowTroubleGuide();
+    giveUpToTheGuide(*this);
     return;
   }
   const QString scratch = newScratch("temp1.ntp");
 
-  const std::size_t sample = codec::sampleLineLength(path);
-  if (codec::isReflowLength(sample)) {
-    // A re-flow that could not be written whole is skipped: the file is tried as it is.
-    if (codec::reflowAfterDisposition(path, scratch)) path = scratch;
-  } else {
-    const codec::LineCopyResult copy = codec::copyLinesWithoutTrailingBlanks(path, scratch);
-    if (copy.binary) {
-      removeScratchFile(scratch); // the partial copy; the next pass makes its own
-      StripBinaryPrefixAndCheckNames(path, copy.count, copy.lineEnd);
-      removeScratchFiles();
-      return;
-    }
-    if (copy.ok) path = scratch;
+  const codec::RepairCopy copy = codec::makeRepairCopy(path, scratch);
+  if (copy.binary) {
+    removeScratchFile(scratch); // the partial copy; the next pass makes its own
+    StripBinaryPrefixAndCheckNames(path, copy.count, copy.lineEnd);
+    removeScratchFiles();
+    return;
   }
+  path = copy.path; // a copy that could not be written whole is skipped: the file is tried as it is
 
   const QString folder = QFileInfo(path).absolutePath();
   QDir::setCurrent(folder);
@@ -79,14 +78,14 @@ void swit::undectwo(QString &path) {
   removeScratchFiles();
 
   const QStringList added = ListNewFiles();
-  if (File3.ListCount() < File2.ListCount()) return;
-  if (File3.ListCount() == File2.ListCount()) {
-    Picture2->hide();
-    ResetMainOptions();
-    codec::ShowTroubleGuide();
+  switch (codec::retryOutcome(File2.ListCount(), File3.ListCount())) {
+  case codec::RetryOutcome::Fewer: return;
+  case codec::RetryOutcome::NoneNew:
+    giveUpToTheGuide(*this);
     return;
+  case codec::RetryOutcome::New:
+    for (const QString &name : added) platform::showMessage(name);
   }
-  for (const QString &name : added) platform::showMessage(name);
 }
 
 void swit::StripBinaryPrefixAndCheckNames(const QString &path, qint64 count, int lineEnd) {
