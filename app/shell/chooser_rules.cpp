@@ -1,7 +1,6 @@
 #include "shell/chooser_rules.h"
 
 #include "platform/files.h"
-#include "shell/file_list.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,41 +83,6 @@ ChooserSetup chooserSetup(ChooserJob job, int edition) {
 QString chooserDirPrefix(const QString &dirPath) {
   if (dirPath.endsWith('/')) return dirPath;
   return dirPath + '/';
-}
-
-QStringList listMatchingFiles(const QString &dir, const QString &patterns) {
-  if (dir.isEmpty()) return {};
-  const QDir folder(dir);
-  if (!folder.exists()) return {};
-  const QDir::Filters files = QDir::Files | QDir::Hidden;
-  QStringList names = folder.entryList(patternFilters(patterns), files, QDir::Name | QDir::IgnoreCase);
-  // Programs here carry no ".exe": a program pattern also lists the executable files.
-  const QStringList pieces = patterns.split(';');
-  if (std::any_of(pieces.begin(), pieces.end(), [](const QString &p) { return p.trimmed().toLower() == "*.exe"; })) {
-    for (const QString &name : folder.entryList(files | QDir::Executable, QDir::NoSort))
-      if (!names.contains(name)) names << name;
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-      const int c = a.compare(b, Qt::CaseInsensitive);
-      return c != 0 ? c < 0 : a < b;
-    });
-  }
-  return names;
-}
-
-bool isPicsFileName(const QString &name) {
-  return name.size() > 5 && name.right(5).toLower() == ".pics";
-}
-
-int emptyTempFolder(const QString &tempDir, const QString &patterns) {
-  if (tempDir.isEmpty()) return 0;
-  const QFileInfo folder(tempDir);
-  if (!folder.isDir()) return 0;
-  int removed = 0;
-  for (const QString &name : listMatchingFiles(tempDir, patterns)) {
-    const QString path = QDir(tempDir).filePath(name);
-    if (QFile::remove(path)) ++removed;
-  }
-  return removed;
 }
 
 CopyPlan planCopySelect(const QStringList &selectedNames, const QStringList &chosenSoFar) {

@@ -2,6 +2,7 @@
 // bookkeeping and the tab strip.
 #pragma once
 
+#include "platform/file_list.h"
 #include "shell/procedures.h"
 
 #include <QString>
@@ -9,6 +10,10 @@
 #include <vector>
 
 namespace shell {
+
+using platform::emptyTempFolder;
+using platform::isPicsFileName;
+using platform::listMatchingFiles;
 
 // The chooser's job is its caption, one of the ChooserMode texts exactly.
 enum class ChooserJob {
@@ -50,18 +55,6 @@ ChooserSetup chooserSetup(ChooserJob job, int edition);
 
 // The chooser's folder as a prefix for names: one trailing separator.
 QString chooserDirPrefix(const QString &dirPath);
-
-// The files of dir that match one of the ';'-separated patterns, ignoring case, sorted by name
-// ignoring case. "*.*" also lists names without a dot; dot-files are listed as the others;
-// "*.exe" also lists the executable files.
-QStringList listMatchingFiles(const QString &dir, const QString &patterns);
-
-// A name longer than 5 characters ending in ".pics", in any case.
-bool isPicsFileName(const QString &name);
-
-// Deletes the files of tempDir that match the pattern (not its folders, not through links to
-// other places). Does nothing unless tempDir is an existing folder. Returns how many went.
-int emptyTempFolder(const QString &tempDir, const QString &patterns);
 
 // One copy-mode Select: the rows to add (names not yet in the chosen list, in list order), and
 // whether the wizard's step, count and "Done" follow.

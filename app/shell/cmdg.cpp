@@ -105,9 +105,9 @@ cmdg::cmdg(QWidget *parent) : QWidget(parent) {
   placeTwips(Picture2, 10, 470, 7300, 5280);
   paintBackground(Picture2, 0x00E0E0E0);
 
-  Dir1 = new DirListBox(Picture2);
+  Dir1 = new platform::DirListBox(Picture2);
   placeTwips(Dir1, 120, 120, 2295, 2055);
-  Drive1 = new DriveListBox(Picture2);
+  Drive1 = new platform::DriveListBox(Picture2);
   placeTwips(Drive1, 120, 4800, 2295, 315);
   List2Caption = new QLabel("Files chosens thus far", Picture2);
   placeTwips(List2Caption, 120, 2240, 2295, 240);
@@ -171,8 +171,8 @@ cmdg::cmdg(QWidget *parent) : QWidget(parent) {
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
   connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
   connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
-  connect(Drive1, &DriveListBox::Change, this, [this] { Drive1_Change(); });
-  connect(Dir1, &DirListBox::Change, this, [this] { Dir1_Change(); });
+  connect(Drive1, &platform::DriveListBox::Change, this, [this] { Drive1_Change(); });
+  connect(Dir1, &platform::DirListBox::Change, this, [this] { Dir1_Change(); });
   File1->viewport()->installEventFilter(this);
   for (QListWidget *list : {File1, List1})
     connect(list, &QListWidget::itemDoubleClicked, this, [this] {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "shell/chooser_rules.h"
-#include "shell/folder_lists.h"
+#include "platform/folder_lists.h"
 #include "shell/procedures.h"
 
 #include <QString>
@@ -17,6 +17,9 @@ class QPushButton;
 class QRadioButton;
 
 namespace shell {
+
+using platform::DirListBox;
+using platform::DriveListBox;
 
 // A picture or label that reports the mouse button going down (with x in twips) and up.
 class PressLabel : public QLabel {

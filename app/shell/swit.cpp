@@ -309,9 +309,9 @@ void swit::buildControls() {
   Option4 = option(Frame2, "Cancel", 2040, 1560, 1000, 195);
   Frame2->hide();
   // Controls of the wizard's later steps wait outside the panel's visible area.
-  Dir1 = new shell::DirListBox(Picture4);
+  Dir1 = new platform::DirListBox(Picture4);
   placeTwips(Dir1, 4000, 700, 2535, 930);
-  Drive1 = new shell::DriveListBox(Picture4);
+  Drive1 = new platform::DriveListBox(Picture4);
   placeTwips(Drive1, 4000, 1720, 2535, 315);
   Label6 = label(Picture4, "Name of file:", 4000, 0, 1200, 195);
   Text2 = new QLineEdit(Picture4);
@@ -390,8 +390,8 @@ void swit::wire() {
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
   connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
   connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-  connect(Dir1, &shell::DirListBox::Change, this, [this] { Dir1_Change(); });
-  connect(Drive1, &shell::DriveListBox::Change, this, [this] { Drive1_Change(); });
+  connect(Dir1, &platform::DirListBox::Change, this, [this] { Dir1_Change(); });
+  connect(Drive1, &platform::DriveListBox::Change, this, [this] { Drive1_Change(); });
   connect(Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
 
   connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });

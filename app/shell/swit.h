@@ -2,8 +2,8 @@
 // (decoded files, create panel, progress bar) and the shared operations that change it.
 #pragma once
 
-#include "shell/file_list.h"
-#include "shell/folder_lists.h"
+#include "platform/file_list.h"
+#include "platform/folder_lists.h"
 #include "shell/picture_box.h"
 
 #include <QAction>
@@ -202,7 +202,7 @@ public:
   QPushButton *Command7 = nullptr; // Erase file
   QPushButton *Command8 = nullptr; // Virus check file
 
-  shell::FileList File2, File3; // folder listings before and after a decode
+  platform::FileList File2, File3; // folder listings before and after a decode
 
   // Create panel.
   shell::PictureBox *Picture4 = nullptr; // the panel, over the option panel
@@ -215,8 +215,8 @@ public:
   QRadioButton *Option4 = nullptr;       // Cancel among the second choices
   QLabel *Label2 = nullptr;              // title: the wizard's kind
   QLabel *Label14 = nullptr;             // "- or -"
-  shell::DirListBox *Dir1 = nullptr;     // the folder the archive is made in
-  shell::DriveListBox *Drive1 = nullptr; // its drive (mount point)
+  platform::DirListBox *Dir1 = nullptr;     // the folder the archive is made in
+  platform::DriveListBox *Drive1 = nullptr; // its drive (mount point)
   QLineEdit *Text2 = nullptr;            // name of the new file
   QLineEdit *Text3 = nullptr;            // password, masked; may stay empty
   QLabel *Label6 = nullptr;              // "Name of file:"

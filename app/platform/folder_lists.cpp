@@ -1,11 +1,11 @@
-#include "shell/folder_lists.h"
+#include "platform/folder_lists.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QStyle>
 
-namespace shell {
+namespace platform {
 
 DirListBox::DirListBox(QWidget *parent) : QListWidget(parent) {
   connect(this, &QListWidget::itemClicked, this,
@@ -65,4 +65,4 @@ void DriveListBox::setDrive(const QString &path) {
   setCurrentIndex(best);
 }
 
-} // namespace shell
+} // namespace platform

@@ -6,7 +6,7 @@
 #include <QListWidget>
 #include <QString>
 
-namespace shell {
+namespace platform {
 
 // Lists the folders from the root down to path(), then its sub-folders; a click on a row changes
 // into that folder. Change is emitted whenever the path changes.
@@ -37,4 +37,4 @@ Q_SIGNALS:
   void Change();
 };
 
-} // namespace shell
+} // namespace platform

@@ -1,0 +1,84 @@
+#include "viewer/frmmdi.h"
+
+#include "platform/units.h"
+#include "viewer/viewer_support.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+
+namespace {
+frmMDI *loaded = nullptr;
+} // namespace
+
+frmMDI *frmMDI::instance() {
+  if (!loaded) {
+    loaded = new frmMDI;
+    loaded->Form_Load();
+    loaded->show();
+  }
+  return loaded;
+}
+
+bool frmMDI::isLoaded() { return loaded != nullptr; }
+
+frmMDI::frmMDI(QWidget *parent) : QMainWindow(parent) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(viewer::ViewerTitle);
+  Area = new QMdiArea(this);
+  Area->setBackground(QColor(104, 141, 179));
+  setCentralWidget(Area);
+  Picture1 = new QWidget(this);
+  Picture1->hide();
+  List1 = new QListWidget(Picture1);
+  menuBar()->setNativeMenuBar(false);
+  connect(Area, &QMdiArea::subWindowActivated, this, &frmMDI::showMenusOf);
+}
+
+frmMDI::~frmMDI() {
+  if (loaded == this) loaded = nullptr;
+}
+
+void frmMDI::Form_Load() {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  setGeometry(screen);
+}
+
+void frmMDI::Form_Unload() { viewer::ClearExtractedPictures(); }
+
+void frmMDI::closeEvent(QCloseEvent *e) {
+  Area->closeAllSubWindows();
+  if (!Area->subWindowList().isEmpty()) {
+    e->ignore();
+    return;
+  }
+  Form_Unload();
+  if (loaded == this) loaded = nullptr;
+  e->accept();
+}
+
+QMdiSubWindow *frmMDI::addChild(QWidget *child, Qt::WindowFlags flags) {
+  const QSize size = child->size();
+  QMdiSubWindow *sub = Area->addSubWindow(child, flags);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->resize(sub->sizeHint().expandedTo(size));
+  sub->show();
+  if (!isVisible()) show();
+  raise();
+  activateWindow();
+  return sub;
+}
+
+QMdiSubWindow *frmMDI::childWindowOf(const QWidget *w) {
+  for (QWidget *p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(p)) return sub;
+  return nullptr;
+}
+
+void frmMDI::showMenusOf(QMdiSubWindow *sub) {
+  if (!sub) return; // no child active: the last menus stay, as a frame without a menu of its own shows them
+  menuBar()->clear();
+  if (auto *child = dynamic_cast<ViewerChild *>(sub->widget()))
+    for (QMenu *m : child->childMenus()) menuBar()->addMenu(m);
+}

@@ -1,0 +1,48 @@
+// The picture viewer's frame: one window whose child windows are the preview strip, the picture
+// windows and the open dialog. The active child's menus show in the frame's menu bar.
+#pragma once
+
+#include <QList>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+class QMenu;
+
+// A child window of the frame tells the frame its menus.
+class ViewerChild {
+public:
+  virtual ~ViewerChild() = default;
+  virtual QList<QMenu *> childMenus() const = 0;
+};
+
+class frmMDI : public QMainWindow {
+  Q_OBJECT
+public:
+  // The one frame, made and shown on first use.
+  static frmMDI *instance();
+  static bool isLoaded();
+
+  explicit frmMDI(QWidget *parent = nullptr);
+  ~frmMDI() override;
+
+  void Form_Load();
+  void Form_Unload();
+
+  // Puts child into the frame as a child window of the given size (pixels), shows it and brings
+  // up the frame. The child window closes (and is deleted) when child closes.
+  QMdiSubWindow *addChild(QWidget *child, Qt::WindowFlags flags = {});
+  // The child window that holds w, if any.
+  static QMdiSubWindow *childWindowOf(const QWidget *w);
+
+  QMdiArea *Area = nullptr;        // the frame's client area
+  QWidget *Picture1 = nullptr;     // hidden panel
+  QListWidget *List1 = nullptr;    // names of the pictures extracted from the open picture set
+
+protected:
+  void closeEvent(QCloseEvent *e) override;
+
+private:
+  void showMenusOf(QMdiSubWindow *sub);
+};

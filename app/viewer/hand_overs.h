@@ -1,0 +1,32 @@
+// What the viewer's windows hand to windows that live elsewhere or are not built yet: the
+// picture windows, the favourite-list windows, the picture-book wizard, help and the about box.
+#pragma once
+
+#include <QString>
+
+namespace viewer {
+
+// A picture window to open, as its creator asks for it.
+struct PictureRequest {
+  QString path;               // the picture's real path
+  QString caption;            // the window's caption
+  QString origin;             // folder of origin; empty from the Favorites display
+  bool saveAsEnabled = true;  // "Save as" is offered
+  bool fromStrip = false;     // the strip's placement rule, else the open dialog's
+};
+
+} // namespace viewer
+
+namespace viewer::handover {
+
+// Opens a picture window; false when the picture could not be read.
+bool OpenPictureWindow(const PictureRequest &request);
+void OpenFavoriteListsManager();
+void OpenFavoritesCopyWindow();
+// The picture-book wizard filled from the current favourite list, as the picture-set maker when
+// pics is set.
+void CopyFavoritesToBook(bool pics);
+void OpenHelpFile();
+void ShowAboutBox();
+
+} // namespace viewer::handover

@@ -1,0 +1,146 @@
+#include "viewer/viewer_support.h"
+
+#include "platform/dialogs.h"
+#include "platform/file_helpers.h"
+#include "platform/recent_folders.h"
+#include "platform/runtime.h"
+#include "viewer/frmmdi.h"
+#include "viewer/frmopen.h"
+#include "viewer/tittwo.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+
+namespace viewer {
+
+ViewerState &vs() {
+  static ViewerState state;
+  return state;
+}
+
+void OpenPictureViewer() {
+  const QString folder = platform::rt().NewArchivesDir;
+  if (!folder.isEmpty() && QDir().mkpath(folder)) QDir::setCurrent(folder);
+  frmOpen::open();
+}
+
+void CloseViewerFrame() {
+  if (frmMDI::isLoaded()) frmMDI::instance()->close();
+}
+
+int AllocPictureWindow() {
+  ViewerState &s = vs();
+  const int slot = s.PictureWindowFree.alloc();
+  if (int(s.PictureWindows.size()) < slot) s.PictureWindows.resize(size_t(slot));
+  return slot;
+}
+
+void FreePictureWindow(int slot) {
+  ViewerState &s = vs();
+  s.PictureWindowFree.release(slot);
+  if (slot >= 1 && slot <= int(s.PictureWindows.size())) s.PictureWindows[size_t(slot - 1)] = nullptr;
+}
+
+void createRecentFolderItems(QMenu *rd, QAction *lastf[17]) {
+  for (int i = 0; i < RecentFolderItems; ++i) lastf[i] = rd->addAction(QString());
+  lastf[15] = rd->addSeparator();
+  lastf[16] = rd->addAction("Clear last opened directories list");
+}
+
+QString recentFoldersFile() { return platform::joinPath(platform::rt().ProgramDir, "lastdirs.ini"); }
+
+void FillRecentFoldersMenu(QAction *const lastf[17]) {
+  const QStringList captions = platform::recentFolderCaptions(recentFoldersFile(), RecentFolderItems);
+  for (int i = 0; i < RecentFolderItems; ++i) lastf[i]->setText(captions[i]);
+}
+
+void OpenRecentFolder(QAction *const lastf[17], int index, bool fromStrip) {
+  if (index == 16) {
+    QFile::remove(recentFoldersFile());
+    return;
+  }
+  if (index < 0 || index >= RecentFolderItems) return;
+  const QString path = lastf[index]->text();
+  if (path.isEmpty()) return; // a blank entry
+  if (!QDir(path).exists()) {
+    platform::showMessage("The directory " + path + " can not be found.");
+    return;
+  }
+  if (fromStrip) ClearExtractedPictures();
+  QDir::setCurrent(path);
+  if (fromStrip) {
+    if (tittwo *strip = tittwo::loaded()) strip->showFolders({path});
+  } else {
+    tittwo::close_();
+    tittwo::open(QStringList{path});
+  }
+  RecordRecentFolder();
+}
+
+void RecordRecentFolder() {
+  if (platform::rt().ProgramDir.isEmpty()) return;
+  if (!platform::recordRecentFolder(recentFoldersFile(), QDir::currentPath()))
+    platform::showMessage("The list of recently opened directories could not be saved.");
+}
+
+void ClearExtractedPictures() {
+  vs().PicsMode = PicsFolders;
+  if (!frmMDI::isLoaded()) return;
+  QListWidget *names = frmMDI::instance()->List1;
+  if (names->count() > 1)
+    for (int i = 0; i < names->count(); ++i) {
+      const QString name = fileNamePart(names->item(i)->text());
+      if (!name.isEmpty()) QFile::remove(platform::joinPath(platform::rt().TempDir, name));
+    }
+  names->clear();
+}
+
+// The picture-set reader is not built yet: a picture set opens nothing.
+void OpenPicsFile(const QString &) {}
+
+void ShowFavoritesHelp() {
+  static const char *const texts[] = {
+      "    Favorite Picture Lists are pictures grouped together regardless of what directory or drive they are "
+      "located in. Once you have pictures on this list you can preview or open them from the Left Picture Preview "
+      "Window in the main picture viewer part of the program. You can use this to select pictures for moving, or "
+      "for deleting, or just to keep them organized, or for organizing them later. You can add an open picture to a "
+      "Favorite Pictures List by clicking on the Favorites menu when you have an picture opened, and select the top "
+      "option on the menu which will be to add that picture to the current favorite pictures list. If you have not "
+      "opened a specific Favorites Pictures List, it will be added to the default Favorite Pictures List.",
+      "    The Left Picture Preview window in the picture viewer is set to view the files of the current directory. "
+      "To switch to view a Favorites Pictures List instead, click Favorites at the top of that left window. To "
+      "switch back to the current directory's picture previews, click Files next to Favorites. To change to a "
+      "different Favorites Pictures List, click on the Favorites menu at the top of the viewer. The near the top of "
+      "the Favorites menu is 'Select, add, delete...' etc. to manage Favorite Picture Lists. You can also access "
+      "this by right-clicking on the word 'Favorites' in the left picture preview window.",
+      "    Favorite Pictures Album files (.PICS files) are many pictures combined into a single file. This program "
+      "and any other program that opens these types of files in this particular format, will know how to load them "
+      "into a viewer like this one. PICS files have no more compression nor less compression than the original "
+      "files themselves and are almost the same exact size of the files separately. The advantage this has over "
+      "HTX files is super-fast opening since the files do not need to be unzipped or decompressed. Unlike with HTX "
+      "files, with PICS files they will not appear on book-like pages where you could add comments, but like HTX "
+      "files you can use the format to organize sets of pictures into groups complete with automatic thumbnails, "
+      "and transfer, email, or back them up as easily as a single file.",
+      "    HTX files are mentioned a lot in the Help file you can read by clicking the Help menu or pressing the F1 "
+      "key. HTX files too can include many pictures inside them, but are web page like documents or photo albums "
+      "which you can type info about the pictures above or below them. Unlike Favorite Picture Albums (.PICS) "
+      "files, they do not have thumbnails but HTX files are much more customizable because you can add text and put "
+      "the pictures on pages you can flip through like a book.",
+  };
+  for (const char *text : texts) platform::showMessage(text);
+}
+
+void ExplainBlockedMenuItems() {
+  static const char *const texts[] = {
+      "    This picture viewer is a small part of Ambrisk, our full multi-document picture viewer. The Ambrisk "
+      "viewer is also built into several of our other products.",
+      "    This micro version was added mainly as a viewer for the PICS files that this program makes beside its HTX "
+      "books. It does not save, convert, adjust, cut or paste pictures, so those menu items are blocked out.",
+      "    The blocked out features are all found in the full Ambrisk picture viewer, and in our other products.",
+  };
+  for (const char *text : texts) platform::showMessage(text);
+}
+
+} // namespace viewer

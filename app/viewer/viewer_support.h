@@ -1,0 +1,59 @@
+// The picture viewer's shared values and the procedures its windows share: opening and closing
+// the viewer, picture-window slots, the recent-folders menu, the favourites and help texts, and
+// leaving a picture set.
+#pragma once
+
+#include "viewer/viewer_rules.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QAction;
+class QMenu;
+
+namespace viewer {
+
+inline const QString ViewerTitle = QStringLiteral("Ambrisk Micro Picture Viewer");
+
+// Values shared by the viewer's windows for the whole run.
+struct ViewerState {
+  int PicsMode = PicsFolders;
+  int OpenDialogLoaded = 0;             // 1 while the open dialog is open
+  PictureSlots PictureWindowFree;       // which slots are free
+  std::vector<QPointer<QWidget>> PictureWindows; // slot i at index i - 1; null once closed
+};
+ViewerState &vs();
+
+// The main window's picture button: the open dialog in the new-archives folder.
+void OpenPictureViewer();
+// Closes the frame and with it every viewer window.
+void CloseViewerFrame();
+// A slot for a new picture window, the lowest free one first.
+int AllocPictureWindow();
+// A closed picture window gives its slot back.
+void FreePictureWindow(int slot);
+
+// The recent-folders submenu "Recently opened directories": lastf[0..14] the folders, 15 a
+// separator, 16 the clearing item.
+inline constexpr int RecentFolderItems = 15;
+void createRecentFolderItems(QMenu *rd, QAction *lastf[17]);
+QString recentFoldersFile();
+void FillRecentFoldersMenu(QAction *const lastf[17]);
+// A click on lastf[index] of the strip's menu (fromStrip) or of a picture window's.
+void OpenRecentFolder(QAction *const lastf[17], int index, bool fromStrip);
+// Puts the current folder first in the recent-folders file; a failed write is said.
+void RecordRecentFolder();
+
+// Leaves a picture set: its extracted pictures are deleted and the strip shows folders again.
+void ClearExtractedPictures();
+void OpenPicsFile(const QString &path);
+
+void ShowFavoritesHelp();
+void ExplainBlockedMenuItems();
+inline const QString BlockedItemsCaption =
+    QStringLiteral("Why are some menu items blocked out, and where is the full version of Ambrisk?");
+
+} // namespace viewer
