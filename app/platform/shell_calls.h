@@ -49,4 +49,7 @@ ChooserSelection GetChooserSelection();
 void CloseChooser();
 void ReturnToMainWindow(bool focusNext);
 
+// The about box.
+void ShowAboutBox();
+
 } // namespace shell

@@ -21,4 +21,14 @@ void SetFileProgress(double f);
 // Unloads SavPic.
 void CloseProgressPanel();
 
+// The main window's picture button and menu item: the viewer's open dialog, in the folder for new
+// archives.
+void OpenPictureViewer();
+// Closes the viewer's frame and with it every viewer window.
+void CloseViewerFrame();
+// Opens a picture set in the preview strip.
+void OpenPicsFile(const QString &path);
+// Leaves the open picture set: its extracted pictures are deleted and the strip shows folders.
+void ClearExtractedPictures();
+
 } // namespace viewer

@@ -8,6 +8,7 @@
 #include "platform/program_end.h"
 #include "platform/runtime.h"
 #include "platform/units.h"
+#include "platform/viewer_calls.h"
 #include "shell/procedures.h"
 #include "shell/startup.h"
 #include "shell/swit.h"
@@ -383,7 +384,7 @@ void cmdg::selectOpenMode(ChooserJob) {
     hide();
     // Only the program's own scratch folder is emptied, never the folder shown.
     emptyTempFolder(platform::rt().TempDir, pattern_);
-    OpenPicsFile(prefix + name);
+    viewer::OpenPicsFile(prefix + name);
     CloseChooser();
     return;
   }

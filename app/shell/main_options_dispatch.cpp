@@ -4,6 +4,7 @@
 #include "platform/program_end.h"
 #include "platform/runtime.h"
 #include "platform/units.h"
+#include "platform/viewer_calls.h"
 #include "shell/main_options.h"
 #include "shell/procedures.h"
 #include "shell/swit.h"
@@ -52,7 +53,7 @@ void swit::Opt_Click(int index) {
       break;
     case shell::OptionJob::OpenPics:
       emptyFolder(Text1->text());
-      shell::OpenPicsFile(GetCurrentFilePath());
+      viewer::OpenPicsFile(GetCurrentFilePath());
       ResetMainOptions();
       break;
     case shell::OptionJob::Decode: {

@@ -13,7 +13,6 @@ void savthisdir(const QString &) {}
 void ReadFavoriteFolders(cmdg &) {}
 void ShowRecentFolders(cmdg &) {}
 void OpenFolderLinkDialog() {}
-void OpenPicsFile(const QString &) {}
 void ShowAboutBox() {}
 void ShowOtherProducts() {}
 void UnloadMainWindow() { platform::endProgram(); }

@@ -20,11 +20,7 @@ void ReadFavoriteFolders(cmdg &chooser); // the links of FavoritesDir into List5
 void ShowRecentFolders(cmdg &chooser);   // the recent-folders tab
 void OpenFolderLinkDialog();             // "Add a new favorite directory"
 
-// Archives and pictures.
-void OpenPicsFile(const QString &path);
-
-// About box and the other-products window.
-void ShowAboutBox();
+// The other-products window.
 void ShowOtherProducts();
 
 // The main window's unload: its closing steps, then the end of the program.

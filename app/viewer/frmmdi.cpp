@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 
@@ -58,12 +59,16 @@ void frmMDI::closeEvent(QCloseEvent *e) {
   e->accept();
 }
 
-QMdiSubWindow *frmMDI::addChild(QWidget *child, Qt::WindowFlags flags) {
-  const QSize size = child->size();
+QMdiSubWindow *frmMDI::addChild(QWidget *child, Qt::WindowFlags flags, QSize outer) {
+  const QSize inner = child->size();
   QMdiSubWindow *sub = Area->addSubWindow(child, flags);
   sub->setAttribute(Qt::WA_DeleteOnClose);
-  sub->resize(sub->sizeHint().expandedTo(size));
   sub->show();
+  if (outer.isEmpty()) {
+    if (sub->layout()) sub->layout()->activate();
+    outer = inner + (sub->size() - sub->widget()->size());
+  }
+  sub->resize(outer);
   if (!isVisible()) show();
   raise();
   activateWindow();

@@ -30,9 +30,10 @@ public:
   void Form_Load();
   void Form_Unload();
 
-  // Puts child into the frame as a child window of the given size (pixels), shows it and brings
-  // up the frame. The child window closes (and is deleted) when child closes.
-  QMdiSubWindow *addChild(QWidget *child, Qt::WindowFlags flags = {});
+  // Puts child into the frame as a child window of the given outer size (pixels; empty: the
+  // child's own size plus the window's frame), shows it and brings up the frame. The child window
+  // is deleted when it closes.
+  QMdiSubWindow *addChild(QWidget *child, Qt::WindowFlags flags = {}, QSize outer = {});
   // The child window that holds w, if any.
   static QMdiSubWindow *childWindowOf(const QWidget *w);
 

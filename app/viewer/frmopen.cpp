@@ -30,7 +30,7 @@ frmOpen *frmOpen::open() {
   auto *w = new frmOpen;
   dialog = w;
   w->Form_Load();
-  frmMDI::instance()->addChild(w, Qt::Dialog);
+  frmMDI::instance()->addChild(w, Qt::Dialog, {platform::twipsToPixels(6825), platform::twipsToPixels(4380)});
   return w;
 }
 
@@ -77,8 +77,6 @@ void frmOpen::Form_Load() {
     Drive1->setDrive(QDir::currentPath());
   }
   if (!Dir1->setPath(QDir::currentPath())) refreshFiles();
-  // The dialog's outer size; its frame takes the rest.
-  resize(platform::twipsToPixels(6825 - 120), platform::twipsToPixels(4380 - 480));
 }
 
 void frmOpen::Form_Unload() { vs().OpenDialogLoaded = 0; }

@@ -1,6 +1,7 @@
 // Hand-overs to windows that are not built yet; each moves to its window's module when it is.
 #include "viewer/hand_overs.h"
 
+#include "platform/shell_calls.h"
 #include "viewer/viewer_support.h"
 
 namespace viewer::handover {
@@ -15,6 +16,6 @@ void OpenFavoriteListsManager() {}
 void OpenFavoritesCopyWindow() {}
 void CopyFavoritesToBook(bool) {}
 void OpenHelpFile() {}
-void ShowAboutBox() {}
+void ShowAboutBox() { shell::ShowAboutBox(); }
 
 } // namespace viewer::handover

@@ -3,6 +3,7 @@
 // leaving a picture set.
 #pragma once
 
+#include "platform/viewer_calls.h"
 #include "viewer/viewer_rules.h"
 
 #include <QPointer>
@@ -27,10 +28,6 @@ struct ViewerState {
 };
 ViewerState &vs();
 
-// The main window's picture button: the open dialog in the new-archives folder.
-void OpenPictureViewer();
-// Closes the frame and with it every viewer window.
-void CloseViewerFrame();
 // A slot for a new picture window, the lowest free one first.
 int AllocPictureWindow();
 // A closed picture window gives its slot back.
@@ -46,10 +43,6 @@ void FillRecentFoldersMenu(QAction *const lastf[17]);
 void OpenRecentFolder(QAction *const lastf[17], int index, bool fromStrip);
 // Puts the current folder first in the recent-folders file; a failed write is said.
 void RecordRecentFolder();
-
-// Leaves a picture set: its extracted pictures are deleted and the strip shows folders again.
-void ClearExtractedPictures();
-void OpenPicsFile(const QString &path);
 
 void ShowFavoritesHelp();
 void ExplainBlockedMenuItems();

@@ -1,0 +1,57 @@
+// Pictures of the viewer's windows, saved into the build folder for a look; also run on an X
+// display (KESTRUN_SHOT_SUFFIX names those pictures apart).
+#include "viewer/frmopen.h"
+#include "viewer/tittwo.h"
+#include "viewer/viewer_fixture.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTest>
+
+using namespace viewer_testing;
+
+namespace {
+
+QString shotPath(const QString &name) {
+  return QString(KESTRUN_BINARY_DIR) + "/viewer-" + name + qEnvironmentVariable("KESTRUN_SHOT_SUFFIX") + ".png";
+}
+
+QImage pictureOf(QWidget *window) {
+  QApplication::processEvents();
+  QTest::qWait(50);
+  QApplication::processEvents();
+  if (QApplication::platformName() == "xcb") {
+    QImage shot = window->screen()->grabWindow(window->winId()).toImage();
+    if (!shot.isNull()) return shot;
+  }
+  return window->grab().toImage();
+}
+
+} // namespace
+
+class ViewerPicture : public ViewerTest {};
+
+TEST_F(ViewerPicture, FrameWithTheStripAndTheOpenDialog) {
+  const QString folder = pictureFolder("pictures", 30, {320, 240});
+  viewer::OpenPictureViewer();
+  frmOpen *dialog = frmOpen::loaded();
+  ASSERT_TRUE(dialog);
+  ASSERT_TRUE(dialog->Dir1->setPath(folder));
+  dialog->Command1_Click();
+  tittwo *strip = tittwo::loaded();
+  ASSERT_TRUE(strip);
+  viewer::OpenPictureViewer(); // the dialog again, beside the strip
+  frmMDI *frame = frmMDI::instance();
+  const QImage shot = pictureOf(frame);
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_TRUE(shot.save(shotPath("frame")));
+  const QImage dialogShot = pictureOf(frmOpen::loaded());
+  EXPECT_TRUE(dialogShot.save(shotPath("open-dialog")));
+
+  frmOpen::close_();
+  frame->Area->setActiveSubWindow(frmMDI::childWindowOf(strip));
+  EXPECT_EQ(frame->menuBar()->actions().size(), 4); // the strip's menus in the frame
+  EXPECT_TRUE(pictureOf(frame).save(shotPath("strip")));
+}
