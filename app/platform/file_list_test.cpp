@@ -1,5 +1,7 @@
 #include "platform/file_list.h"
 
+#include "testsupport/file_bytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -7,21 +9,13 @@
 
 using namespace platform;
 
-namespace {
-
-void touch(const QString &path, const QByteArray &bytes = "x") {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-  f.write(bytes);
-}
-
-} // namespace
+using testing_support::writeFileBytes;
 
 TEST(FileList, PatternsIgnoreCaseAndStarDotStarListsEverything) {
   QTemporaryDir dir;
   for (const char *name : {"b.zip", "report.Zip", "book.HTX", "book.htx.bak", ".hidden.zip", "notes", "c.txt",
                            "page.html", "page.HTM", "page.htmx", "SCAN.EXE", "scan.exe.txt", "abc.txt"})
-    touch(dir.filePath(name));
+    ASSERT_TRUE(writeFileBytes(dir.filePath(name), "x"));
   QDir(dir.path()).mkdir("folder.zip");
   const std::pair<const char *, QStringList> cases[] = {
       {"*.zip;*.htx", {".hidden.zip", "b.zip", "book.HTX", "report.Zip"}},
@@ -53,15 +47,15 @@ TEST(FileList, EmptyingTempTouchesOnlyItsOwnFiles) {
   QTemporaryDir root;
   const QString temp = root.filePath("temp");
   // A missing scratch folder deletes nothing anywhere.
-  touch(root.filePath("keep.txt"));
+  ASSERT_TRUE(writeFileBytes(root.filePath("keep.txt"), "x"));
   EXPECT_EQ(emptyTempFolder(temp, "*.*"), 0);
   EXPECT_EQ(emptyTempFolder(QString(), "*.*"), 0);
   EXPECT_TRUE(QFile::exists(root.filePath("keep.txt")));
 
   QDir(root.path()).mkpath("temp/sub");
-  touch(temp + "/a.jpg");
-  touch(temp + "/.b");
-  touch(temp + "/sub/inner.jpg");
+  ASSERT_TRUE(writeFileBytes(temp + "/a.jpg", "x"));
+  ASSERT_TRUE(writeFileBytes(temp + "/.b", "x"));
+  ASSERT_TRUE(writeFileBytes(temp + "/sub/inner.jpg", "x"));
   ASSERT_TRUE(QFile::link(root.filePath("keep.txt"), temp + "/link.txt"));
   EXPECT_EQ(emptyTempFolder(temp, "*.*"), 3);
   EXPECT_EQ(QDir(temp).entryList(QDir::Files | QDir::Hidden), QStringList());

@@ -81,6 +81,12 @@ QMdiSubWindow *frmMDI::childWindowOf(const QWidget *w) {
   return nullptr;
 }
 
+void frmMDI::closeChild(QWidget *w) {
+  if (!w) return;
+  if (QMdiSubWindow *sub = childWindowOf(w)) sub->close();
+  else w->close();
+}
+
 void frmMDI::showMenusOf(QMdiSubWindow *sub) {
   if (!sub) return; // no child active: the last menus stay, as a frame without a menu of its own shows them
   menuBar()->clear();

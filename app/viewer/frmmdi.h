@@ -36,6 +36,8 @@ public:
   QMdiSubWindow *addChild(QWidget *child, Qt::WindowFlags flags = {}, QSize outer = {});
   // The child window that holds w, if any.
   static QMdiSubWindow *childWindowOf(const QWidget *w);
+  // Closes the child window that holds w (w itself when it is in none).
+  static void closeChild(QWidget *w);
 
   QMdiArea *Area = nullptr;        // the frame's client area
   QWidget *Picture1 = nullptr;     // hidden panel

@@ -34,11 +34,7 @@ frmOpen *frmOpen::open() {
   return w;
 }
 
-void frmOpen::close_() {
-  if (!dialog) return;
-  if (QMdiSubWindow *sub = frmMDI::childWindowOf(dialog)) sub->close();
-  else dialog->close();
-}
+void frmOpen::close_() { frmMDI::closeChild(dialog); }
 
 frmOpen::frmOpen(QWidget *parent) : QWidget(parent) {
   setWindowTitle(OpenCaption);

@@ -86,11 +86,7 @@ tittwo *tittwo::open(const std::optional<QStringList> &folders) {
   return w;
 }
 
-void tittwo::close_() {
-  if (!strip) return;
-  if (QMdiSubWindow *sub = frmMDI::childWindowOf(strip)) sub->close();
-  else strip->close();
-}
+void tittwo::close_() { frmMDI::closeChild(strip); }
 
 tittwo::tittwo(QWidget *parent) : QWidget(parent) {
   setWindowTitle("Left side picture preview");
