@@ -105,6 +105,9 @@ tittwo::tittwo(QWidget *parent) : QWidget(parent) {
   for (int i = 0; i < 2; ++i) {
     Label1[i] = new viewer::ClickLabel(tabs[i], this);
     Label1[i]->setAlignment(Qt::AlignCenter);
+    QFont small = Label1[i]->font();
+    small.setPointSize(8); // the narrow strip's tabs keep the small type of its design
+    Label1[i]->setFont(small);
     placeTwips(Label1[i], tabLeft[i], 0, tabWidth[i], 255);
     connect(Label1[i], &viewer::ClickLabel::Click, this, [this, i] { Label1_Click(i); });
     connect(Label1[i], &viewer::ClickLabel::MouseDown, this, [this, i](Qt::MouseButton b) { Label1_MouseDown(i, b); });

@@ -1,5 +1,6 @@
 // Pictures of the viewer's windows, saved into the build folder for a look; also run on an X
 // display (KESTRUN_SHOT_SUFFIX names those pictures apart).
+#include "testsupport/readable_text.h"
 #include "viewer/frmopen.h"
 #include "viewer/tittwo.h"
 #include "viewer/viewer_fixture.h"
@@ -47,6 +48,7 @@ TEST_F(ViewerPicture, FrameWithTheStripAndTheOpenDialog) {
   const QImage shot = pictureOf(frame);
   ASSERT_FALSE(shot.isNull());
   EXPECT_TRUE(shot.save(shotPath("frame")));
+  EXPECT_TRUE(testing_support::textsFit(frame)) << "frame with the strip and the open dialog";
   const QImage dialogShot = pictureOf(frmOpen::loaded());
   EXPECT_TRUE(dialogShot.save(shotPath("open-dialog")));
 
