@@ -26,7 +26,7 @@ public:
   void Form_Load(const QString &currentFilePath);
   // Closing in the info-only mode ends the program.
   void Form_Unload();
-  void Command1_Click();
+  void Command1_Click(); // Close
 
   QLabel *Label5 = nullptr;    // number of entries and " items"
   QLabel *Label6[4] = {};      // column headings

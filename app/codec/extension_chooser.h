@@ -45,9 +45,12 @@ public:
   void Command3_Click(); // OK
   void Command4_Click(); // Cancel
 
-  QFrame *Frame1 = nullptr;
-  QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr;
-  QRadioButton *Option1[6] = {}; // 1 to 5
-  QLineEdit *Text1 = nullptr;
-  QPushButton *Command3 = nullptr, *Command4 = nullptr;
+  QFrame *Frame1 = nullptr;        // the extension-chooser face
+  QLabel *Label1 = nullptr;        // what was not found, and what to do
+  QLabel *Label2 = nullptr;        // "or type your own"
+  QLabel *Label3 = nullptr;        // the hint on the file's type, in blue
+  QRadioButton *Option1[6] = {};   // 1 to 5: ".jpg", ".gif", ".doc", ".pdf", ".htm"
+  QLineEdit *Text1 = nullptr;      // an extension of the user's own
+  QPushButton *Command3 = nullptr; // OK
+  QPushButton *Command4 = nullptr; // Cancel
 };

@@ -35,16 +35,16 @@ public:
   void Option2_Click();  // the text editor
   void Option3_Click();  // the tutorial
   void option5_Click();  // the reformatting options
-  void ope_Click();
-  void sav_Click();
-  void sava_Click();
-  void prnt_Click();
-  void edd_Click();
-  void Option6_Click();
-  void Option7_Click();
-  void Option8_Click();
-  void Option9_Click();
-  void Option10_Click();
+  void ope_Click();      // the tutorial's File menu: Open
+  void sav_Click();      // Save
+  void sava_Click();     // Save as...
+  void prnt_Click();     // Print
+  void edd_Click();      // End
+  void Option6_Click();  // boxes and weird characters
+  void Option7_Click();  // even rows without a header
+  void Option8_Click();  // one long line with <BR>
+  void Option9_Click();  // none of these
+  void Option10_Click(); // Cancel
   void refom();    // the "<BR>" repair
   void otherfom(); // the header repair
 
@@ -59,17 +59,17 @@ public:
   QRadioButton *Option4 = nullptr; // never seen: selecting it clears the others
 
   // Tutorial frame.
-  QFrame *Frame1 = nullptr;
+  QFrame *Frame1 = nullptr;        // the tutorial face
   QLabel *Label2[2] = {};          // 0: tutorial, 1: reformatting
-  QLabel *Label3[2] = {};
-  QLabel *Label4[2] = {};
+  QLabel *Label3[2] = {};          // second paragraph of each face
+  QLabel *Label4[2] = {};          // third paragraph of each face
   QLabel *Label5[1] = {};          // the bold "above" in Label4(0)
   QPlainTextEdit *Text1 = nullptr; // the sample message
   QMenu *fil = nullptr;            // the tutorial's "&File" menu
   QAction *ope = nullptr, *sav = nullptr, *sava = nullptr, *prnt = nullptr, *edd = nullptr;
 
   // Reformatting frame.
-  QFrame *Frame2 = nullptr;
+  QFrame *Frame2 = nullptr;         // the reformatting face
   QRadioButton *Option6 = nullptr;  // boxes and weird characters
   QRadioButton *Option7 = nullptr;  // even rows without a header
   QRadioButton *Option8 = nullptr;  // one long line with <BR>
