@@ -1,5 +1,5 @@
-// The extension chooser for a header-less body whose name gives no clue ("File name not found"),
-// and the MIME-wrapped copy "1" + name that it and the repair step write beside the encoded file.
+// The extension chooser for a header-less body whose name gives no clue ("File name not found").
+// The MIME-wrapped copy it writes is codec/mime_wrap.h's.
 #pragma once
 
 #include <QFrame>
@@ -11,22 +11,6 @@
 #include <QWidget>
 
 namespace codec {
-
-// "It appears to be a Jpg file" when the body's first item begins "/9j", the Gif text for "R0l",
-// else empty.
-QString extensionHint(const QString &path);
-
-// The extension chosen: the first selected option's caption, or the typed text (with a "." put
-// in front) when there is one; empty when neither.
-QString chosenExtension(const QString &selectedCaption, const QString &typed);
-
-// The question before the wrapped copy "1" + name is made.
-QString wrapQuestion(const QString &name);
-
-// Writes "temp.tmp" beside the encoded file with the MIME wrap under headerName and renames it
-// to "1" + the encoded file's name (never over an existing file); then EncodedFilePath and
-// WrappedFileName name the copy. False, with the scratch file removed, when a step failed.
-bool wrapBesideAs(const QString &encoded, const QString &headerName);
 
 // Opens Form4 in its "File name not found" face with the hint.
 void AskForMissingExtension(const QString &hint);

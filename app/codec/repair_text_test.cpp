@@ -1,7 +1,6 @@
 // The text repairs and checks of decoded files: the known-bad list, risky files, picture
 // sniffing, the re-flow, the MIME wrap and the binary-prefix copy.
 #include "codec/binary_prefix.h"
-#include "codec/extension_chooser.h"
 #include "codec/known_bad_list.h"
 #include "codec/mime_wrap.h"
 #include "codec/picture_sniff.h"

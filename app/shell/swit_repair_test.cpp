@@ -1,6 +1,7 @@
 // Damaged files decoded as a user would: header-less bodies, re-wrapped lines, trailing blanks,
 // binary junk in front, the extension chooser, and the guide on the third repair request.
 #include "codec/extension_chooser.h"
+#include "codec/mime_wrap.h"
 #include "codec/trouble_guide.h"
 #include "platform/runtime.h"
 #include "shell/swit.h"
