@@ -1,4 +1,5 @@
-// The BinHex reader on arbitrary text after a banner line, and the writer's text read back.
+// The BinHex reader on arbitrary text after a banner line, and the writer's text read back; the
+// block paths of both give what the byte-at-a-time paths give.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -12,40 +13,60 @@
 
 namespace {
 
-// Counts what the reader writes, without keeping it.
-class CountingSink : public brevex::ByteSink {
-public:
-  bool write(const void *, size_t size) override {
-    count += size;
-    return true;
-  }
-  size_t count = 0;
+const char banner[] = "(This file must be converted with BinHex 4.0)";
+
+struct Read {
+  int recognized = 0;
+  bool complete = false;
+  std::string data;
+  uint64_t end = 0;  // where the input stands after
+  bool operator==(const Read &) const = default;
 };
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  const char banner[] = "(This file must be converted with BinHex 4.0)";
+Read ReadText(const uint8_t *data, size_t size, brevex::BinHexPath path) {
+  brevex::UseBinHexPath(path);
+  Read r;
   brevex::MemoryInput in(data, size);
   std::string name;
-  if (brevex::RecognizeBinHex(in, banner, sizeof banner - 1, name) == 3) {
-    CountingSink sink;
-    brevex::DecodeBinHexBody(in, &sink);
-    if (sink.count > brevex::LibraryBinHexReader().header().dataLength) std::abort();
+  r.recognized = brevex::RecognizeBinHex(in, banner, sizeof banner - 1, name);
+  if (r.recognized == 3) {
+    brevex::StringSink sink;
+    r.complete = brevex::DecodeBinHexBody(in, &sink);
+    r.data = sink.text;
+    if (r.data.size() > brevex::LibraryBinHexReader().header().dataLength) std::abort();
   } else if (in.tell() != 0) {
     std::abort();  // a failed search puts the input back
   }
+  r.end = in.tell();
+  brevex::UseBinHexPath(brevex::BinHexPath::Block);
+  return r;
+}
 
-  // What the writer makes of the bytes decodes back to them.
-  int fd = memfd_create("binhex-fuzz", 0);
-  if (fd < 0) return 0;
-  if (size > 0 && ::write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
+std::string Write(int fd, size_t size, brevex::BinHexPath path) {
+  brevex::UseBinHexPath(path);
   ::lseek(fd, 0, SEEK_SET);
   brevex::StringSink text;
   {
     brevex::BufferedWriter out(text);
     brevex::EncodeBinHex("fuzz.bin", static_cast<uint32_t>(size), fd, out);
   }
+  brevex::UseBinHexPath(brevex::BinHexPath::Block);
+  return text.text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (!(ReadText(data, size, brevex::BinHexPath::Block) == ReadText(data, size, brevex::BinHexPath::Plain)))
+    std::abort();
+
+  // What the writer makes of the bytes decodes back to them.
+  int fd = memfd_create("binhex-fuzz", 0);
+  if (fd < 0) return 0;
+  if (size > 0 && ::write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
+  brevex::StringSink text;
+  text.text = Write(fd, size, brevex::BinHexPath::Block);
+  if (text.text != Write(fd, size, brevex::BinHexPath::Plain)) std::abort();
   ::close(fd);
   size_t eol = text.text.find("\r\n");
   brevex::MemoryInput back(text.text.data() + eol + 2, text.text.size() - eol - 2);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -43,6 +44,16 @@ constexpr std::array<std::array<uint16_t, 256>, 8> MakeCrcTables() {
 }
 constexpr auto kCrc = MakeCrcTables();
 
+// kPair[v] is the two characters for the 12 bits v.
+constexpr std::array<std::array<char, 2>, 4096> MakePairs() {
+  std::array<std::array<char, 2>, 4096> t{};
+  for (int v = 0; v < 4096; ++v) t[v] = {kAlphabet[v >> 6], kAlphabet[v & 63]};
+  return t;
+}
+constexpr auto kPair = MakePairs();
+
+BinHexPath gPath = BinHexPath::Block;
+
 inline uint16_t CrcByte(uint16_t crc, unsigned char b) {
   return static_cast<uint16_t>((crc << 8) ^ kCrc[0][((crc >> 8) ^ b) & 0xFF]);
 }
@@ -63,10 +74,33 @@ size_t ReadBlock(int fd, unsigned char *buffer, size_t size) {
   return got;
 }
 
+// Bit 7 of each byte of x set where x's byte is zero; the lowest set bit is exact.
+inline uint64_t ZeroBytes(uint64_t x) {
+  return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+}
+
+// How many of p[0..n) are written as they stand after a byte last (-1: none): none repeats the
+// byte before it and none is the run marker 0x90.
+size_t LiteralSpan(const unsigned char *p, size_t n, int last) {
+  if (n == 0 || p[0] == last || p[0] == 0x90) return 0;
+  size_t i = 1;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= n; i += 8) {
+      uint64_t x, before;
+      std::memcpy(&x, p + i, 8);
+      std::memcpy(&before, p + i - 1, 8);
+      uint64_t hit = ZeroBytes(x ^ before) | ZeroBytes(x ^ 0x9090909090909090ull);
+      if (hit != 0) return i + static_cast<size_t>(std::countr_zero(hit)) / 8;
+    }
+  }
+  while (i < n && p[i] != p[i - 1] && p[i] != 0x90) ++i;
+  return i;
+}
+
 // Run-length coding, 6-bit packing and 64-character lines of the writer.
 class Writer {
 public:
-  explicit Writer(BufferedWriter &out) : out_(out) {}
+  explicit Writer(BufferedWriter &out) : out_(out), block_(gPath == BinHexPath::Block) {}
 
   void Begin() {
     out_.append("(This file must be converted with BinHex 4.0)\r\n:");
@@ -95,14 +129,25 @@ public:
   }
 
   void PutBlock(const unsigned char *p, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-      unsigned char b = p[i];
-      if (b != last_ && count_ == 0 && b != 0x90 && raw_ < kRaw) {
-        buffer_[raw_++] = b;
-        last_ = b;
+    if (!block_) {
+      for (size_t i = 0; i < n; ++i) Put(p[i]);
+      return;
+    }
+    size_t i = 0;
+    while (i < n) {
+      size_t literal = count_ == 0 ? LiteralSpan(p + i, n - i, last_) : 0;
+      if (literal == 0) {
+        Put(p[i++]);
+        continue;
+      }
+      last_ = p[i + literal - 1];
+      while (literal > 0) {
+        size_t take = std::min(literal, kRaw - raw_);
+        std::memcpy(buffer_ + raw_, p + i, take);
+        raw_ += take;
+        i += take;
+        literal -= take;
         if (raw_ == kRaw) Pack(false);
-      } else {
-        Put(b);
       }
     }
   }
@@ -135,11 +180,10 @@ private:
     size_t whole = raw_ / 3 * 3;
     size_t n = 0;
     for (size_t i = 0; i < whole; i += 3) {
-      unsigned b0 = buffer_[i], b1 = buffer_[i + 1], b2 = buffer_[i + 2];
-      chars_[n++] = kAlphabet[b0 >> 2];
-      chars_[n++] = kAlphabet[((b0 & 3) << 4) | (b1 >> 4)];
-      chars_[n++] = kAlphabet[((b1 & 15) << 2) | (b2 >> 6)];
-      chars_[n++] = kAlphabet[b2 & 63];
+      uint32_t w = static_cast<uint32_t>(buffer_[i]) << 16 | buffer_[i + 1] << 8 | buffer_[i + 2];
+      std::memcpy(chars_ + n, kPair[w >> 12].data(), 2);
+      std::memcpy(chars_ + n + 2, kPair[w & 0xFFF].data(), 2);
+      n += 4;
     }
     size_t rest = raw_ - whole;
     if (final && rest > 0) {
@@ -169,6 +213,7 @@ private:
   }
 
   BufferedWriter &out_;
+  bool block_;
   int column_ = 0;
   int last_ = -1;
   uint32_t count_ = 0;
@@ -178,6 +223,8 @@ private:
 };
 
 }  // namespace
+
+void UseBinHexPath(BinHexPath path) { gPath = path; }
 
 uint16_t BinHexCrc(uint16_t crc, const void *data, size_t size) {
   const unsigned char *p = static_cast<const unsigned char *>(data);
@@ -324,35 +371,51 @@ bool BinHexReader::ReadHeader(ByteInput &in) {
 size_t BinHexReader::ReadPlainBytes(ByteInput &in, unsigned char *out, size_t limit) {
   const unsigned char *p = in.cur, *e = in.end;
   size_t n = 0;
+  auto holdGroup = [&](const unsigned char *b) {  // the group goes through the per-byte path
+    group_[0] = b[0], group_[1] = b[1], group_[2] = b[2];
+    groupPos_ = 0;
+    groupLength_ = 3;
+  };
   while (n + 3 <= limit) {
-    unsigned v0, v1, v2, v3;
-    if (e - p >= 4 && ((v0 = kValue[p[0]]) | (v1 = kValue[p[1]]) | (v2 = kValue[p[2]]) |
-                       (v3 = kValue[p[3]])) < 64) {
+    // Groups of four characters in a row, as long as they hold no run marker.
+    size_t groups = std::min((limit - n) / 3, static_cast<size_t>(e - p) / 4);
+    for (; groups > 0; --groups) {
+      unsigned v0 = kValue[p[0]], v1 = kValue[p[1]], v2 = kValue[p[2]], v3 = kValue[p[3]];
+      if ((v0 | v1 | v2 | v3) >= 64) break;
+      uint32_t w = v0 << 18 | v1 << 12 | v2 << 6 | v3;
+      unsigned char b[3] = {static_cast<unsigned char>(w >> 16), static_cast<unsigned char>(w >> 8),
+                            static_cast<unsigned char>(w)};
       p += 4;
-    } else {  // a line break inside the group, or the end of the window or of the text
-      unsigned v[4];
-      const unsigned char *q = p;
-      int got = 0;
-      while (got < 4 && q < e) {
-        unsigned char x = kValue[*q];
-        if (x == kStop) break;
-        ++q;
-        if (x != kSkip) v[got++] = x;
+      if (uint32_t x = w ^ 0x909090u; ((x - 0x010101u) & ~x & 0x808080u) != 0) {
+        holdGroup(b);
+        in.cur = p;
+        if (n > 0) last_ = out[n - 1];
+        return n;
       }
-      if (got < 4) break;  // left to the per-character path
-      p = q;
-      v0 = v[0], v1 = v[1], v2 = v[2], v3 = v[3];
+      std::memcpy(out + n, b, 3);
+      n += 3;
     }
-    unsigned char b0 = static_cast<unsigned char>((v0 << 2) | (v1 >> 4));
-    unsigned char b1 = static_cast<unsigned char>(((v1 & 15) << 4) | (v2 >> 2));
-    unsigned char b2 = static_cast<unsigned char>(((v2 & 3) << 6) | v3);
-    if (b0 == 0x90 || b1 == 0x90 || b2 == 0x90) {  // runs go through the per-byte path
-      group_[0] = b0, group_[1] = b1, group_[2] = b2;
-      groupPos_ = 0;
-      groupLength_ = 3;
+    if (n + 3 > limit) break;
+    // A line break inside the group, or the end of the window or of the text.
+    unsigned v[4];
+    const unsigned char *q = p;
+    int got = 0;
+    while (got < 4 && q < e) {
+      unsigned char x = kValue[*q];
+      if (x == kStop) break;
+      ++q;
+      if (x != kSkip) v[got++] = x;
+    }
+    if (got < 4) break;  // left to the per-character path
+    p = q;
+    unsigned char b[3] = {static_cast<unsigned char>((v[0] << 2) | (v[1] >> 4)),
+                          static_cast<unsigned char>(((v[1] & 15) << 4) | (v[2] >> 2)),
+                          static_cast<unsigned char>(((v[2] & 3) << 6) | v[3])};
+    if (b[0] == 0x90 || b[1] == 0x90 || b[2] == 0x90) {
+      holdGroup(b);
       break;
     }
-    out[n] = b0, out[n + 1] = b1, out[n + 2] = b2;
+    std::memcpy(out + n, b, 3);
     n += 3;
   }
   in.cur = p;
@@ -374,7 +437,7 @@ bool BinHexReader::DecodeDataFork(ByteInput &in, ByteSink *out, uint32_t count) 
   while (left > 0 && ok) {
     if (used == kBlock) flush();
     size_t room = std::min(kBlock - used, static_cast<size_t>(left));
-    if (repeats_ == 0 && groupPos_ == groupLength_ && !ended_ && room >= 3) {
+    if (gPath == BinHexPath::Block && repeats_ == 0 && groupPos_ == groupLength_ && !ended_ && room >= 3) {
       size_t got = ReadPlainBytes(in, block + used, room);
       used += got;
       left -= static_cast<uint32_t>(got);

@@ -12,6 +12,11 @@ namespace brevex {
 // CRC-16/XMODEM, the check of BinHex 4.0, continued from crc over size bytes.
 uint16_t BinHexCrc(uint16_t crc, const void *data, size_t size);
 
+// How the reader and the writer go through data: whole runs of plain groups and literal bytes at
+// a time (Block, the default), or a byte at a time (Plain, kept to check Block against).
+enum class BinHexPath { Block, Plain };
+void UseBinHexPath(BinHexPath path);
+
 // Fields of a BinHex 4.0 header.
 struct BinHexHeader {
   std::string name;  // as stored, up to 255 bytes

@@ -381,3 +381,42 @@ TEST(BinHexReader, SectionsInMailsAreListedUnderTheirPlainNames) {
   }
   EXPECT_EQ(names, (std::vector<std::string>{dir / "first.txt", dir / "report.txt", dir / "last.txt"}));
 }
+
+TEST(BinHexPaths, BlocksMatchTheByteAtATimePaths) {
+  std::string runs;  // runs of every length up to past 255, of 0x90 too, between single bytes
+  for (int len = 1; len < 300; len += 7) runs += std::string(len, static_cast<char>(len % 3 ? len : 0x90)) + "xy";
+  std::string mixed = SomeBytes(70000, 7);
+  for (size_t i = 0; i < mixed.size(); i += 997) mixed.replace(i, 5, i % 2 ? "\x90\x90\x90\x90\x90" : "aaaaa");
+  const std::string inputs[] = {"", "a", std::string(1, '\x90'), SomeBytes(200000, 3), runs, mixed,
+                                std::string(100000, '\x90'), std::string(70000, 'z')};
+  for (const std::string &data : inputs) {
+    UseBinHexPath(BinHexPath::Plain);
+    std::string plainText = Encode("p.bin", data);
+    Decoded plain = Decode(plainText);
+    UseBinHexPath(BinHexPath::Block);
+    std::string blockText = Encode("p.bin", data);
+    Decoded block = Decode(plainText);
+    EXPECT_EQ(blockText, plainText) << data.size();
+    EXPECT_TRUE(block.data == data && plain.data == data) << data.size();
+    EXPECT_TRUE(block.complete && plain.complete) << data.size();
+  }
+  // Texts the writer does not make: runs and 0x90 at every place in a group, groups split by line
+  // breaks and blanks, and texts cut short or ended by a stray character.
+  std::string header = HeaderBytes("f", 4000);
+  std::string stream = Bytes({'A', 0x90, 0x05, 'B', 0x90, 0x00, 'C', 'D', 0x90, 0x00, 0x90, 0x09});
+  stream += SomeBytes(3000, 9) + Bytes({0x41, 0x90, 0xFF}) + SomeBytes(700, 5);
+  std::string packed = Pack(header + stream);
+  std::string spaced;
+  for (size_t i = 0; i < packed.size(); ++i) spaced += packed[i] + std::string(i % 37 == 5 ? "\n " : "");
+  for (const std::string &text : {packed, spaced, packed.substr(0, packed.size() / 2),
+                                  packed.substr(0, 2000) + "~" + packed.substr(2000)}) {
+    UseBinHexPath(BinHexPath::Plain);
+    Decoded plain = Decode("(This file\r\n" + text);
+    UseBinHexPath(BinHexPath::Block);
+    Decoded block = Decode("(This file\r\n" + text);
+    EXPECT_EQ(block.recognized, plain.recognized);
+    EXPECT_EQ(block.complete, plain.complete);
+    EXPECT_TRUE(block.data == plain.data) << block.data.size() << " " << plain.data.size();
+    EXPECT_EQ(block.rest, plain.rest);
+  }
+}
