@@ -51,7 +51,7 @@ for ((first = 0; first < starts; first += per)); do
   xvfb-run -a -n $((100 + RANDOM % 800)) -s "${STRESS_XVFB:--screen 0 1024x768x24 -noreset}" "$BENCH_ROOT/bench/startup-stress.sh" --display "$first" "$n" \
     2>> "$out/xvfb.log" || echo "display for starts $first.. failed: $(tail -n 2 "$out/xvfb.log" | tr '\n' ' ')"
 done
-mapped=$(wc -l < "$out/mapped.txt" 2>/dev/null || echo 0)
-failed=$(wc -l < "$out/failed.txt" 2>/dev/null || echo 0)
+mapped=$(cat "$out/mapped.txt" 2>/dev/null | wc -l)
+failed=$(cat "$out/failed.txt" 2>/dev/null | wc -l)
 echo "starts: $starts, mapped: $mapped, failed: $failed (load: $(cut -d' ' -f1-3 /proc/loadavg))"
 [ "$mapped" -eq "$starts" ]

@@ -133,3 +133,35 @@ TEST_F(ZipInterop, EmptyArchiveAfterDeletingIsValidForPeers) {
   EXPECT_EQ(run("unzip", {"-l", archive()}, base, &out), 1);
   EXPECT_TRUE(out.contains("empty")) << out.toStdString();
 }
+
+// Adds of several MiB are deflated on every core into scratch archives first; the archive reads
+// the same in the peers, passwords included, replaced entries too, and no scratch file stays.
+TEST_F(ZipInterop, LargeAddsDeflatedOnEveryCoreReadTheSameInThePeers) {
+  REQUIRE_TOOL("unzip");
+  REQUIRE_TOOL("7zz");
+  QStringList big;
+  for (int i = 0; i < 6; ++i)
+    big << put(QString("part %1.dat").arg(i), i % 2 ? noise(900000 + i) : sample(20 + i, 40000 + i * 5000));
+  big << put("empty.txt", QByteArray());
+  for (const QString &pw : {QString(), QString("par pass")}) {
+    SCOPED_TRACE(pw.toStdString());
+    QFile::remove(archive());
+    platform::rt().ArchivePassword = pw;
+    ASSERT_TRUE(AddMainListToZip(big));
+    // The same names again with new contents: the entries are replaced.
+    put("part 0.dat", sample(99, 60000));
+    put("part 1.dat", noise(1200000));
+    ASSERT_TRUE(AddMainListToZip(big));
+    QByteArray out;
+    const QStringList pwArgs = pw.isEmpty() ? QStringList() : QStringList{"-P", pw};
+    ASSERT_EQ(run("unzip", QStringList{"-tq"} + pwArgs + QStringList{archive()}, base, &out), 0) << out.toStdString();
+    ASSERT_EQ(run("unzip", QStringList{"-l", archive()}, base, &out), 0);
+    EXPECT_TRUE(out.contains("7 files")) << out.toStdString();
+    QDir(peerOut).removeRecursively();
+    ASSERT_EQ(run("7zz", {"x", "-y", "-p" + pw, "-o" + peerOut, archive()}, base, &out), 0) << out.toStdString();
+    for (const QString &f : big)
+      EXPECT_EQ(slurp(peerOut + "/" + QFileInfo(f).fileName()), slurp(f)) << f.toStdString();
+    EXPECT_EQ(QDir(QFileInfo(archive()).absolutePath()).entryList({".kestrun-*"}, QDir::Files | QDir::Hidden),
+              QStringList());
+  }
+}

@@ -1,6 +1,7 @@
 #include "archive/zip_library.h"
 
 #include "archive/zip_aes.h"
+#include "archive/zip_parallel.h"
 #include "platform/files.h"
 
 #include <QFile>
@@ -534,23 +535,41 @@ std::int16_t addFiles(ZipCommand &cmd, ZipStrings &strings, const std::vector<Zi
     if (const char *n = zip_get_name(z, zip_uint64_t(i), 0))
       byName.insert(QString::fromUtf8(n).toCaseFolded(), zip_uint64_t(i));
 
+  // The files that can be added, deflated on every core first.
+  std::vector<QByteArray> readable(files->size());
+  std::vector<off_t> sizes(files->size(), 0);
+  for (std::size_t i = 0; i < files->size(); ++i) {
+    const QByteArray file = QFile::encodeName((*files)[i].path);
+    struct stat st {};
+    if (!file.isEmpty() && ::stat(file.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::access(file.constData(), R_OK) == 0) {
+      readable[i] = file;
+      sizes[i] = st.st_size;
+    }
+  }
+  PredeflatedFiles predeflated;
+  predeflated.deflate(QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath()), readable, sizes,
+                      DeflateLevel);
+
   std::int16_t result = ZipOk;
   int added = 0;
-  for (const ZipAddItem &item : *files) {
-    const QByteArray file = QFile::encodeName(item.path);
-    struct stat st {};
-    if (file.isEmpty() || ::stat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        ::access(file.constData(), R_OK) != 0) {
+  for (std::size_t itemIndex = 0; itemIndex < files->size(); ++itemIndex) {
+    const ZipAddItem &item = (*files)[itemIndex];
+    const QByteArray &file = readable[itemIndex];
+    if (file.isEmpty()) {
       result = ZipErrFile;
       continue;
     }
+    const off_t fileSize = sizes[itemIndex];
     const QString entry = item.entryName.isEmpty() ? QFileInfo(item.path).fileName() : item.entryName;
     const QByteArray entryName = entry.toUtf8();
     if (!isSafeEntryName(entryName)) {
       result = ZipErrFile;
       continue;
     }
-    zip_source_t *src = zip_source_file(z, file.constData(), 0, -1);
+    zip_source_t *src = predeflated.source(z, itemIndex);
+    if (!src)
+      src = zip_source_file(z, file.constData(), 0, -1);
     if (!src) {
       result = ZipErrFile;
       continue;
@@ -585,7 +604,7 @@ std::int16_t addFiles(ZipCommand &cmd, ZipStrings &strings, const std::vector<Zi
       result = ZipErrWrite;
       continue;
     }
-    zip_set_file_compression(z, zip_uint64_t(index), st.st_size == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+    zip_set_file_compression(z, zip_uint64_t(index), fileSize == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                              DeflateLevel);
     if (zip_file_set_encryption(z, zip_uint64_t(index), encrypt ? ZIP_EM_TRAD_PKWARE : ZIP_EM_NONE,
                                 encrypt ? password.constData() : nullptr) != 0) {
