@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace archive {
 
@@ -160,11 +161,28 @@ void makeCurrent(const QString &dir) {
     QDir::setCurrent(dir);
 }
 
-// True when path is the current archive's file itself.
-bool isTheArchive(const QString &path) {
-  const QString archive = QFileInfo(archiveFile()).canonicalFilePath();
-  return !archive.isEmpty() && QFileInfo(path).canonicalFilePath() == archive;
-}
+// The current archive's file, to tell when a path is that file itself; found once for a run of
+// entries.
+class TheArchive {
+public:
+  TheArchive() {
+    struct stat st {};
+    known_ = ::stat(QFile::encodeName(archiveFile()).constData(), &st) == 0;
+    dev_ = st.st_dev;
+    ino_ = st.st_ino;
+  }
+  bool is(const QString &path) const {
+    struct stat st {};
+    return known_ && ::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_;
+  }
+
+private:
+  bool known_ = false;
+  dev_t dev_ = 0;
+  ino_t ino_ = 0;
+};
+
+bool isTheArchive(const QString &path) { return TheArchive().is(path); }
 
 // Names that a quoted FileSpec item cannot carry, or that leave their folder.
 bool usableEntryName(const QByteArray &name) { return isSafeEntryName(name) && !name.contains('"'); }
@@ -341,6 +359,7 @@ void ExtractAllToOutputDir() {
   if (!fits || list.count() == 0 || CountSelectedItems(list) == 0)
     return;
   const QString workDir = withSeparator(rt().WorkDir);
+  const TheArchive theArchive;
   const int n = list.count();
   for (int v = 0; v < n; ++v) {
     list.selectOnly(v);
@@ -350,7 +369,7 @@ void ExtractAllToOutputDir() {
     if (dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux) == ZipOk) {
       const QByteArray name = readText(r.EntryInfo.EntryName);
       // An entry named like the archive, extracted into the archive's own folder, would replace it.
-      if (usableEntryName(name) && !isTheArchive(workDir + QString::fromUtf8(name))) {
+      if (usableEntryName(name) && !theArchive.is(workDir + QString::fromUtf8(name))) {
         // An old copy is replaced only by a whole new one: the extraction renames over it at its
         // end, so a failed entry (a wrong password) leaves the old copy as it was.
         // The row's own entry, by index: another entry of the same name is not it.

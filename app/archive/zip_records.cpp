@@ -18,16 +18,20 @@ bool fitText(char *field, std::size_t width, const QByteArray &text) {
   return true;
 }
 
-QByteArray readText(const char *field, std::size_t width) {
+namespace {
+std::size_t textLength(const char *field, std::size_t width) {
   const char *end = static_cast<const char *>(std::memchr(field, 0, width));
-  return QByteArray(field, end ? int(end - field) : int(width));
+  return end ? std::size_t(end - field) : width;
 }
+} // namespace
+
+QByteArray readText(const char *field, std::size_t width) { return QByteArray(field, qsizetype(textLength(field, width))); }
 
 QByteArray readFilledText(const char *field, std::size_t width) {
-  QByteArray t = readText(field, width);
-  while (t.endsWith(' '))
-    t.chop(1);
-  return t;
+  std::size_t n = textLength(field, width);
+  while (n > 0 && field[n - 1] == ' ')
+    --n;
+  return QByteArray(field, qsizetype(n));
 }
 
 void InitUnzipCommand(UnzipCommand &cmd, UnzipStrings &strings, ZipAux &aux) {
