@@ -1,12 +1,15 @@
-// The whole decode sequence on arbitrary text, as kestrun runs it, then DecodeFile naming its
-// outputs from the headers.
+// The whole decode sequence on arbitrary text, as kestrun runs it, on the fastest group decoding
+// and on the plain one (the same files must come out), then DecodeFile naming its outputs from the
+// headers.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "brevex32.h"
 #include "decode_sequence.h"
+#include "group_decode.h"
 #include "sandbox.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -18,6 +21,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   };
   writeInput();
   brevex::RunDecodeSequence(path.c_str());
+  const auto fastest = sandbox.Files();
+  sandbox.CheckAndClear();
+  brevex::UseGroupPath(brevex::GroupPath::Plain);
+  writeInput();
+  brevex::RunDecodeSequence(path.c_str());
+  brevex::UseGroupPath(brevex::GroupPath::Best);
+  if (sandbox.Files() != fastest) {
+    std::fprintf(stderr, "fuzz: the plain group decoding wrote other files\n");
+    std::abort();
+  }
   sandbox.CheckAndClear();
   writeInput();
   DecodeFile(path.c_str(), "", 3);

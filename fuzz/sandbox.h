@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -28,6 +31,18 @@ public:
     std::filesystem::remove_all(root_, ec);
   }
   std::string input() const { return (in_ / "mail.txt").string(); }
+
+  // The files in the input's folder, by name, with their contents.
+  std::map<std::string, std::string> Files() const {
+    std::map<std::string, std::string> files;
+    for (const auto &e : std::filesystem::directory_iterator(in_)) {
+      std::ifstream f(e.path(), std::ios::binary);
+      std::ostringstream text;
+      text << f.rdbuf();
+      files[e.path().filename().string()] = text.str();
+    }
+    return files;
+  }
 
   // Aborts when anything but plain files in the input's folder appeared; then empties that folder.
   void CheckAndClear() {

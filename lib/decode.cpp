@@ -10,6 +10,7 @@
 #include "decode_tables.h"
 #include "dialogs.h"
 #include "file_names.h"
+#include "group_decode.h"
 #include "line_reader.h"
 #include "output_file.h"
 #include "recognizer.h"
@@ -434,17 +435,9 @@ void Decoder::decodeDataLine(bool fresh) {
   }
 
   unsigned char bytes[3 * 128 + 3];
-  int g = 0;
   // Whole groups inside the alphabet, the usual case, decode without the checks of DecodeQuad.
-  for (; 3 * (g + 1) <= count && 4 * static_cast<size_t>(g) + 4 <= length; ++g) {
-    const unsigned char *q = text + 4 * g;
-    if ((q[0] | q[1] | q[2] | q[3]) >= 128) break;
-    unsigned e0 = table.value[q[0]], e1 = table.value[q[1]], e2 = table.value[q[2]], e3 = table.value[q[3]];
-    if ((e0 | e1 | e2 | e3) >= 64) break;
-    bytes[3 * g] = static_cast<unsigned char>(e0 << 2 | e1 >> 4);
-    bytes[3 * g + 1] = static_cast<unsigned char>(e1 << 4 | e2 >> 2);
-    bytes[3 * g + 2] = static_cast<unsigned char>(e2 << 6 | e3);
-  }
+  const size_t whole = count > 0 ? std::min(static_cast<size_t>(count) / 3, length / 4) : 0;
+  int g = static_cast<int>(DecodeGroups(text, whole, bytes, table));
   for (; 3 * g < count; ++g) {
     size_t at = 4 * static_cast<size_t>(g);
     int r = DecodeQuad(text + (at < length ? at : length), at < length ? length - at : 0,

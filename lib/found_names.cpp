@@ -9,6 +9,31 @@
 
 namespace brevex {
 
+namespace {
+
+// Passes over the lines ahead that cannot be a header line, where they stand in the read buffer:
+// whole lines that readLine would give as one piece. Stops before any other line.
+void SkipPlainLines(LineReader &in) {
+  for (;;) {
+    const unsigned char *p = in.pending();
+    const size_t avail = in.pendingSize();
+    const size_t limit = avail < TextLine::kMaxPiece ? avail : TextLine::kMaxPiece;
+    const void *lf = std::memchr(p, '\n', limit);
+    if (!lf) {
+      // A line longer than a piece goes by pieces; one not whole in the buffer waits for more.
+      if (avail >= TextLine::kMaxPiece || !in.fill() || in.pendingSize() == avail) return;
+      continue;
+    }
+    size_t n = static_cast<size_t>(static_cast<const unsigned char *>(lf) - p);
+    const size_t whole = n + 1;
+    if (n > 0 && p[n - 1] == '\r') --n;
+    if (MayBeSectionHeader(p, n)) return;
+    in.consume(whole);
+  }
+}
+
+}  // namespace
+
 NameList &FoundNameList() {
   static NameList list;
   return list;
@@ -39,6 +64,8 @@ int ScanForNames(const char *path) {
       found.addIfNew(folder + state.name);
       state.name.clear();
     }
+    // With a name found, a line that is no header line changes nothing.
+    if (found.count() > 0) SkipPlainLines(in);
   }
   return found.count();
 }

@@ -136,3 +136,26 @@ TEST(GetEncodedFile, AnyOrderOfIndexesGivesTheRightNames) {
   ASSERT_EQ(GetEncodedFile(buffer, 1), 1);
   EXPECT_EQ(std::string(buffer), dir / "b.bin");
 }
+
+// After the first name the scan passes over data lines where they stand; the headers after them,
+// at any place in the read buffer, after long lines and lines of any ending, are still found.
+TEST(GetNumFilesToDecode, HeadersAfterLongRunsOfDataAnywhereInTheBuffer) {
+  TempFolder dir;
+  const std::string data = "M" + std::string(60, 'A') + "\r\n";
+  const std::string longLine = std::string(1500, 'x') + "begin 644 inside.txt\n";
+  for (size_t shift : {0, 1, 7, 60, 61, 62, 63}) {
+    std::string text = Uu("first.txt") + std::string(shift, 'y') + "\n";
+    while (text.size() < 128 * 1024 - 30) text += data;
+    text += std::string(text.size() % 3, 'z') + "\r\n";
+    text += "begin 644 second.txt\r\n";  // about the buffer's end
+    text += Lines(3000, data.substr(0, 61)) + longLine + "\r" + Lines(2, "plain") + "\n";
+    text += "Content-Type: text/plain; name=\"third.txt\"\n" + Lines(1000, kB64Line);
+    text += std::string(600, 'q') + "name=cut.txt\r\n";  // a header's words past the first piece
+    text += "(This file must be converted with BinHex 4.0)\r\n";
+    WriteFile(dir / "mail.txt", text);
+    const std::string f = dir / "";
+    EXPECT_EQ(Found(dir / "mail.txt"),
+              (std::vector<std::string>{f + "first.txt", f + "second.txt", f + "third.txt", f + "cut.txt"}))
+        << shift;
+  }
+}

@@ -172,13 +172,13 @@ bool DeclaredBoundary(const TextLine &line, std::string &boundary) {
   return false;
 }
 
-bool MayBeSectionHeader(const TextLine &line) {
-  const unsigned char *p = line.bytes();
-  const size_t n = line.length;
+bool MayBeSectionHeader(const unsigned char *p, size_t n) {
   if (n >= 5 && (FoldedEquals(p, "begin", 5) || FoldedEquals(p, "table", 5))) return true;
-  if (n >= 10 && p[0] == '(' && line.startsWith("(This file")) return true;
+  if (n >= 10 && p[0] == '(' && std::memcmp(p, "(This file", 10) == 0) return true;
   return ContainsNameOrBase64(p, n);
 }
+
+bool MayBeSectionHeader(const TextLine &line) { return MayBeSectionHeader(line.bytes(), line.length); }
 
 int RecognizeSectionHeader(LineReader &in, const char *lower, TextLine &line, SectionState &state) {
   std::string_view low(lower, line.length);

@@ -30,6 +30,8 @@ int RecognizeSectionHeader(LineReader &in, const char *lower, TextLine &line, Se
 // (no "name=", "begin", "table", "base64" or "(This file" where it looks), so that callers can
 // skip the lower-case copy of data lines.
 bool MayBeSectionHeader(const TextLine &line);
+// The same test on the text of a line (its LF and CR removed) where it stands.
+bool MayBeSectionHeader(const unsigned char *text, size_t length);
 
 // The MIME boundary that line declares ("boundary=", in any case, the value perhaps quoted), or
 // false when it declares none.
