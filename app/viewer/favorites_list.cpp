@@ -26,4 +26,14 @@ bool removeFromFavoritesList(const QString &listFile, const QString &picture) {
   return platform::writeLines(listFile, kept);
 }
 
+FavoriteAdded addToFavoritesList(const QString &listFile, const QString &picture) {
+  if (!platform::createIfMissing(listFile)) return FavoriteAdded::Failed;
+  auto lines = platform::readLines(listFile);
+  if (!lines) return FavoriteAdded::Failed;
+  for (const QString &line : *lines)
+    if (line.compare(picture, Qt::CaseInsensitive) == 0) return FavoriteAdded::AlreadyThere;
+  lines->append(picture);
+  return platform::writeLines(listFile, *lines) ? FavoriteAdded::Added : FavoriteAdded::Failed;
+}
+
 } // namespace viewer

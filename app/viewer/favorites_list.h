@@ -15,4 +15,8 @@ QStringList favoritesListEntries(const QString &listFile);
 // as it was).
 bool removeFromFavoritesList(const QString &listFile, const QString &picture);
 
+// Appends picture to the list as a new line unless a line names it already (ignoring case).
+enum class FavoriteAdded { Added, AlreadyThere, Failed };
+FavoriteAdded addToFavoritesList(const QString &listFile, const QString &picture);
+
 } // namespace viewer

@@ -91,5 +91,5 @@ void frmMDI::showMenusOf(QMdiSubWindow *sub) {
   if (!sub) return; // no child active: the last menus stay, as a frame without a menu of its own shows them
   menuBar()->clear();
   if (auto *child = dynamic_cast<ViewerChild *>(sub->widget()))
-    for (QMenu *m : child->childMenus()) menuBar()->addMenu(m);
+    for (QAction *a : child->childMenuActions()) menuBar()->addAction(a);
 }

@@ -8,13 +8,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-class QMenu;
+class QAction;
 
-// A child window of the frame tells the frame its menus.
+// A child window of the frame tells the frame its menu-bar items (menus, or items that act at once).
 class ViewerChild {
 public:
   virtual ~ViewerChild() = default;
-  virtual QList<QMenu *> childMenus() const = 0;
+  virtual QList<QAction *> childMenuActions() const = 0;
 };
 
 class frmMDI : public QMainWindow {

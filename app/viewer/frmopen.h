@@ -24,7 +24,7 @@ public:
 
   explicit frmOpen(QWidget *parent = nullptr);
   ~frmOpen() override;
-  QList<QMenu *> childMenus() const override { return {}; }
+  QList<QAction *> childMenuActions() const override { return {}; }
 
   void Form_Load();
   void Form_Unload();

@@ -1,5 +1,5 @@
 // What the viewer's windows hand to windows that live elsewhere or are not built yet: the
-// picture windows, the favourite-list windows, the picture-book wizard, help and the about box.
+// favourite-list windows, the picture-book wizard, the copy destination, help and the about box.
 #pragma once
 
 #include <QString>
@@ -28,5 +28,8 @@ void OpenFavoritesCopyWindow();
 void CopyFavoritesToBook(bool pics);
 void OpenHelpFile();
 void ShowAboutBox();
+// "Copy / save": asks where to copy the picture (named caption, from folder origin; source is its
+// real path) and copies it there, an existing file replaced only by a complete copy.
+void ChooseCopyDestination(const QString &caption, const QString &origin, const QString &source);
 
 } // namespace viewer::handover

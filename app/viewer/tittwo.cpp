@@ -32,8 +32,6 @@ tittwo *strip = nullptr;
 
 constexpr int StripWidth = 1455, SlotHeight = 1200, SlotsTop = 240, BarLeft = 1200, BarWidth = 255;
 constexpr char FolderPattern[] = "*.bmp;*.gif;*.png;*.jpg;*.jpeg;*.dib;*.tif;*.tga";
-constexpr char AddFolderNote[] = "   Using this option you can have more than one directory of pictures in the left "
-                                 "picture preview window at the same time.";
 
 QPixmap closeBoxPicture(QSize size) {
   QPixmap pm(size);
@@ -156,30 +154,19 @@ void tittwo::buildMenus() {
   howlef->setEnabled(false);
 
   fva = new QMenu("&Favorites", this);
-  const char *favourites[8] = {nullptr,
-                               "Select, edit, delete, or create a new Favorites Pictures List / Photo Album",
-                               nullptr,
-                               "Copy all pictures of current Favorite Pictures List to a single HTX Photo Album file",
-                               "Copy all pictures of current Favorite Pictures List to a new or different directory",
-                               "Copy all pictures of current Favorite Pictures List to a single PICS group of photos file",
-                               nullptr,
-                               "What Favorite Pictures Lists, Favorite Pictures Album files, and HTX Photo Albums are"};
-  for (int i = 1; i < 8; ++i)
-    fvmn[i] = favourites[i] ? fva->addAction(favourites[i], this, [this, i] { fvmn_Click(i); }) : fva->addSeparator();
+  viewer::addFavoritesMenuItems(fva, fvmn, [this](int i) { fvmn_Click(i); });
 
   hh = new QMenu("Help", this);
-  hlp[1] = hh->addAction("Help for Kestrun 2003", this, [this] { hlp_Click(1); });
-  hlp[2] = hh->addSeparator();
-  hlp[3] = hh->addAction(viewer::BlockedItemsCaption, this, [this] { hlp_Click(3); });
-  hlp[4] = hh->addSeparator();
-  hlp[5] = hh->addAction("About...", this, [this] { hlp_Click(5); });
+  viewer::addHelpMenuItems(hh, hlp, [this](int i) { hlp_Click(i); });
 
   ze = new QMenu(this);
   remv[1] = ze->addAction("Remove this picture from the current Favorite Pictures List", this, [this] { remv_Click(1); });
   remv[2] = ze->addAction("Delete this picture from the current directory", this, [this] { remv_Click(2); });
 }
 
-QList<QMenu *> tittwo::childMenus() const { return {fu, vvuu, fva, hh}; }
+QList<QAction *> tittwo::childMenuActions() const {
+  return {fu->menuAction(), vvuu->menuAction(), fva->menuAction(), hh->menuAction()};
+}
 
 void tittwo::Form_Load(const std::optional<QStringList> &folders) {
   frmMDI *frame = frmMDI::instance();
@@ -408,34 +395,13 @@ void tittwo::sledir_Click() {
   close_();
 }
 
-void tittwo::adir_Click() {
-  platform::showMessage(AddFolderNote);
-  frmOpen *dialog = frmOpen::open();
-  dialog->setWindowTitle(frmOpen::AddFolderCaption);
-  for (const QString &folder : List2) dialog->addFolder(folder);
-}
+void tittwo::adir_Click() { viewer::AddAnotherFolder(); }
 
 void tittwo::eksi_Click() { viewer::CloseViewerFrame(); }
 
 void tittwo::fvmn_Click(int index) {
-  switch (index) {
-  case 1:
-    viewer::handover::OpenFavoriteListsManager();
-    close_();
-    break;
-  case 3: viewer::handover::CopyFavoritesToBook(false); break;
-  case 4: viewer::handover::OpenFavoritesCopyWindow(); break;
-  case 5: viewer::handover::CopyFavoritesToBook(true); break;
-  case 7: viewer::ShowFavoritesHelp(); break;
-  default: break;
-  }
+  viewer::FavoritesMenuItem(index);
+  if (index == 1) close_(); // the strip closes behind the list manager
 }
 
-void tittwo::hlp_Click(int index) {
-  switch (index) {
-  case 1: viewer::handover::OpenHelpFile(); break;
-  case 3: viewer::ExplainBlockedMenuItems(); break;
-  case 5: viewer::handover::ShowAboutBox(); break;
-  default: break;
-  }
-}
+void tittwo::hlp_Click(int index) { viewer::HelpMenuItem(index); }

@@ -64,7 +64,7 @@ public:
 
   explicit tittwo(QWidget *parent = nullptr);
   ~tittwo() override;
-  QList<QMenu *> childMenus() const override;
+  QList<QAction *> childMenuActions() const override;
 
   void Form_Load(const std::optional<QStringList> &folders);
   void Form_Activate();

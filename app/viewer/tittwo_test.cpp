@@ -18,18 +18,6 @@ namespace {
 
 class StripTest : public ViewerTest {
 protected:
-  // Opens the viewer and sends the dialog's folder to the strip, as Open with no file selected does.
-  tittwo *openFolder(const QString &folder) {
-    viewer::OpenPictureViewer();
-    frmOpen *dialog = frmOpen::loaded();
-    EXPECT_TRUE(dialog);
-    if (!dialog) return nullptr;
-    EXPECT_TRUE(dialog->Dir1->setPath(folder));
-    dialog->File1->clearSelection();
-    dialog->Command1_Click();
-    return tittwo::loaded();
-  }
-
   // Which pictures (by number) the slots show; -1 for a blank slot.
   static std::vector<int> shownPictures(const tittwo *strip, int total) {
     std::vector<int> shown;

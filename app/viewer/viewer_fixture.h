@@ -5,6 +5,8 @@
 #include "platform/runtime.h"
 #include "testsupport/scripted.h"
 #include "viewer/frmmdi.h"
+#include "viewer/frmopen.h"
+#include "viewer/tittwo.h"
 #include "viewer/viewer_support.h"
 
 #include <QCoreApplication>
@@ -47,6 +49,18 @@ protected:
       EXPECT_TRUE(image.save(QString("%1/p%2.jpg").arg(folder).arg(i, 2, 10, QChar('0')), nullptr, 95));
     }
     return folder;
+  }
+
+  // Opens the viewer and sends the dialog's folder to the strip, as Open with no file selected does.
+  tittwo *openFolder(const QString &folder) {
+    viewer::OpenPictureViewer();
+    frmOpen *dialog = frmOpen::loaded();
+    EXPECT_TRUE(dialog);
+    if (!dialog) return nullptr;
+    EXPECT_TRUE(dialog->Dir1->setPath(folder));
+    dialog->File1->clearSelection();
+    dialog->Command1_Click();
+    return tittwo::loaded();
   }
 
   testing_support::TempHome home;

@@ -2,6 +2,7 @@
 // display (KESTRUN_SHOT_SUFFIX names those pictures apart).
 #include "testsupport/readable_text.h"
 #include "viewer/frmopen.h"
+#include "viewer/frmpic.h"
 #include "viewer/tittwo.h"
 #include "viewer/viewer_fixture.h"
 
@@ -36,12 +37,7 @@ class ViewerPicture : public ViewerTest {};
 
 TEST_F(ViewerPicture, FrameWithTheStripAndTheOpenDialog) {
   const QString folder = pictureFolder("pictures", 30, {320, 240});
-  viewer::OpenPictureViewer();
-  frmOpen *dialog = frmOpen::loaded();
-  ASSERT_TRUE(dialog);
-  ASSERT_TRUE(dialog->Dir1->setPath(folder));
-  dialog->Command1_Click();
-  tittwo *strip = tittwo::loaded();
+  tittwo *strip = openFolder(folder);
   ASSERT_TRUE(strip);
   viewer::OpenPictureViewer(); // the dialog again, beside the strip
   frmMDI *frame = frmMDI::instance();
@@ -56,4 +52,24 @@ TEST_F(ViewerPicture, FrameWithTheStripAndTheOpenDialog) {
   frame->Area->setActiveSubWindow(frmMDI::childWindowOf(strip));
   EXPECT_EQ(frame->menuBar()->actions().size(), 4); // the strip's menus in the frame
   EXPECT_TRUE(pictureOf(frame).save(shotPath("strip")));
+}
+
+TEST_F(ViewerPicture, PictureWindowsBesideTheStrip) {
+  const QString folder = pictureFolder("pictures", 5, {320, 240});
+  tittwo *strip = openFolder(folder);
+  ASSERT_TRUE(strip);
+  strip->Image7_MouseUp(0, Qt::LeftButton);
+  QImage big(1600, 1200, QImage::Format_RGB32);
+  big.fill(QColor(40, 90, 160));
+  ASSERT_TRUE(big.save(folder + "/big.jpg"));
+  strip->imgrefresh();
+  strip->Image7_MouseUp(0, Qt::LeftButton);
+  frmMDI *frame = frmMDI::instance();
+  QMdiSubWindow *active = frame->Area->activeSubWindow();
+  ASSERT_TRUE(active);
+  auto *w = qobject_cast<frmPic *>(active->widget());
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(w->HScroll1->isVisible() && w->VScroll1->isVisible());
+  EXPECT_TRUE(testing_support::textsFit(frame)) << "frame with picture windows";
+  EXPECT_TRUE(pictureOf(frame).save(shotPath("pictures")));
 }

@@ -5,6 +5,7 @@
 #include "platform/recent_folders.h"
 #include "platform/runtime.h"
 #include "viewer/frmmdi.h"
+#include "viewer/hand_overs.h"
 #include "viewer/frmopen.h"
 #include "viewer/tittwo.h"
 
@@ -99,6 +100,57 @@ void ClearExtractedPictures() {
 
 // The picture-set reader is not built yet: a picture set opens nothing.
 void OpenPicsFile(const QString &) {}
+
+void AddAnotherFolder() {
+  platform::showMessage("   Using this option you can have more than one directory of pictures in the left picture "
+                        "preview window at the same time.");
+  frmOpen *dialog = frmOpen::open();
+  dialog->setWindowTitle(frmOpen::AddFolderCaption);
+  if (tittwo *strip = tittwo::loaded())
+    for (const QString &folder : strip->List2) dialog->addFolder(folder);
+}
+
+void addFavoritesMenuItems(QMenu *menu, QAction *items[8], const std::function<void(int)> &click) {
+  static const char *const captions[8] = {
+      nullptr,
+      "Select, edit, delete, or create a new Favorites Pictures List / Photo Album",
+      nullptr,
+      "Copy all pictures of current Favorite Pictures List to a single HTX Photo Album file",
+      "Copy all pictures of current Favorite Pictures List to a new or different directory",
+      "Copy all pictures of current Favorite Pictures List to a single PICS group of photos file",
+      nullptr,
+      "What Favorite Pictures Lists, Favorite Pictures Album files, and HTX Photo Albums are"};
+  for (int i = 1; i < 8; ++i)
+    items[i] = captions[i] ? menu->addAction(captions[i], menu, [click, i] { click(i); }) : menu->addSeparator();
+}
+
+void addHelpMenuItems(QMenu *menu, QAction *items[6], const std::function<void(int)> &click) {
+  items[1] = menu->addAction("Help for Kestrun 2003", menu, [click] { click(1); });
+  items[2] = menu->addSeparator();
+  items[3] = menu->addAction(BlockedItemsCaption, menu, [click] { click(3); });
+  items[4] = menu->addSeparator();
+  items[5] = menu->addAction("About...", menu, [click] { click(5); });
+}
+
+void FavoritesMenuItem(int index) {
+  switch (index) {
+  case 1: handover::OpenFavoriteListsManager(); break;
+  case 3: handover::CopyFavoritesToBook(false); break;
+  case 4: handover::OpenFavoritesCopyWindow(); break;
+  case 5: handover::CopyFavoritesToBook(true); break;
+  case 7: ShowFavoritesHelp(); break;
+  default: break;
+  }
+}
+
+void HelpMenuItem(int index) {
+  switch (index) {
+  case 1: handover::OpenHelpFile(); break;
+  case 3: ExplainBlockedMenuItems(); break;
+  case 5: handover::ShowAboutBox(); break;
+  default: break;
+  }
+}
 
 void ShowFavoritesHelp() {
   static const char *const texts[] = {

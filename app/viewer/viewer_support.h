@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -43,6 +44,18 @@ void FillRecentFoldersMenu(QAction *const lastf[17]);
 void OpenRecentFolder(QAction *const lastf[17], int index, bool fromStrip);
 // Puts the current folder first in the recent-folders file; a failed write is said.
 void RecordRecentFolder();
+
+// "Add another directory to the left preview window": the open dialog takes the strip's folders
+// and adds the one chosen.
+void AddAnotherFolder();
+
+// The Favorites menu's items 1 to 7 (2 and 6 separators) and the Help menu's items 1 to 5 (2 and 4
+// separators), each item's click handed to click with its index.
+void addFavoritesMenuItems(QMenu *menu, QAction *items[8], const std::function<void(int)> &click);
+void addHelpMenuItems(QMenu *menu, QAction *items[6], const std::function<void(int)> &click);
+// What those items do; the Favorites menu's item 1 opens the list manager only.
+void FavoritesMenuItem(int index);
+void HelpMenuItem(int index);
 
 void ShowFavoritesHelp();
 void ExplainBlockedMenuItems();

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The preview strip on a folder of 1,000 photos of 12 megapixels (4000 x 3000 JPEG) on a screen
+# 1280 pixels high (a page of 13): its first page, and its first page then paging to the last,
+# against decoding the same pages' pictures at full size with Qt and scaling them to the slot (what
+# decoding at the slot's size saves). Goals: a page of 13 under a second, peak memory under 200 MiB.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+bench_built
+
+driver="$BENCH_BIN/viewer_driver"
+work="$BENCH_OUT/viewer"
+photos="$work/photos"
+mkdir -p "$work"
+if [ ! -f "$photos/.done" ]; then
+  rm -rf "$photos"
+  mkdir -p "$photos"
+  jobs=${BENCH_JOBS:-8}
+  per=$(( (1000 + jobs - 1) / jobs ))
+  for ((j = 0; j < jobs; j++)); do
+    first=$((j * per)) count=$per
+    [ $((first + count)) -le 1000 ] || count=$((1000 - first))
+    [ "$count" -gt 0 ] && QT_QPA_PLATFORM=offscreen "$driver" make "$photos" "$first" "$count" &
+  done
+  wait
+  [ "$(find "$photos" -name '*.jpg' | wc -l)" -eq 1000 ] || { echo "the photos were not all made" >&2; exit 1; }
+  touch "$photos/.done"
+fi
+cat "$photos"/*.jpg > /dev/null
+
+# A screen 1280 pixels high gives the strip a page of 13.
+cat > "$work/screen.json" <<'JSON'
+{"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920, "height": 1280, "logicalDpi": 96}]}
+JSON
+export QT_QPA_PLATFORM="offscreen:configfile=$work/screen.json"
+size="$(du -sm "$photos" | cut -f1) MiB, 1,000 photos"
+bench_step "viewer, first page of 13" "$size" \
+  --ours "strip" "$driver strip $photos" \
+  --peer "full-size decode" "$driver full $photos" --goal-peer 0.5 --goal-mem 200
+bench_step "viewer, first and last page" "$size" \
+  --ours "strip" "$driver strip $photos last" \
+  --peer "full-size decode" "$driver full $photos last" --goal-mem 200
