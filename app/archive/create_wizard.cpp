@@ -1,5 +1,10 @@
 #include "archive/create_wizard.h"
 
+#include "archive/zip_layer.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+
+#include <QFile>
 #include <QFileInfo>
 
 namespace archive {
@@ -179,6 +184,39 @@ QString replaceGeometryQuestion(const QString &path) {
 QString geometryNotWrittenMessage(const QString &path) {
   return "The file " + path +
          " could not be written, so the book will not remember the size of its reader window.";
+}
+
+GeometryResult writeBookGeometry(const QString &path, const QByteArray &text) {
+  static QSet<QString> writtenThisRun;
+  switch (decideGeometryWrite(path, writtenThisRun)) {
+  case GeometryWrite::AskFirst:
+    if (!platform::askYesNo(replaceGeometryQuestion(path)))
+      return GeometryResult::KeptExisting;
+    break;
+  case GeometryWrite::Refuse:
+    platform::showMessage(geometryNotWrittenMessage(path));
+    return GeometryResult::NotWritten;
+  case GeometryWrite::Write:
+    break;
+  }
+  if (!platform::writeFileAtomically(path, text)) {
+    platform::showMessage(geometryNotWrittenMessage(path));
+    return GeometryResult::NotWritten;
+  }
+  writtenThisRun.insert(QFileInfo(path).absoluteFilePath());
+  return GeometryResult::Written;
+}
+
+bool packNewArchive(const QStringList &fullPaths) {
+  const QString archive = zipArchivePath();
+  const bool existed = QFileInfo::exists(archive) || QFileInfo(archive).isSymLink();
+  if (AddMainListToZip(fullPaths) && QFileInfo(archive).isFile())
+    return true;
+  // A new archive that took only some of the files is not left behind as if it were made.
+  closeZipLibrary();
+  if (!existed)
+    QFile::remove(archive);
+  return false;
 }
 
 QString archiveNotWrittenMessage(const QString &archivePath) {

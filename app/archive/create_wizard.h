@@ -78,7 +78,17 @@ GeometryWrite decideGeometryWrite(const QString &path, const QSet<QString> &writ
 QString replaceGeometryQuestion(const QString &path);
 QString geometryNotWrittenMessage(const QString &path);
 
-// The last step: a file list with no files, and an archive that was not written.
+// Writes the book's geometry text at path through a scratch file, asking first (default No)
+// before it replaces a file that this run did not write, and saying when it cannot write. The
+// result tells whether a geometry file now lies at path for the book: written, or the user's own
+// kept because the user declined to replace it.
+enum class GeometryResult { Written, KeptExisting, NotWritten };
+GeometryResult writeBookGeometry(const QString &path, const QByteArray &text);
+
+// The last step: packs the files into the current archive (CurrentFileDir, CurrentFileName) with
+// ArchivePassword; true only when the ZIP layer wrote all of them and the archive is there. When
+// it fails, an archive that did not exist before is removed again.
+bool packNewArchive(const QStringList &fullPaths);
 QString archiveNotWrittenMessage(const QString &archivePath);
 
 } // namespace archive

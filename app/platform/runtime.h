@@ -34,6 +34,12 @@ struct RunState {
   QString ArchivePassword;
   bool ArchiveIsEncrypted = false;
 
+  // The book reader's last size and place in twips; a width of 0: none chosen yet.
+  int ReaderWidth = 0;
+  int ReaderHeight = 0;
+  int ReaderTop = 0;
+  int ReaderLeft = 0;
+
   // Chooser
   QString ChooserMode;
   QString ChooserDirPrefix;

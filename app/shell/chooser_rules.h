@@ -65,7 +65,6 @@ struct CopyPlan {
 };
 CopyPlan planCopySelect(const QStringList &selectedNames, const QStringList &chosenSoFar);
 QString copyConfirmText(int fileCount);
-inline constexpr char CopyStepText[] = "Step Four - Copy files into the zip file and compress them.";
 
 // A press on the tab strip at x twips always shows the file panel, then decides the merge panel.
 enum class MergePanelChange { Hide, Show, Keep };

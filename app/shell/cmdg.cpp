@@ -1,5 +1,6 @@
 #include "shell/cmdg.h"
 
+#include "archive/create_wizard.h"
 #include "archive/zip_layer.h"
 #include "platform/default_button.h"
 #include "platform/dialogs.h"
@@ -432,8 +433,8 @@ void cmdg::selectCopy() {
     ScanPageForValidLinks(prefix + name);
   }
   if (plan.updateWizard) {
-    const int count = main->List1->count();
-    main->SetCreateWizardStep(CopyStepText);
+    const int count = main->FilesToCompress.count();
+    main->SetCreateWizardStep(archive::StepFourReadyText);
     main->Label12->setText(QString::number(count) + " files");
     Command2->setText("Done");
     if (plan.confirmOne) platform::showMessage(copyConfirmText(count));

@@ -305,15 +305,14 @@ TEST_F(ChooserTest, CopyModesSkipNamesAlreadyChosen) {
     cmdg *w = open(mode);
     w->setDirPath(work + "/one");
     w->selectFiles({"b.htm"});
-    (*main)->List1->clear();
-    (*main)->List2->clear();
+    (*main)->FilesToCompress.clear();
     (*main)->Label4->clear();
     (*main)->Label12->clear();
     dialogs.expect("This file was just added to the list.\nYou have selected a total of 1 files");
     w->Command1_Click();
     EXPECT_EQ(w->Command2->text(), "Done");
     EXPECT_EQ(rows(w->List2), QStringList{"b.htm"});
-    EXPECT_EQ(rows((*main)->List2), QStringList{work + "/one/b.htm"});
+    EXPECT_EQ((*main)->FilesToCompress.paths(), QStringList{work + "/one/b.htm"});
     EXPECT_EQ((*main)->Label4->text(), "Step Four - Copy files into the zip file and compress them.");
     EXPECT_EQ((*main)->Label12->text(), "1 files");
     EXPECT_TRUE(w->List1->selectedItems().isEmpty());
@@ -324,7 +323,7 @@ TEST_F(ChooserTest, CopyModesSkipNamesAlreadyChosen) {
     w->selectFiles({"a.htm", "b.htm"});
     w->Command1_Click();
     EXPECT_EQ(rows(w->List2), QStringList({"b.htm", "a.htm"}));
-    EXPECT_EQ(rows((*main)->List1), QStringList({"b.htm", "a.htm"}));
+    EXPECT_EQ((*main)->FilesToCompress.names(), QStringList({"b.htm", "a.htm"}));
     EXPECT_EQ(w->Command2->text(), "Cancel");
     EXPECT_EQ((*main)->Label12->text(), "1 files");
     EXPECT_TRUE((*main)->Label4->text().isEmpty());

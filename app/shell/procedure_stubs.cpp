@@ -13,6 +13,8 @@ void savthisdir(const QString &) {}
 void ReadFavoriteFolders(cmdg &) {}
 void ShowRecentFolders(cmdg &) {}
 void OpenFolderLinkDialog() {}
+void SetWizardPicsMode() {}
+void ShowPictureBookWizard() {}
 void ShowAboutBox() {}
 void ShowOtherProducts() {}
 void UnloadMainWindow() { platform::endProgram(); }

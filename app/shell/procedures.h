@@ -20,6 +20,10 @@ void ReadFavoriteFolders(cmdg &chooser); // the links of FavoritesDir into List5
 void ShowRecentFolders(cmdg &chooser);   // the recent-folders tab
 void OpenFolderLinkDialog();             // "Add a new favorite directory"
 
+// The picture-book wizard HtxWiz: shown as the PICS maker, or unchanged in its HTX book mode.
+void SetWizardPicsMode();
+void ShowPictureBookWizard();
+
 // The other-products window.
 void ShowOtherProducts();
 

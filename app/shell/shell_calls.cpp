@@ -26,11 +26,7 @@ void ShowCreatePanel() { swit::instance()->ShowCreatePanel(); }
 void SetStarfieldRunning(bool on) { swit::instance()->SetStarfieldRunning(on); }
 
 QStringList compressListPaths() {
-  QStringList paths;
-  if (!swit::isLoaded()) return paths;
-  const QListWidget *list = swit::instance()->List2;
-  for (int i = 0; i < list->count(); ++i) paths << list->item(i)->text();
-  return paths;
+  return swit::isLoaded() ? swit::instance()->FilesToCompress.paths() : QStringList();
 }
 
 } // namespace shell

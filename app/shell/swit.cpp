@@ -287,25 +287,32 @@ void swit::buildControls() {
   Picture4 = new shell::PictureBox(s);
   Picture4->setBackColor(0xC0C0C0);
   placeTwips(Picture4, 240, 240, 3615, 2174);
-  Label2 = label(Picture4, QString(), 120, 0, 3375, 255);
+  Label2 = label(Picture4, QString(), 120, 0, 3345, 240); // under the choices' frame while it is shown
+  QFont wizardTitle = Label2->font();
+  wizardTitle.setItalic(true);
+  wizardTitle.setUnderline(true);
+  Label2->setFont(wizardTitle);
   Label4 = label(Picture4, QString(), 240, 240, 3135, 375);
   Label4->setWordWrap(true);
   Frame1 = new QFrame(Picture4);
   placeTwips(Frame1, 90, 0, 3375, 2055);
   Frame1->setFrameShape(QFrame::Box);
+  // The choices cover the first step's controls beneath them.
+  setBackground(Frame1, 0xC0C0C0);
   Opti[1] = option(Frame1, "Create a regular ZIP file", 150, 240, 3075, 195);
-  Opti[2] = option(Frame1, "Create a PICS or HTX file of pictures and/or html documents", 150, 600, 3135, 495);
+  // The options end where the second frame does, so that it covers them whole.
+  Opti[2] = option(Frame1, "Create a PICS or HTX file of pictures and/or html documents", 150, 600, 3105, 480);
   Opti[5] = option(Frame1, "Create an encoded file (mim,etc.)", 150, 1080, 3200, 255);
   Opti[5]->hide();
   Opti[3] = option(Frame1, "Explain to me these 2 options ", 150, 1380, 3075, 255);
   Opti[4] = option(Frame1, "Cancel", 1080, 1680, 1455, 255);
-  Label14 = label(Frame1, "- or -", 1440, 440, 600, 195);
+  Label14 = label(Frame1, "- or -", 1440, 435, 600, 165);
   Frame2 = new QFrame(Frame1);
   placeTwips(Frame2, 120, 120, 3135, 1815);
   Frame2->setFrameShape(QFrame::Box);
   Frame2->setAutoFillBackground(true);
   const int option2Top[5] = {120, 420, 840, 0, 1320};
-  for (int i : {0, 1, 2, 4}) Option2[i] = option(Frame2, QString(), 120, option2Top[i], i == 4 ? 2895 : 2775, 255);
+  for (int i : {0, 1, 2, 4}) Option2[i] = option(Frame2, QString(), 120, option2Top[i], i == 4 ? 2895 : 2775, i == 4 ? 240 : 255);
   Option4 = option(Frame2, "Cancel", 2040, 1560, 1000, 195);
   Frame2->hide();
   // Controls of the wizard's later steps wait outside the panel's visible area.
@@ -316,17 +323,26 @@ void swit::buildControls() {
   Label6 = label(Picture4, "Name of file:", 4000, 0, 1200, 195);
   Text2 = new QLineEdit(Picture4);
   placeTwips(Text2, 4000, 300, 2175, 285);
-  Label9 = label(Picture4, "Password?", 4000, 700, 1200, 195);
+  Label9 = label(Picture4, "Password?", 4000, 700, 1000, 195);
   Text3 = new QLineEdit(Picture4);
   Text3->setEchoMode(QLineEdit::Password);
   placeTwips(Text3, 4000, 1000, 2175, 285);
-  Label10 = label(Picture4, "(Note: if you choose a password you'll need to know it to open the file)", 4000, 1400, 1695, 735);
+  Label10 = label(Picture4, "(Note: if you choose a password you'll need to know it to open the file)", 4000, 1400, 1695, 600);
   Label10->setWordWrap(true);
-  Label11 = label(Picture4, "Password is optional, leaving it blank is o.k.", 4000, 2200, 3000, 195);
-  List1 = new QListWidget(Picture4);
+  Label11 = label(Picture4, "Password is optional, leaving it blank is o.k.", 4000, 2200, 3000, 180);
+  QFont note = font();
+  note.setBold(false);
+  note.setStretch(85);
+  Label10->setFont(note);
+  Label11->setFont(note);
+  List1 = new QListView(Picture4);
   placeTwips(List1, 4000, 3000, 3135, 840);
-  List2 = new QListWidget(s);
+  List1->setModel(&FilesToCompress);
+  List1->setModelColumn(archive::CompressList::NameColumn);
+  List2 = new QListView(s);
   placeTwips(List2, 6000, 3000, 1000, 500);
+  List2->setModel(&FilesToCompress);
+  List2->setModelColumn(archive::CompressList::PathColumn);
   List2->hide();
   Label12 = label(Picture4, QString(), 4000, 3000, 1500, 195);
   Command3 = button(Picture4, "Add to this list", 4000, 3000, 1505, 375);
@@ -393,6 +409,10 @@ void swit::wire() {
   connect(Dir1, &platform::DirListBox::Change, this, [this] { Dir1_Change(); });
   connect(Drive1, &platform::DriveListBox::Change, this, [this] { Drive1_Change(); });
   connect(Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
+  // Enter in the name box presses the default button, as in a dialog.
+  connect(Text2, &QLineEdit::returnPressed, this, [this] {
+    if (Command1->isDefault()) Command1_Click();
+  });
 
   connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
   connect(Timer22, &QTimer::timeout, this, [this] { Timer22_Timer(); });
@@ -544,8 +564,7 @@ void swit::ShowDecodedFiles(const QString &fileName) {
 }
 
 void swit::AddFileToCompressList(const QString &fileName, const QString &fullPath) {
-  List1->addItem(fileName);
-  List2->addItem(fullPath);
+  FilesToCompress.append(fileName, fullPath);
 }
 
 void swit::SetCreateWizardStep(const QString &stepText) { Label4->setText(stepText); }
@@ -553,6 +572,7 @@ void swit::SetCreateWizardStep(const QString &stepText) { Label4->setText(stepTe
 void swit::ShowCreatePanel() {
   auto &rt = platform::rt();
   Frame1->show();
+  Frame1->raise();
   Label4->setText("Step One - Select a directory to create the new ZIP file in");
   Command1->setText("&Next >");
   rt.NewArchivesDir = rt.ProgramDir + "/New ZIP or HTX files";

@@ -2,6 +2,7 @@
 // (decoded files, create panel, progress bar) and the shared operations that change it.
 #pragma once
 
+#include "archive/compress_list.h"
 #include "platform/file_list.h"
 #include "platform/folder_lists.h"
 #include "shell/picture_box.h"
@@ -11,6 +12,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -223,8 +225,10 @@ public:
   QLabel *Label9 = nullptr;              // "Password?"
   QLabel *Label10 = nullptr;             // the note on passwords
   QLabel *Label11 = nullptr;             // "Password is optional, ..."
-  QListWidget *List1 = nullptr;          // names of the files to compress
-  QListWidget *List2 = nullptr; // their full paths (hidden), row for row
+  // The files to compress, one model that both lists show.
+  archive::CompressList FilesToCompress;
+  QListView *List1 = nullptr; // names of the files to compress
+  QListView *List2 = nullptr; // their full paths (hidden), row for row
   QLabel *Label4 = nullptr;  // step text; its first 8 characters are the step
   QLabel *Label12 = nullptr; // number of files collected
   QPushButton *Command1 = nullptr; // Next >, or Finish
@@ -245,4 +249,12 @@ private:
   void buildMenus();
   void buildControls();
   void wire();
+  // The create wizard's steps, run by Next > (shell/swit_create.cpp).
+  void CreateStepOne();
+  void CreateStepTwo();
+  void CreateStepThree();
+  void CreateStepFour();
+  void CreateStepDone();
+  void ShowSecondChoices(const QStringList &captions);
+  void EncodeHandOver(const QString &mode);
 };

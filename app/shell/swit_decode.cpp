@@ -94,10 +94,8 @@ void swit::numberSnapshotRows() {
 
 int swit::libraryDecodeSequence(const QString &path) {
   QStringList names;
-  const int result = codec::runLibraryDecodeSequence(path, names);
-  List1->clear();
-  List1->addItems(names);
-  return result;
+  // The names are the sequence's own; the create panel's list of files is not touched.
+  return codec::runLibraryDecodeSequence(path, names);
 }
 
 void swit::soso(const QString &path) { libraryDecodeSequence(path); }

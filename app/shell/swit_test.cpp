@@ -355,8 +355,8 @@ TEST(MainWindow, SharedOperations) {
   EXPECT_TRUE(w->Label13->text().isEmpty());
 
   w->AddFileToCompressList("a.htm", "/x/a.htm");
-  EXPECT_EQ(w->List1->item(0)->text(), "a.htm");
-  EXPECT_EQ(w->List2->item(0)->text(), "/x/a.htm");
+  EXPECT_EQ(w->List1->model()->index(0, w->List1->modelColumn()).data().toString(), "a.htm");
+  EXPECT_EQ(w->List2->model()->index(0, w->List2->modelColumn()).data().toString(), "/x/a.htm");
   w->SetCreateWizardStep("Step Four - Copy files into the zip file and compress them.");
   EXPECT_EQ(w->Label4->text(), "Step Four - Copy files into the zip file and compress them.");
   w->HideMainWindow();
