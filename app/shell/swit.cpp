@@ -7,6 +7,7 @@
 #include "platform/runtime.h"
 #include "platform/units.h"
 #include "shell/artwork.h"
+#include "shell/wrapped_caption.h"
 #include "shell/decoded_rows.h"
 #include "shell/main_options.h"
 #include "shell/procedures.h"
@@ -18,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStyleOptionButton>
 
 using platform::colorFromBgr;
 using platform::placeTwips;
@@ -287,12 +289,16 @@ void swit::buildControls() {
   Picture4 = new shell::PictureBox(s);
   Picture4->setBackColor(0xC0C0C0);
   placeTwips(Picture4, 240, 240, 3615, 2174);
+  // The desktop's sans is wider than the font the panel was laid out for.
+  QFont panelFont = font();
+  panelFont.setStretch(85);
+  Picture4->setFont(panelFont);
   Label2 = label(Picture4, QString(), 120, 0, 3345, 240); // under the choices' frame while it is shown
   QFont wizardTitle = Label2->font();
   wizardTitle.setItalic(true);
   wizardTitle.setUnderline(true);
   Label2->setFont(wizardTitle);
-  Label4 = label(Picture4, QString(), 240, 240, 3135, 375);
+  Label4 = label(Picture4, QString(), 240, 240, 3135, 450); // two lines of the desktop font, above the steps
   Label4->setWordWrap(true);
   Frame1 = new QFrame(Picture4);
   placeTwips(Frame1, 90, 0, 3375, 2055);
@@ -307,12 +313,18 @@ void swit::buildControls() {
   Opti[3] = option(Frame1, "Explain to me these 2 options ", 150, 1380, 3075, 255);
   Opti[4] = option(Frame1, "Cancel", 1080, 1680, 1455, 255);
   Label14 = label(Frame1, "- or -", 1440, 435, 600, 165);
+  QFont orFont = panelFont;
+  orFont.setPointSizeF(6.75);
+  orFont.setBold(false);
+  Label14->setFont(orFont); // between the first two options
   Frame2 = new QFrame(Frame1);
   placeTwips(Frame2, 120, 120, 3135, 1815);
   Frame2->setFrameShape(QFrame::Box);
   Frame2->setAutoFillBackground(true);
   const int option2Top[5] = {120, 420, 840, 0, 1320};
-  for (int i : {0, 1, 2, 4}) Option2[i] = option(Frame2, QString(), 120, option2Top[i], i == 4 ? 2895 : 2775, i == 4 ? 240 : 255);
+  // Each as tall as the room down to the next one, so that a long caption takes two lines.
+  const int option2Height[5] = {285, 405, 465, 0, 240};
+  for (int i : {0, 1, 2, 4}) Option2[i] = option(Frame2, QString(), 120, option2Top[i], 2990, option2Height[i]);
   Option4 = option(Frame2, "Cancel", 2040, 1560, 1000, 195);
   Frame2->hide();
   // Controls of the wizard's later steps wait outside the panel's visible area.
@@ -327,12 +339,11 @@ void swit::buildControls() {
   Text3 = new QLineEdit(Picture4);
   Text3->setEchoMode(QLineEdit::Password);
   placeTwips(Text3, 4000, 1000, 2175, 285);
-  Label10 = label(Picture4, "(Note: if you choose a password you'll need to know it to open the file)", 4000, 1400, 1695, 600);
+  Label10 = label(Picture4, "(Note: if you choose a password you'll need to know it to open the file)", 4000, 1400, 1800, 600);
   Label10->setWordWrap(true);
-  Label11 = label(Picture4, "Password is optional, leaving it blank is o.k.", 4000, 2200, 3000, 180);
-  QFont note = font();
+  Label11 = label(Picture4, "Password is optional, leaving it blank is o.k.", 4000, 2200, 3240, 195);
+  QFont note = panelFont;
   note.setBold(false);
-  note.setStretch(85);
   Label10->setFont(note);
   Label11->setFont(note);
   List1 = new QListView(Picture4);
@@ -409,10 +420,7 @@ void swit::wire() {
   connect(Dir1, &platform::DirListBox::Change, this, [this] { Dir1_Change(); });
   connect(Drive1, &platform::DriveListBox::Change, this, [this] { Drive1_Change(); });
   connect(Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
-  // Enter in the name box presses the default button, as in a dialog.
-  connect(Text2, &QLineEdit::returnPressed, this, [this] {
-    if (Command1->isDefault()) Command1_Click();
-  });
+
 
   connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
   connect(Timer22, &QTimer::timeout, this, [this] { Timer22_Timer(); });
@@ -573,6 +581,7 @@ void swit::ShowCreatePanel() {
   auto &rt = platform::rt();
   Frame1->show();
   Frame1->raise();
+  shell::wrapCaption(Opti[2]); // two lines
   Label4->setText("Step One - Select a directory to create the new ZIP file in");
   Command1->setText("&Next >");
   rt.NewArchivesDir = rt.ProgramDir + "/New ZIP or HTX files";

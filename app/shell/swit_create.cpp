@@ -6,6 +6,7 @@
 #include "archive/create_wizard.h"
 #include "archive/reader_preview.h"
 #include "archive/zip_layer.h"
+#include "platform/default_button.h"
 #include "platform/dialogs.h"
 #include "platform/program_end.h"
 #include "platform/runtime.h"
@@ -13,10 +14,12 @@
 #include "platform/units.h"
 #include "shell/procedures.h"
 #include "shell/swit.h"
+#include "shell/wrapped_caption.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+using platform::ignoringErrors;
 using platform::moveTwips;
 using platform::rt;
 
@@ -38,17 +41,6 @@ void showFolder(QLabel *status, const QString &path) {
 
 void showEach(const QStringList &boxes) {
   for (const QString &box : boxes) platform::showMessage(box);
-}
-
-// Errors are ignored: a failing step is skipped and the handler goes on; the end of the program
-// passes.
-template <typename F> void ignoringErrors(F &&f) {
-  try {
-    f();
-  } catch (const platform::ProgramEnded &) {
-    throw;
-  } catch (...) {
-  }
 }
 
 } // namespace
@@ -84,9 +76,10 @@ void swit::Opti_Click(int index) {
 
 void swit::ShowSecondChoices(const QStringList &captions) {
   // The second frame covers the first choices whole.
-  platform::resizeTwips(Opti[5], 3000, platform::heightTwips(Opti[5]));
+  platform::resizeTwips(Opti[5], 3090, platform::heightTwips(Opti[5]));
   for (int i : {0, 1, 2, 4}) {
     Option2[i]->setText(captions[i]);
+    shell::wrapCaption(Option2[i]);
     Option2[i]->show();
   }
   Frame2->show();
@@ -96,8 +89,8 @@ void swit::ShowSecondChoices(const QStringList &captions) {
 void swit::Option2_Click(int index) {
   ignoringErrors([&] {
     deselect(Option2[index]);
-    const QString clicked = Option2[index]->text();
-    switch (archive::decideSecondChoice(index, clicked, Option2[2]->text())) {
+    const QString clicked = shell::captionOf(Option2[index]);
+    switch (archive::decideSecondChoice(index, clicked, shell::captionOf(Option2[2]))) {
     case archive::SecondChoice::Encode: EncodeHandOver(clicked); break;
     case archive::SecondChoice::HtxOfFiles:
       showFolder(Label5, Dir1->path());
@@ -155,7 +148,7 @@ void swit::Drive1_Change() {
   });
 }
 
-void swit::Text2_Change() { Command1->setDefault(true); }
+void swit::Text2_Change() { platform::setDefaultButton(Command1); }
 
 void swit::Command1_Click() {
   ignoringErrors([&] {
@@ -216,7 +209,7 @@ void swit::CreateStepTwo() {
   Label4->setText(archive::stepThreeText(kind));
   moveTwips(List1, 210, 720);
   moveTwips(Command3, 240, 1680);
-  Command3->setDefault(true);
+  platform::setDefaultButton(Command3);
   Command3->setFocus();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/units.h"
 #include "shell/cmdg.h"
 #include "shell/swit.h"
+#include "shell/wrapped_caption.h"
 #include "testsupport/main_window.h"
 #include "testsupport/overlaps.h"
 #include "testsupport/readable_text.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -57,6 +59,7 @@ protected:
 
   void SetUp() override {
     w.emplace(QString());
+    (*w)->show();
     src = home.path() + "/my files";
     target = home.path() + "/archives here";
     QDir().mkpath(src);
@@ -134,9 +137,9 @@ TEST_F(CreatePanel, ZipOfFiveFilesWithBlanksOpensInUnzipAnd7zz) {
   EXPECT_EQ(m().Text3->echoMode(), QLineEdit::Password);
   EXPECT_TRUE(textsFit(w->get())) << "step two";
   EXPECT_TRUE(noOverlaps(m().Picture4)) << "step two";
-  m().Text2->setText("five files");
   m().Text3->setText("pass word 5");
-  m().Command1_Click();
+  QTest::keyClicks(m().Text2, "five files");
+  QTest::keyClick(m().Text2, Qt::Key_Return); // typing made Next > the default button
   EXPECT_EQ(step(), "Step Three - Select files to copy and compress into the ZIP file");
   EXPECT_EQ(rt().CurrentFileName, "five files.zip");
   EXPECT_EQ(m().Text2->text(), "five files.zip");
@@ -358,7 +361,7 @@ TEST_F(CreatePanel, ChoicesCoverTheStepsBeneathAndExplain) {
   }
   m().Opti_Click(2);
   EXPECT_TRUE(shown(m().Frame2));
-  for (int i : {0, 1, 2, 4}) EXPECT_EQ(m().Option2[i]->text(), archive::bookChoiceCaptions()[i]);
+  for (int i : {0, 1, 2, 4}) EXPECT_EQ(shell::captionOf(m().Option2[i]), archive::bookChoiceCaptions()[i]);
   EXPECT_TRUE(textsFit(w->get())) << "the book choices";
   EXPECT_TRUE(noOverlaps(m().Picture4)) << "the book choices";
   {
@@ -367,7 +370,14 @@ TEST_F(CreatePanel, ChoicesCoverTheStepsBeneathAndExplain) {
     m().Option2_Click(4);
     EXPECT_TRUE(d.allAnswered());
   }
-  m().Option4_Click();
+  // The picture choices hand over to the picture-book wizard: the panel closes, the stars stay stopped.
+  for (int i : {1, 2}) {
+    m().Opt_Click(2);
+    m().Opti_Click(2);
+    m().Option2_Click(i);
+    EXPECT_FALSE(shown(m().Picture4)) << i;
+    EXPECT_FALSE(m().Timer2->isActive()) << i;
+  }
 }
 
 TEST_F(CreatePanel, EncodeChoicesHandOverToTheChooser) {
@@ -376,7 +386,8 @@ TEST_F(CreatePanel, EncodeChoicesHandOverToTheChooser) {
     m().Opt_Click(2);
     m().Opti_Click(5);
     ASSERT_TRUE(shown(m().Frame2));
-    EXPECT_EQ(platform::widthTwips(m().Opti[5]), 3000);
+    EXPECT_LE(platform::leftTwips(m().Opti[5]) + platform::widthTwips(m().Opti[5]),
+              platform::leftTwips(m().Frame2) + platform::widthTwips(m().Frame2)); // covered whole
     EXPECT_TRUE(textsFit(w->get())) << "the encode choices";
     EXPECT_TRUE(noOverlaps(m().Picture4)) << "the encode choices";
     m().Option2_Click(i);
