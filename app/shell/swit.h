@@ -257,4 +257,5 @@ private:
   void CreateStepDone();
   void ShowSecondChoices(const QStringList &captions);
   void EncodeHandOver(const QString &mode);
+  void HideCreatePanel();
 };

@@ -98,15 +98,11 @@ void swit::Option2_Click(int index) {
       Frame2->hide();
       break;
     case archive::SecondChoice::PicsWizard:
-      Picture4->hide();
-      Frame1->hide();
-      Frame2->hide();
+      HideCreatePanel();
       shell::SetWizardPicsMode();
       break;
     case archive::SecondChoice::BookWizard:
-      Picture4->hide();
-      Frame1->hide();
-      Frame2->hide();
+      HideCreatePanel();
       shell::ShowPictureBookWizard();
       break;
     case archive::SecondChoice::Explain: showEach(archive::bookChoicesHelp()); break;
@@ -116,18 +112,21 @@ void swit::Option2_Click(int index) {
 
 // The chooser takes the clicked caption as its encode mode; it makes its folder tree tall itself.
 void swit::EncodeHandOver(const QString &mode) {
+  HideCreatePanel();
+  shell::OpenChooser(mode);
+}
+
+// The panel and both frames of choices hidden; the stars stay as they are.
+void swit::HideCreatePanel() {
+  Picture4->hide();
   Frame1->hide();
   Frame2->hide();
-  Picture4->hide();
-  shell::OpenChooser(mode);
 }
 
 void swit::Option4_Click() {
   ignoringErrors([&] {
     deselect(Option4);
-    Picture4->hide();
-    Frame2->hide();
-    Frame1->hide();
+    HideCreatePanel();
   });
 }
 
