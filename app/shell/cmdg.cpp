@@ -205,13 +205,17 @@ void cmdg::setCaption(const QString &mode) {
 void cmdg::Form_Load() {
   Picture3->move(0, 0);
   Picture2->move(px(10), px(470));
-  platform::rt().LogonUserName = GetLogonUserName();
-  ReadFavoriteFolders(*this);
-  setDirPath(QDir::currentPath());
-  if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(width() / 2, height() / 2));
-  }
+  // From here on errors are ignored: a failing step is skipped.
+  using platform::ignoringErrors;
+  ignoringErrors([] { platform::rt().LogonUserName = GetLogonUserName(); });
+  ignoringErrors([this] { ReadFavoriteFolders(*this); });
+  ignoringErrors([this] { setDirPath(QDir::currentPath()); });
+  ignoringErrors([this] {
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+      const QRect area = screen->availableGeometry();
+      move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+  });
 }
 
 void cmdg::syncDriveToDir() {
@@ -288,8 +292,10 @@ void cmdg::Option1_Click() { setFilePattern("*.htm;*.html"); }
 void cmdg::Option2_Click() { setFilePattern("*.* "); }
 
 void cmdg::List5_Click(int row) {
-  const QListWidgetItem *folder = List6->item(row);
-  if (folder) setDirPath(folder->text());
+  // Errors are ignored: a folder that has gone leaves the view as it is.
+  platform::ignoringErrors([this, row] {
+    if (const QListWidgetItem *folder = List6->item(row)) setDirPath(folder->text());
+  });
 }
 
 void cmdg::Label3_MouseDown() {
@@ -509,12 +515,14 @@ void CloseChooser() {
 
 void ReturnToMainWindow(bool focusNext) {
   swit *main = swit::instance();
-  main->ClearOptionSelection();
-  main->ShowMainWindow();
-  if (focusNext) {
+  // Errors are ignored: a failing step is skipped.
+  platform::ignoringErrors([main] { main->ClearOptionSelection(); });
+  platform::ignoringErrors([main, focusNext] {
+    main->ShowMainWindow();
+    if (!focusNext) return;
     platform::setDefaultButton(main->Command1);
     main->Command1->setFocus();
-  }
+  });
 }
 
 } // namespace shell
