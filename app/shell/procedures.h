@@ -10,12 +10,12 @@ namespace shell {
 
 class cmdg;
 // What the chooser's Select and panels hand on.
-void encod(const QString &path);
-void yencod(const QString &path);
+void encod(const QString &path);  // encodes path through the library, as ChooserEncodingKind says
+void yencod(const QString &path); // encodes path as yEnc
 void ClearLinkHuntLists();
 void ScanPageForValidLinks(const QString &path);
-void ziconize();
-void savthisdir(const QString &folder);
+void ziconize();                         // redraws the contents browser's visible rows
+void savthisdir(const QString &folder);  // records folder among the recent folders
 void ReadFavoriteFolders(cmdg &chooser); // the links of FavoritesDir into List5 and List6
 void ShowRecentFolders(cmdg &chooser);   // the recent-folders tab
 void OpenFolderLinkDialog();             // "Add a new favorite directory"
