@@ -3,6 +3,7 @@
 # 1280 pixels high (a page of 13): its first page, and its first page then paging to the last,
 # against decoding the same pages' pictures at full size with Qt and scaling them to the slot (what
 # decoding at the slot's size saves). Goals: a page of 13 under a second, peak memory under 200 MiB.
+# Then a picture window on a 24-megapixel photo through its zoom levels and flips.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 bench_built
@@ -39,3 +40,11 @@ bench_step "viewer, first page of 13" "$size" \
 bench_step "viewer, first and last page" "$size" \
   --ours "strip" "$driver strip $photos last" \
   --peer "full-size decode" "$driver full $photos last" --goal-mem 200
+
+# A picture window on a 24-megapixel photo: opened, through all 19 zoom levels and ten zoom steps,
+# both flips and both modes, each drawn once; against reading it and scaling it to each level with Qt.
+large="$work/large-24mp.jpg"
+[ -f "$large" ] || QT_QPA_PLATFORM=offscreen "$driver" large "$large"
+bench_step "picture window, zoom and flip" "24 MP" \
+  --ours "picture window" "$driver picture $large" \
+  --peer "read and scale" "$driver scaled $large" --goal-peer 1.5

@@ -4,11 +4,16 @@
 //                                       pages to the last page
 //   viewer_driver full DIR [last]       decodes the same pages' pictures at full size and scales
 //                                       them to the slot, one at a time
+//   viewer_driver large FILE            writes one 24-megapixel JPEG photo
+//   viewer_driver picture FILE          a picture window on FILE through every zoom level, zoom
+//                                       steps, flips and modes, each drawn once
+//   viewer_driver scaled FILE           FILE read and scaled to every zoom level's size with Qt
 // The strip's page size follows the screen: run it on an offscreen screen of the wanted height.
 #include "platform/file_helpers.h"
 #include "platform/file_list.h"
 #include "platform/runtime.h"
 #include "platform/units.h"
+#include "viewer/frmpic.h"
 #include "viewer/tittwo.h"
 #include "viewer/viewer_rules.h"
 #include "viewer/viewer_support.h"
@@ -30,18 +35,20 @@ namespace {
 constexpr char Pattern[] = "*.bmp;*.gif;*.png;*.jpg;*.jpeg;*.dib;*.tif;*.tga";
 
 // A photo-like picture: soft colour fields with grain, so that it compresses as photos do.
-QImage photo(int index) {
-  QImage image(4000, 3000, QImage::Format_RGB32);
+QImage photo(int index, QSize size = {4000, 3000}) {
+  QImage image(size, QImage::Format_RGB32);
   QPainter p(&image);
   QLinearGradient sky(0, 0, 4000, 3000);
   sky.setColorAt(0, QColor::fromHsv((index * 23) % 360, 120, 240));
+  sky.setFinalStop(size.width(), size.height());
   sky.setColorAt(1, QColor::fromHsv((index * 23 + 140) % 360, 200, 90));
   p.fillRect(image.rect(), sky);
   QRandomGenerator rnd(quint32(index) + 2004);
   for (int i = 0; i < 60; ++i) {
     p.setBrush(QColor::fromHsv(rnd.bounded(360), rnd.bounded(256), rnd.bounded(256)));
     p.setPen(Qt::NoPen);
-    p.drawEllipse(QPoint(rnd.bounded(4000), rnd.bounded(3000)), rnd.bounded(50, 600), rnd.bounded(50, 600));
+    p.drawEllipse(QPoint(rnd.bounded(size.width()), rnd.bounded(size.height())), rnd.bounded(50, 600),
+                  rnd.bounded(50, 600));
   }
   p.end();
   for (int y = 0; y < image.height(); ++y) {
@@ -54,6 +61,9 @@ QImage photo(int index) {
   }
   return image;
 }
+
+// One photo of 24 megapixels (6000 x 4000) at path.
+int makeLarge(const QString &path) { return photo(24, {6000, 4000}).save(path, "JPEG", 90) ? 0 : 1; }
 
 int make(const QString &dir, int first, int count) {
   QDir().mkpath(dir);
@@ -107,19 +117,70 @@ int full(const QString &dir, bool last) {
   return 0;
 }
 
+// A picture window on path, as the strip opens it: every zoom level, ten zoom steps, both flips and
+// both modes, each drawn once, as a paint after the change would.
+int picture(const QString &path) {
+  QTemporaryDir program;
+  platform::rt().ProgramDir = program.path();
+  platform::rt().TempDir = program.filePath("temp");
+  viewer::PictureRequest request;
+  request.path = path;
+  request.caption = path;
+  request.fromStrip = true;
+  frmPic *w = frmPic::create(request);
+  if (!w || w->Image20.isNull()) return 1;
+  auto draw = [w] { return !w->Image1->drawn().isNull(); };
+  bool ok = draw();
+  for (int level = 1; level <= viewer::ZoomLevelCount; ++level) {
+    w->zo_Click(level);
+    ok = ok && draw();
+  }
+  for (int i = 0; i < 10; ++i) {
+    i < 5 ? w->zi_Click() : w->zox_Click();
+    ok = ok && draw();
+  }
+  w->fliph_Click();
+  ok = ok && draw();
+  w->flipv_Click();
+  ok = ok && draw();
+  w->sm_Click(1);
+  ok = ok && draw();
+  w->sm_Click(2);
+  ok = ok && draw();
+  viewer::CloseViewerFrame();
+  return ok ? 0 : 1;
+}
+
+// The peer: the same picture read and scaled to each zoom level's size with Qt, once each.
+int pictureScaled(const QString &path) {
+  QImageReader reader(path);
+  const QImage image = reader.read();
+  if (image.isNull()) return 1;
+  const QSize limit = QGuiApplication::primaryScreen()->geometry().size() * 4;
+  for (int level = 1; level <= viewer::ZoomLevelCount; ++level) {
+    const QSize size = (QSizeF(image.size()) * viewer::ZoomLevels[level].factor).toSize().boundedTo(limit);
+    if (image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).isNull()) return 1;
+  }
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s make DIR FIRST COUNT | strip DIR [last] | full DIR [last]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s make DIR FIRST COUNT | strip DIR [last] | full DIR [last] | picture FILE | scaled FILE\n",
+                 argv[0]);
     return 2;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const QString dir = QString::fromLocal8Bit(argv[2]);
   const bool last = argc > 3 && std::strcmp(argv[3], "last") == 0;
+  if (std::strcmp(argv[1], "large") == 0) return makeLarge(dir);
   if (std::strcmp(argv[1], "make") == 0 && argc == 5) return make(dir, std::atoi(argv[3]), std::atoi(argv[4]));
   if (std::strcmp(argv[1], "strip") == 0) return strip(dir, last);
   if (std::strcmp(argv[1], "full") == 0) return full(dir, last);
+  if (std::strcmp(argv[1], "picture") == 0) return picture(dir);
+  if (std::strcmp(argv[1], "scaled") == 0) return pictureScaled(dir);
   return 2;
 }

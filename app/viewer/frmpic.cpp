@@ -40,21 +40,18 @@ namespace viewer {
 
 void PictureImage::setPicture(const QImage &picture) {
   picture_ = picture;
-  drawn_ = QPixmap();
+  drawn_ = QImage();
   update();
 }
 
 void PictureImage::rescale() {
-  if (picture_.isNull() || size().isEmpty()) {
-    drawn_ = QPixmap();
-    return;
-  }
-  drawn_ = QPixmap::fromImage(picture_.size() == size()
-                                  ? picture_
-                                  : picture_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  drawn_ = QImage(); // the old size goes before the new one is made
+  if (picture_.isNull() || size().isEmpty()) return;
+  drawn_ = picture_.size() == size() ? picture_
+                                     : picture_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-const QPixmap &PictureImage::drawn() {
+const QImage &PictureImage::drawn() {
   if (!picture_.isNull() && drawn_.size() != size()) rescale(); // once per change of picture or size
   return drawn_;
 }
@@ -62,7 +59,7 @@ const QPixmap &PictureImage::drawn() {
 void PictureImage::paintEvent(QPaintEvent *) {
   if (picture_.isNull()) return;
   QPainter p(this);
-  p.drawPixmap(0, 0, drawn());
+  p.drawImage(0, 0, drawn());
 }
 
 void PictureImage::mouseReleaseEvent(QMouseEvent *e) { Q_EMIT MouseUp(e->button()); }

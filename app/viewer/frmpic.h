@@ -26,7 +26,7 @@ public:
   // The picture to show; it is scaled again only when it or the widget's size changes.
   void setPicture(const QImage &picture);
   // The picture at the widget's size, scaled now if the size or picture changed since.
-  const QPixmap &drawn();
+  const QImage &drawn();
 Q_SIGNALS:
   void DblClick();
   void MouseUp(Qt::MouseButton button);
@@ -39,7 +39,7 @@ protected:
 private:
   void rescale();
   QImage picture_;
-  QPixmap drawn_;
+  QImage drawn_;
 };
 
 // The picture area: reports double-clicks and released buttons outside the picture.

@@ -46,7 +46,7 @@ protected:
     return frmPic::create(r);
   }
 
-  static QRgb drawnAt(const frmPic *w, int x, int y) { return w->Image1->drawn().toImage().pixel(x, y); }
+  static QRgb drawnAt(const frmPic *w, int x, int y) { return w->Image1->drawn().pixel(x, y); }
 };
 
 } // namespace
@@ -134,13 +134,13 @@ TEST_F(PictureWindowTest, FlipsTheWholePictureAtAnyZoom) {
   frmPic *w = openFromStrip(picture("flip.png", {80, 40}));
   ASSERT_TRUE(w);
   w->repaint();
-  const QImage original = w->Image1->drawn().toImage();
+  const QImage original = w->Image1->drawn();
   w->fliph_Click();
   w->repaint();
   EXPECT_EQ(drawnAt(w, 5, 5), qRgb(0, 255, 0)); // the right half comes left
   w->fliph_Click();
   w->repaint();
-  EXPECT_EQ(w->Image1->drawn().toImage(), original); // twice gives it back
+  EXPECT_EQ(w->Image1->drawn(), original); // twice gives it back
 
   w->zo_Click(13); // 200 %: the flip takes the whole picture, not its top-left part
   w->flipv_Click();

@@ -32,6 +32,7 @@ TEST(Thumbnail, StretchedToTheSlotAndNaturalCutToIt) {
       {"big.jpg", {2000, 1500}, SlotKind::Stretched, slot},
       {"tall.png", {30, 400}, SlotKind::Stretched, slot}, // proportions are not kept
       {"small.bmp", {10, 10}, SlotKind::Stretched, slot},
+      {"scan.tif", {600, 400}, SlotKind::Stretched, slot}, // through the image-formats plugins
       {"logo.png", {32, 32}, SlotKind::Natural, {32, 32}},
       {"wide.png", {300, 40}, SlotKind::Natural, {97, 40}},
   };

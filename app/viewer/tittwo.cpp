@@ -21,6 +21,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWheelEvent>
+#include <future>
+#include <vector>
 
 using platform::placeTwips;
 using platform::twipsToPixels;
@@ -264,9 +266,14 @@ void tittwo::drawPage(const QStringList &entries, bool halved) {
     VScroll1->setValue(page.position);
   }
   VScroll1->setVisible(page.showBar);
-  for (int i = 0; i < page.count && i < SlotCount; ++i) {
-    const QString &path = entries[page.first + i];
-    Image7[i]->setPicture(viewer::loadThumbnail(path, viewer::slotKind(path), Image7[i]->size()));
+  // The page's pictures are read side by side; each slot shows its picture in turn as it is ready.
+  std::vector<std::future<QImage>> pictures;
+  for (int i = 0; i < page.count && i < SlotCount; ++i)
+    pictures.push_back(std::async(std::launch::async, [path = entries[page.first + i], size = Image7[i]->size()] {
+      return viewer::loadThumbnail(path, viewer::slotKind(path), size);
+    }));
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    Image7[i]->setPicture(pictures[i].get());
     Image7[i]->repaint(); // the page fills in picture by picture
   }
 }
