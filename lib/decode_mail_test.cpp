@@ -131,6 +131,92 @@ dGhlIHNlY29uZCBmaWxlLCB3aG9sZQ==
 --===============1070314707513845560==--
 )";
 
+// Made by MIME-tools 5.510 (MIME::Entity->build, attach with Encoding x-uuencode and base64):
+// a uuencoded part, an empty attachment and another, each named in Content-Type first.
+const char kMimeToolsMail[] = R"(Content-Type: multipart/mixed; boundary="----------=_1234-5678"
+Content-Transfer-Encoding: binary
+MIME-Version: 1.0
+X-Mailer: MIME-tools 5.510 (Entity 5.510)
+From: ann@example.com
+To: bob@example.com
+Subject: files
+
+This is a multi-part message in MIME format...
+
+------------=_1234-5678
+Content-Type: text/plain
+Content-Disposition: inline
+Content-Transfer-Encoding: binary
+
+See the files.
+
+------------=_1234-5678
+Content-Type: application/octet-stream; name="data.bin"
+Content-Disposition: inline; filename="data.bin"
+Content-Transfer-Encoding: x-uuencode
+
+begin 644 data.bin
+M"S!5>I_$Z0XS6'VBQ^P1-EN`I<KO%#E>@ZC-\A<\88:KT/4:/V2)KM/X'4)G
+MC+'6^R!%:H^TV?XC2&V2M]P!)DMPE;K?!"E.<YB]X@<L47:;P.4*+U1YGL/H
+M#3)7?*'&ZQ`U6@``````````````````````````````````````````````
+4````````````````````=&%I;"$`
+end
+
+------------=_1234-5678
+Content-Type: application/octet-stream; name="empty.bin"
+Content-Disposition: inline; filename="empty.bin"
+Content-Transfer-Encoding: base64
+
+
+------------=_1234-5678
+Content-Type: application/octet-stream; name="next.bin"
+Content-Disposition: inline; filename="next.bin"
+Content-Transfer-Encoding: base64
+
+dGhlIHNlY29uZCBmaWxlLCB3aG9sZQ==
+
+------------=_1234-5678--
+)";
+
+// Made by mpack 1.6 (mpack -s "a picture" -o mail pic.bin): Base64 at 72 columns, boundary "-".
+const char kMpackMail[] = R"(Message-ID: <27288.1798291902@vm>
+MIME-Version: 1.0
+Subject: a picture
+Content-Type: multipart/mixed; boundary="-"
+
+This is a MIME encoded message.  Decode it with "munpack"
+or any other MIME reading software.  Mpack/munpack is available
+via anonymous FTP in ftp.andrew.cmu.edu:pub/mpack/
+---
+Content-Type: application/octet-stream; name="pic.bin"
+Content-Transfer-Encoding: base64
+Content-Disposition: inline; filename="pic.bin"
+Content-MD5: uMVdE7X7+LGmuNRSgqjHIA==
+
+B2K9GHPOKYTfOpXwS6YBXLcSbcgjftk0j+pFoPtWsQxnwh140y6J5D+a9VCrBmG8F3LNKIPe
+OZTvSqUAW7YRbMcifdgzjulEn/pVsAtmwRx30i2I4z6Z9E+qBWC7FnHMJ4LdOJPuSaT/WrUQ
+a8YhfNcyjehDnvlUrwplwBt20SyH4j2Y806pBF+6FXDLJoHcN5LtSKP+WbQPasUge9YxjOdC
+nfhTrglkvxp10CuG4TyX8k2oA165FG/KJYDbNpHsR6L9WLMOacQfetUwi+ZBnPdSrQhjvhl0
+zyqF4DuW8UynAl24E27JJH/aNZDrRqH8V7INaMMeedQviuVAm/ZRrAdivRhzzimE3zqV8Eum
+AVy3Em3II37ZNI/qRaD7VrEMZ8IdeNMuieQ/mvVQqwZhvBdyzSiD3jmU70qlAFu2EWzHIn3Y
+M47pRJ/6VbALZsEcd9ItiOM+mfRPqgVguxZxzCeC3TiT7kmk/1q1EGvGIXzXMo3oQ575VK8K
+ZcAbdtEsh+I9mPNOqQRfuhVwyyaB3DeS7Uij/lm0D2rFIHvWMYznQp34U64JZL8addArhuE8
+l/JNqANeuRRvyiWA2zaR7Eei/VizDmnEH3rVMIvmQZz3Uq0IY74ZdM8qheA7lvFMpwJduBNu
+ySR/2jWQ60ah/FeyDWjDHnnUL4rlQJv2UawHYr0Yc84phN86lfBLpgFctxJtyCN+2TSP6kWg
++1axDGfCHXjTLonkP5r1UKsGYbwXcs0og945lO9KpQBbthFsxyJ92DOO6USf+lWwC2bBHHfS
+LYjjPpn0T6oFYLsWccwngt04k+5JpP9atRBrxiF81zKN6EOe+VSvCmXAG3bRLIfiPZjzTqkE
+X7oVcMsmgdw3ku1Io/5ZtA9qxSB71jGM50Kd+FOuCWS/GnXQK4bhPJfyTagDXrkUb8olgA==
+
+-----
+)";
+
+// The data that the mpack fixture carries.
+std::string MpackData() {
+  std::string data;
+  for (int i = 0; i < 700; ++i) data += static_cast<char>((i * 91 + 7) % 256);
+  return data;
+}
+
 }  // namespace
 
 TEST_F(DecodeMail, Base64WrappedAtAnyWidthDecodesByteForByte) {
@@ -282,4 +368,21 @@ TEST_F(DecodeMail, CallersNamesInAnyOrderNeverShareAnOutput) {
   EXPECT_TRUE(Same(ReadFile(at("x")), one));
   EXPECT_TRUE(Same(ReadFile(at("y")), two));
   EXPECT_TRUE(Same(ReadFile(at("z")), three));
+}
+
+TEST_F(DecodeMail, MailsOfOtherProducers) {
+  Mail(kMimeToolsMail);
+  std::vector<std::string> names;
+  EXPECT_EQ(Sequence(&names), 2);
+  EXPECT_EQ(names, (std::vector<std::string>{at("data.bin"), at("empty.bin"), at("next.bin")}));
+  EXPECT_TRUE(Same(ReadFile(at("data.bin")), PythonUuData()));
+  EXPECT_TRUE(Exists(at("empty.bin")));
+  EXPECT_EQ(ReadFile(at("empty.bin")), "");
+  EXPECT_EQ(ReadFile(at("next.bin")), "the second file, whole");
+  Clean();
+
+  Mail(kMpackMail);
+  EXPECT_EQ(Sequence(&names), 2);
+  EXPECT_EQ(names, std::vector<std::string>{at("pic.bin")});
+  EXPECT_TRUE(Same(ReadFile(at("pic.bin")), MpackData()));
 }
