@@ -56,9 +56,10 @@ class Decoder {
   bool isBoundaryLine() const;
   // Base64: writes the characters carried from the end of the last line as the data's last group.
   void flushCarry();
-  // uuencode: false when the line cannot be a data line of its length character; a line short of
-  // it (trailing blanks lost) is filled into padded with the alphabet's zero.
-  bool fitsLength(const unsigned char *&text, size_t &length, unsigned count, unsigned char *padded) const;
+  // uuencode: the length to decode the line at, or 0 when it cannot be a data line of its length
+  // character; a line short of it (trailing blanks lost) is copied into padded, filled up with the
+  // alphabet's zero, and its full length given.
+  size_t fittingLength(const unsigned char *text, size_t length, unsigned count, unsigned char *padded) const;
   // Creates the output file when it is first needed; false when there is none to write.
   bool ensureCreated();
   // The line after a "begin" line of a file too small for a full data line.
@@ -106,6 +107,9 @@ class Decoder {
   bool ownKind_ = false;  // the open output's own part gave its encoding
   bool boundaryAfterStart_ = false;  // a boundary line passed since the open output started
   bool sawBlank_ = false;  // the output's uuencode lines write zero as a blank
+  // Lines still looked at for a blank: an encoder that writes zero as a blank shows one within
+  // the first lines of random-looking data.
+  int blankScanLeft_ = 0;
 };
 
 void Decoder::splitNames(const std::string &names) {
@@ -218,6 +222,7 @@ Decoder::Start Decoder::startOutput() {
   SanitizeFileName(name);
   outHeaderPath_ = name;
   sawBlank_ = false;
+  blankScanLeft_ = 64;
   ownKind_ = kindSinceBoundary_;
   boundaryAfterStart_ = false;
 
@@ -387,12 +392,21 @@ void Decoder::decodeDataLine(bool fresh) {
   if (kind_ == kUuSection) {
     if (length >= 3 && text[0] == 'e' && text[1] == 'n' && text[2] == 'd') return;
     count = length > 0 ? table.at(text[0]) : DecodeTable::kOutside;
-    if (!sawBlank_ && std::memchr(text, ' ', length)) sawBlank_ = true;
-    if (count > 0 && count != DecodeTable::kOutside &&
-        !fitsLength(text, length, static_cast<unsigned>(count), joined)) {
-      // A MIME boundary, or other text after the data that the length character cannot account for.
-      endSection(fresh);
-      return;
+    if (blankScanLeft_ > 0) {
+      --blankScanLeft_;
+      if (std::memchr(text, ' ', length)) sawBlank_ = true, blankScanLeft_ = 0;
+    }
+    if (count > 0 && count != DecodeTable::kOutside) {
+      const size_t fit = fittingLength(text, length, static_cast<unsigned>(count), joined);
+      if (fit == 0) {
+        // A MIME boundary, or other text after the data that the length character cannot account for.
+        endSection(fresh);
+        return;
+      }
+      if (fit != length) {
+        text = joined;
+        length = fit;
+      }
     }
     ++text;
     length = length > 0 ? length - 1 : 0;
@@ -470,25 +484,23 @@ void Decoder::flushCarry() {
   if (r > 0 && ensureCreated()) file_.write(bytes, static_cast<size_t>(r));
 }
 
-bool Decoder::fitsLength(const unsigned char *&text, size_t &length, unsigned count,
-                         unsigned char *padded) const {
-  if (isBoundaryLine()) return false;
+size_t Decoder::fittingLength(const unsigned char *text, size_t length, unsigned count,
+                              unsigned char *padded) const {
+  if (isBoundaryLine()) return 0;
   // The length character, four characters for every three bytes begun, and perhaps one check
   // character that some encoders add.
   const size_t full = 1 + 4 * ((count + 2) / 3);
-  if (length >= full) return length <= full + 1;
+  if (length >= full) return length <= full + 1 ? length : 0;
   // A short line lost its trailing blanks (zeros) on the way, and so never ends in a blank; it
   // loses whole groups only where the encoder writes zero as a blank.
-  if (text[length - 1] == ' ' || (full - length >= 4 && !sawBlank_)) return false;
+  if (text[length - 1] == ' ' || (full - length >= 4 && !sawBlank_)) return 0;
   const DecodeTable &table = *state_.table;
   int zero = 32;
   while (zero < 128 && table.value[zero] != 0) ++zero;
-  if (zero == 128) return false;
+  if (zero == 128) return 0;
   std::memcpy(padded, text, length);
   std::memset(padded + length, zero, full - length);
-  text = padded;
-  length = full;
-  return true;
+  return full;
 }
 
 int Decoder::endOfCall() {
