@@ -1,6 +1,6 @@
 // The whole decode sequence on arbitrary text, as kestrun runs it, on the fastest group decoding
-// and on the plain one (the same files must come out), then DecodeFile naming its outputs from the
-// headers.
+// and name scan and on the plain ones (the same files must come out), then DecodeFile naming its
+// outputs from the headers.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +9,7 @@
 
 #include "brevex32.h"
 #include "decode_sequence.h"
+#include "found_names.h"
 #include "group_decode.h"
 #include "sandbox.h"
 
@@ -24,11 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const auto fastest = sandbox.Files();
   sandbox.CheckAndClear();
   brevex::UseGroupPath(brevex::GroupPath::Plain);
+  brevex::UseNameScanSkip(false);
   writeInput();
   brevex::RunDecodeSequence(path.c_str());
   brevex::UseGroupPath(brevex::GroupPath::Best);
+  brevex::UseNameScanSkip(true);
   if (sandbox.Files() != fastest) {
-    std::fprintf(stderr, "fuzz: the plain group decoding wrote other files\n");
+    std::fprintf(stderr, "fuzz: the plain group decoding and name scan wrote other files\n");
     std::abort();
   }
   sandbox.CheckAndClear();

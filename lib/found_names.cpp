@@ -11,6 +11,8 @@ namespace brevex {
 
 namespace {
 
+bool gSkip = true;
+
 // Passes over the lines ahead that cannot be a header line, where they stand in the read buffer:
 // whole lines that readLine would give as one piece. Stops before any other line.
 void SkipPlainLines(LineReader &in) {
@@ -33,6 +35,8 @@ void SkipPlainLines(LineReader &in) {
 }
 
 }  // namespace
+
+void UseNameScanSkip(bool skip) { gSkip = skip; }
 
 NameList &FoundNameList() {
   static NameList list;
@@ -65,7 +69,7 @@ int ScanForNames(const char *path) {
       state.name.clear();
     }
     // With a name found, a line that is no header line changes nothing.
-    if (found.count() > 0) SkipPlainLines(in);
+    if (gSkip && found.count() > 0) SkipPlainLines(in);
   }
   return found.count();
 }

@@ -154,8 +154,12 @@ TEST(GetNumFilesToDecode, HeadersAfterLongRunsOfDataAnywhereInTheBuffer) {
     text += "(This file must be converted with BinHex 4.0)\r\n";
     WriteFile(dir / "mail.txt", text);
     const std::string f = dir / "";
-    EXPECT_EQ(Found(dir / "mail.txt"),
-              (std::vector<std::string>{f + "first.txt", f + "second.txt", f + "third.txt", f + "cut.txt"}))
-        << shift;
+    for (bool skip : {true, false}) {
+      brevex::UseNameScanSkip(skip);
+      EXPECT_EQ(Found(dir / "mail.txt"),
+                (std::vector<std::string>{f + "first.txt", f + "second.txt", f + "third.txt", f + "cut.txt"}))
+          << shift << (skip ? " skipping" : " plain");
+    }
   }
+  brevex::UseNameScanSkip(true);
 }

@@ -13,7 +13,7 @@ namespace brevex {
 // out.
 size_t DecodeGroups(const unsigned char *text, size_t groups, unsigned char *out, const DecodeTable &table);
 
-enum class GroupPath { Best, Plain, Avx512 };
+enum class GroupPath { Best, Plain, Avx2, Avx512 };
 // Chooses the path (Best: the fastest the CPU has); false when the CPU lacks it.
 bool UseGroupPath(GroupPath path);
 

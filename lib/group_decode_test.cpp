@@ -23,7 +23,7 @@ std::string Alphabet(const DecodeTable &table) {
 
 TEST(DecodeGroups, EveryPathGivesWhatThePlainPathGives) {
   const DecodeTable *tables[] = {&Base64Table(), &UuencodeTable(), &XxencodeTable()};
-  const std::pair<GroupPath, const char *> paths[] = {{GroupPath::Avx512, "AVX-512"}};
+  const std::pair<GroupPath, const char *> paths[] = {{GroupPath::Avx2, "AVX2"}, {GroupPath::Avx512, "AVX-512"}};
   std::mt19937 rng(11);
   for (const DecodeTable *table : tables) {
     const std::string alphabet = Alphabet(*table);
@@ -55,7 +55,7 @@ TEST(DecodeGroups, EveryPathGivesWhatThePlainPathGives) {
 TEST(DecodeGroups, DecodesBase64Groups) {
   const std::string text = "TWFuIGlzIGRp" "c3Rp~";
   unsigned char out[16] = {};
-  for (GroupPath path : {GroupPath::Plain, GroupPath::Avx512}) {
+  for (GroupPath path : {GroupPath::Plain, GroupPath::Avx2, GroupPath::Avx512}) {
     if (!UseGroupPath(path)) continue;
     std::memset(out, 0, sizeof out);
     EXPECT_EQ(DecodeGroups(reinterpret_cast<const unsigned char *>(text.data()), 4, out, Base64Table()), 4u);
