@@ -71,8 +71,10 @@ decode_steps() {
     uuv_b64=(--peer uudeview "uudeview -i -o -q -p $work/uuv $m.b64" --check uudeview "check_dir $work/uuv")
     uuv_hqx=(--peer uudeview "uudeview -i -o -q -p $work/uuv $m.section.hqx" --check uudeview "check_dir $work/uuv")
   fi
-  # uudeview is the only other xxencode decoder here; it stays in at every size, as it is checked.
-  uuv_xx=(--peer uudeview "uudeview -i -o -q -p $work/uuv $m.section.xx" --check uudeview "check_dir $work/uuv")
+  # uudeview is the only other xxencode decoder here, and it drops the last line (named wrong).
+  if [ -n "$all" ]; then
+    uuv_xx=(--peer uudeview "uudeview -i -o -q -p $work/uuv $m.section.xx" --check uudeview "check_dir $work/uuv")
+  fi
 
   mail uu 1
   bench_step "decode uu" "$size" \
