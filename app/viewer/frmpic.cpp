@@ -38,6 +38,13 @@ constexpr int FrameWidthTwips = 120, FrameHeightTwips = 500;
 
 namespace viewer {
 
+void PictureImage::setMirrored(bool horizontally, bool vertically) {
+  mirrorH_ = horizontally;
+  mirrorV_ = vertically;
+  drawn_ = QImage();
+  update();
+}
+
 void PictureImage::setPicture(const QImage &picture) {
   picture_ = picture;
   drawn_ = QImage();
@@ -49,6 +56,8 @@ void PictureImage::rescale() {
   if (picture_.isNull() || size().isEmpty()) return;
   drawn_ = picture_.size() == size() ? picture_
                                      : picture_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  // Mirroring the drawn copy mirrors the whole picture, at no cost in memory for the natural one.
+  if (mirrorH_ || mirrorV_) drawn_ = drawn_.mirrored(mirrorH_, mirrorV_);
 }
 
 const QImage &PictureImage::drawn() {
@@ -230,9 +239,8 @@ bool frmPic::loadPicture(const QString &path) {
   QImageReader reader(path);
   reader.setAutoTransform(true);
   Image20 = reader.read();
-  flipped_ = Image20;
   setShownSize(Image20.isNull() ? QSizeF(0, 0) : QSizeF(Image20.size()));
-  Image1->setPicture(flipped_);
+  Image1->setPicture(Image20);
   return !Image20.isNull();
 }
 
@@ -352,8 +360,7 @@ void frmPic::sm_Click(int) {
 }
 
 void frmPic::applyFlip() {
-  flipped_ = Image20.mirrored(flipH_, flipV_);
-  Image1->setPicture(flipped_);
+  Image1->setMirrored(flipH_, flipV_);
 }
 
 void frmPic::fliph_Click() {

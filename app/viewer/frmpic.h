@@ -23,8 +23,10 @@ class PictureImage : public QWidget {
   Q_OBJECT
 public:
   using QWidget::QWidget;
-  // The picture to show; it is scaled again only when it or the widget's size changes.
+  // The picture to show, mirrored as asked; it is scaled again only when it, the mirroring or the
+  // widget's size changes.
   void setPicture(const QImage &picture);
+  void setMirrored(bool horizontally, bool vertically);
   // The picture at the widget's size, scaled now if the size or picture changed since.
   const QImage &drawn();
 Q_SIGNALS:
@@ -39,6 +41,7 @@ protected:
 private:
   void rescale();
   QImage picture_;
+  bool mirrorH_ = false, mirrorV_ = false;
   QImage drawn_;
 };
 
@@ -146,6 +149,5 @@ private:
   QString path_;
   QSizeF shown_;
   bool flipH_ = false, flipV_ = false;
-  QImage flipped_; // Image20 with the flips applied
   bool resizing_ = false;
 };
