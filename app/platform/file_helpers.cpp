@@ -1,5 +1,6 @@
 #include "platform/file_helpers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -15,6 +16,16 @@ QString GetShortPath(const QString &path) {
 QString joinPath(const QString &folder, const QString &name) {
   return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
+
+QString folderOf(const QString &path) {
+  const qsizetype cut = path.lastIndexOf('/');
+  if (cut < 0) return QDir::currentPath();
+  return cut == 0 ? QStringLiteral("/") : path.left(cut);
+}
+
+std::string nativePath(const QString &path) { return QFile::encodeName(path).toStdString(); }
+
+QString fromNativePath(const std::string &path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 bool IsFileReadable(const QString &path) {
   if (path.isEmpty()) return false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 
 namespace platform {
 
@@ -11,6 +12,14 @@ QString GetShortPath(const QString &path);
 
 // The folder and the name joined by one separator (none added when the folder ends in one).
 QString joinPath(const QString &folder, const QString &name);
+
+// The folder of a path: the text before its last separator, "/" for a file in the root, the
+// current folder for a bare name.
+QString folderOf(const QString &path);
+
+// A path as the file system spells it, for code that takes std::string paths, and back.
+std::string nativePath(const QString &path);
+QString fromNativePath(const std::string &path);
 
 // True only for a regular file that opens for reading; a folder or a missing file is not readable.
 bool IsFileReadable(const QString &path);

@@ -34,3 +34,15 @@ TEST(FileHelpers, ShortPathAndReadability) {
   EXPECT_EQ(platform::GetShortPath("a b.txt"), file);
   QDir::setCurrent(old);
 }
+
+TEST(FileHelpers, FoldersAndJoinedPaths) {
+  const struct {
+    const char *path, *folder;
+  } cases[] = {{"/m/mail.mim", "/m"}, {"/mail.mim", "/"}, {"/a/b/", "/a/b"}, {"a/b.txt", "a"}};
+  for (const auto &c : cases) EXPECT_EQ(platform::folderOf(c.path), c.folder) << c.path;
+  EXPECT_EQ(platform::folderOf("bare.txt"), QDir::currentPath());
+  EXPECT_EQ(platform::joinPath("/m", "x"), "/m/x");
+  EXPECT_EQ(platform::joinPath("/", "x"), "/x");
+  const QString odd = QString::fromUtf8("d\xc3\xa9j\xc3\xa0 vu.txt");
+  EXPECT_EQ(platform::fromNativePath(platform::nativePath(odd)), odd);
+}

@@ -3,6 +3,7 @@
 #include "codec/yenc.h"
 #include "platform/brevex_library.h"
 #include "platform/dialogs.h"
+#include "platform/file_helpers.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
 #include "shell/cmdg.h"
@@ -16,8 +17,6 @@
 namespace shell {
 
 namespace {
-
-std::string local(const QString &s) { return QFile::encodeName(s).toStdString(); }
 
 void refreshChooserFiles() {
   if (cmdg *c = LoadedChooser()) c->refreshFiles();
@@ -37,7 +36,7 @@ void finish(bool written, const QString &path) {
 
 void encod(const QString &path) {
   const int kind = platform::rt().ChooserEncodingKind;
-  const QString target = QFile::decodeName(QByteArray::fromStdString(codec::yenc::libraryTargetPath(local(path), kind)));
+  const QString target = platform::fromNativePath(codec::yenc::libraryTargetPath(platform::nativePath(path), kind));
   bool written = false;
   if (!target.isEmpty() && !platform::sameFile(path, target) && QFileInfo(path).isFile()) {
     const std::optional<int> r = platform::brevex().EncodeFile(path, target, kind, 0);
@@ -49,11 +48,11 @@ void encod(const QString &path) {
 }
 
 void yencod(const QString &path) {
-  const QString target = QFile::decodeName(QByteArray::fromStdString(codec::yenc::yencTargetPath(local(path))));
+  const QString target = platform::fromNativePath(codec::yenc::yencTargetPath(platform::nativePath(path)));
   bool written = false;
   if (!target.isEmpty()) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    written = codec::yenc::encodeFile(local(path), local(target));
+    written = codec::yenc::encodeFile(platform::nativePath(path), platform::nativePath(target));
     QApplication::restoreOverrideCursor();
   }
   refreshChooserFiles();

@@ -1,6 +1,7 @@
 // Decode path of the main window.
 #include "codec/decode_path.h"
 #include "platform/dialogs.h"
+#include "platform/file_helpers.h"
 #include "platform/files.h"
 #include "platform/launcher.h"
 #include "platform/program_end.h"
@@ -10,28 +11,12 @@
 
 #include <QDir>
 
-namespace {
-
-// The folder of a path: the text before its last separator, the root for a file in the root,
-// the current folder for a bare name.
-QString folderOf(const QString &path) {
-  const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
-  if (cut < 0) return QDir::currentPath();
-  return cut == 0 ? QStringLiteral("/") : path.left(cut);
-}
-
-QString inFolder(const QString &folder, const QString &name) {
-  return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
-}
-
-} // namespace
-
 void swit::undec(QString &path) {
   auto &rt = platform::rt();
   rt.EncodedFilePath = path;
   rt.AskingForFileName = 0;
   PartCount = 0;
-  const QString folder = folderOf(path);
+  const QString folder = platform::folderOf(path);
   SnapshotDirectory(folder);
 
   // From here on errors are ignored: each step reports failure instead of throwing.
@@ -86,9 +71,9 @@ void swit::numberSnapshotRows() {
     if (!codec::isUnnumberedSnapshot(row->text())) continue;
     // Each row's file is in the folder it was decoded into; the row follows only a done rename.
     const QString from = shell::decodedRowPath(row);
-    const QString folder = folderOf(from);
+    const QString folder = platform::folderOf(from);
     const QString numbered = codec::ifex(row->text(), folder) + QStringLiteral(".jpg");
-    if (platform::renameNoReplace(from, inFolder(folder, numbered))) row->setText(numbered);
+    if (platform::renameNoReplace(from, platform::joinPath(folder, numbered))) row->setText(numbered);
   }
 }
 

@@ -15,24 +15,19 @@ namespace {
 constexpr int kProgressSpan = 5055; // twips
 constexpr qint64 kRedrawMs = 40;     // the bar is not redrawn more often
 
-std::string local(const QString &s) { return QFile::encodeName(s).toStdString(); }
-
-QString folderOf(const QString &path) {
-  const qsizetype cut = path.lastIndexOf('/');
-  return cut < 0 ? QStringLiteral(".") : cut == 0 ? QStringLiteral("/") : path.left(cut);
-}
-
 // Decodes the post's data into output, moving the progress bar.
 void decodeData(swit &w, const QString &path, const QString &output, bool news) {
   QElapsedTimer clock;
   clock.start();
   qint64 drawn = -kRedrawMs;
   const std::uint64_t offset = std::uint64_t(w.YencDataOffset);
-  codec::yenc::decodeFile(local(path), offset, news, local(output), [&](std::uint64_t done, std::uint64_t total) {
-    if (total == 0 || clock.elapsed() - drawn < kRedrawMs) return;
-    drawn = clock.elapsed();
-    w.SetMainProgress(double(done - std::min(done, offset)) / double(total), kProgressSpan, false);
-  });
+  codec::yenc::decodeFile(platform::nativePath(path), offset, news, platform::nativePath(output),
+                          [&](std::uint64_t done, std::uint64_t total) {
+                            if (total == 0 || clock.elapsed() - drawn < kRedrawMs) return;
+                            drawn = clock.elapsed();
+                            w.SetMainProgress(double(done - std::min(done, offset)) / double(total), kProgressSpan,
+                                              false);
+                          });
 }
 
 // Lists the new files in the decoded-files panel. The current-file label showed the post's length
@@ -54,9 +49,9 @@ void listDecoded(swit &w, const QString &shownBefore) {
 void swit::findfirst(const QString &path) {
   ShowMainWindow();
   repaint();
-  const codec::yenc::Header h = codec::yenc::measureHeaderOfFile(local(path));
+  const codec::yenc::Header h = codec::yenc::measureHeaderOfFile(platform::nativePath(path));
   if (!h.found) return;
-  YencOutputName = QFile::decodeName(QByteArray::fromStdString(h.outputName));
+  YencOutputName = platform::fromNativePath(h.outputName);
   YencDataOffset = qint32(std::min<std::uint64_t>(h.dataOffset, INT32_MAX));
   // A name that cannot be made a plain file name decodes nothing, as an output that cannot be made.
   if (YencOutputName.isEmpty()) return;
@@ -70,13 +65,15 @@ void swit::getbytes(const QString &path) {
   Picture6->move(0, Picture6->y());
   const QString shown = Label3->text();
   Label3->setText(QString::number(QFileInfo(path).size()));
-  const QString folder = folderOf(path);
+  const QString folder = platform::folderOf(path);
   QString name = YencOutputName;
   // An output named as the post itself takes a free name and never deletes the post.
   const bool isPost = platform::sameFile(platform::joinPath(folder, name), path);
   if (!isPost) QFile::remove(platform::joinPath(folder, name));
   SnapshotDirectory(folder);
-  if (isPost) name = QFile::decodeName(QByteArray::fromStdString(codec::yenc::freeOutputName(local(folder), local(name))));
+  if (isPost)
+    name =
+        platform::fromNativePath(codec::yenc::freeOutputName(platform::nativePath(folder), platform::nativePath(name)));
   if (!name.isEmpty()) decodeData(*this, path, platform::joinPath(folder, name), false);
   listDecoded(*this, shown);
 }
@@ -84,9 +81,9 @@ void swit::getbytes(const QString &path) {
 void swit::getbytestoo(const QString &path) {
   const QString shown = Label3->text();
   Label3->setText(QString::number(QFileInfo(path).size()));
-  const QString folder = folderOf(path);
-  const QString name =
-      QFile::decodeName(QByteArray::fromStdString(codec::yenc::freeOutputName(local(folder), local(YencOutputName))));
+  const QString folder = platform::folderOf(path);
+  const QString name = platform::fromNativePath(
+      codec::yenc::freeOutputName(platform::nativePath(folder), platform::nativePath(YencOutputName)));
   if (!name.isEmpty()) decodeData(*this, path, platform::joinPath(folder, name), true);
   listDecoded(*this, shown);
 }
