@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# ZIP archives: adding 2,000 files of mixed sizes (1 GiB in all) to a new archive at level 6 and
-# extracting an archive of them, kestrun's ZIP layer against zip/unzip and 7zz on all its threads;
-# the same with a password (traditional PKWARE encryption) on a quarter of the files; listing and
+# ZIP archives: adding 2,000 files of mixed sizes (1 GiB in all) to a new archive at level 6 (also
+# through the create wizard's last step) and extracting an archive of them, kestrun's ZIP layer
+# against zip/unzip and 7zz on all its threads; the same with a password (traditional PKWARE
+# encryption) on a quarter of the files; listing (also into the information window's rows) and
 # extracting an archive of 20,000 small entries. Every archive is tested with unzip -t (and 7zz t
 # with a password) and its extracted tree compared with the files. Goals: adding at most 1.5x 7zz,
 # extracting at most 1.0x 7zz, peak memory at most 64 MiB.
@@ -121,6 +122,12 @@ extract_step() { # extract_step LABEL SIZE ARCHIVE TREE [PASSWORD]
 }
 
 add_step "zip add 2,000 files" "1 GiB" "$work/all.lst" "$src"
+# The create wizard's last step on the same files: its list of files, then the archive.
+bench_step "wizard add 2,000 files" "1 GiB" \
+  --ours kestrun "rm -f $work/wizard.zip && $driver wizard $work/wizard.zip $work/all.lst" \
+  --check kestrun "check_archive $work/wizard.zip $src" \
+  --peer "zip -6" "cd $src && zip -q -r -6 $work/zip.zip ." --check "zip -6" "check_archive $work/zip.zip $src" \
+  --goal-peer 1.0 --goal-mem 64
 # The archive to extract is zip's; the password one is kestrun's, which the peers must read.
 (cd "$src" && zip -q -r -6 "$work/peer.zip" .)
 extract_step "zip extract 2,000" "1 GiB" "$work/peer.zip" "$src"
@@ -130,6 +137,9 @@ ZIP_PASSWORD=secret "$driver" add "$work/pw.zip" "$work/quarter.lst"
 extract_step "zip extract 500, password" "256 MiB" "$work/pw.zip" "$work/quarter" secret
 rm -f "$work/pw.zip"
 extract_step "zip extract 20,000 entries" "3 MiB" "$work/entries20000.zip" "$work/entries20000"
+bench_step "info window list 20,000 entries" "3 MiB" \
+  --ours kestrun "$driver info $work/entries20000.zip" \
+  --peer "unzip -l" "unzip -l $work/entries20000.zip" --goal-mem 64
 bench_step "zip list 20,000 entries" "3 MiB" \
   --ours kestrun "$driver list $work/entries20000.zip" \
   --peer "unzip -l" "unzip -l $work/entries20000.zip" \

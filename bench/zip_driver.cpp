@@ -2,6 +2,10 @@
 //   zip_driver add ARCHIVE LISTFILE     adds the files named one a line in LISTFILE
 //   zip_driver extract ARCHIVE DIR      lists the archive and extracts every entry into DIR
 //   zip_driver list ARCHIVE             lists the archive into the rows, prints rows and seconds
+//   zip_driver wizard ARCHIVE LISTFILE  the create wizard's last step: the files into its list, then packed
+//   zip_driver info ARCHIVE             lists the archive into the information window's rows
+#include "archive/compress_list.h"
+#include "archive/create_wizard.h"
 #include "archive/zip_layer.h"
 #include "platform/runtime.h"
 
@@ -24,14 +28,24 @@ int main(int argc, char **argv) {
   if (const char *pw = std::getenv("ZIP_PASSWORD"))
     platform::rt().ArchivePassword = QString::fromLocal8Bit(pw);
 
-  if (cmd == "add" && argc == 4) {
+  if ((cmd == "add" || cmd == "wizard") && argc == 4) {
     QFile list(QString::fromLocal8Bit(argv[3]));
     if (!list.open(QIODevice::ReadOnly))
       return 2;
     QStringList paths;
     while (!list.atEnd())
       paths << QString::fromUtf8(list.readLine()).trimmed();
-    return AddMainListToZip(paths) ? 0 : 1;
+    if (cmd == "add")
+      return AddMainListToZip(paths) ? 0 : 1;
+    CompressList files;
+    for (const QString &p : paths)
+      files.append(QFileInfo(p).fileName(), p);
+    return packNewArchive(files.paths()) ? 0 : 1;
+  }
+  if (cmd == "info") {
+    const bool ok = ListZipIntoInfoWindow();
+    std::printf("%d rows, %s\n", infoLists().List1.count(), qPrintable(infoLists().Label5.text()));
+    return ok ? 0 : 1;
   }
   if (cmd == "extract" && argc == 4) {
     platform::rt().WorkDir = QString::fromLocal8Bit(argv[3]);

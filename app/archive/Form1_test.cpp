@@ -185,3 +185,18 @@ TEST_F(OpenArchive, StartModeFollowsTheCommandLine) {
     EXPECT_EQ(rt().StartMode, mode) << arg;
   }
 }
+
+TEST_F(OpenArchive, InfoZipPasswordArchiveOpensWithItsPassword) {
+  REQUIRE_TOOL("zip");
+  const QStringList files = {put("report for you.txt", sample(21, 2000)), put("b.bin", QByteArray(9000, '\x02'))};
+  ASSERT_EQ(run("zip", QStringList{"-q", "-j", "-P", "zip secret", archive()} + files, src), 0);
+  ScriptedDialogs d;
+  d.expectInput(PasswordPrompt, QString("zip secrets")).expect(WrongPasswordMessage);
+  d.expectInput(PasswordPrompt, QString("zip secret"));
+  OpenArchiveFile(QString());
+  EXPECT_TRUE(d.allAnswered());
+  EXPECT_EQ(Form1::instance()->Label5->text(), "2 items");
+  // What the browser then does with the password: every entry comes out whole.
+  EXPECT_TRUE(listAndExtract());
+  for (const QString &f : files) EXPECT_EQ(slurp(work + "/" + QFileInfo(f).fileName()), slurp(f));
+}
