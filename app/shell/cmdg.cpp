@@ -129,7 +129,7 @@ cmdg::cmdg(QWidget *parent) : QWidget(parent) {
 
   // Pattern options, reachable only while the favourites panel is hidden.
   Option1 = new QRadioButton("Show only HTML files", Picture2);
-  placeTwips(Option1, 4800, 120, 2295, 255);
+  placeTwips(Option1, 4800, 120, 2295, 240); // ends where Option2 begins
   Option1->setChecked(true);
   Option2 = new QRadioButton("Show all files in directory", Picture2);
   placeTwips(Option2, 4800, 360, 2295, 255);
@@ -152,6 +152,8 @@ cmdg::cmdg(QWidget *parent) : QWidget(parent) {
   Label3->setFont(linkFont);
   Label3->setCursor(Qt::PointingHandCursor);
 
+  buildLinkHuntArea();
+  Picture1->raise(); // the favourites cover the link hunt until a mode hides them
   buildMergePanel();
 
   Line1 = new QFrame(this);

@@ -82,6 +82,15 @@ public:
   QPushButton *Command12 = nullptr; // help
   QPushButton *Command13 = nullptr; // Cancel
 
+  // The link hunt, under the favourites (shell/cmdg_link_hunt.cpp).
+  QLabel *Label1[3] = {};           // 1 "Valid images on this page", 2 "Valid page links on page"
+  QListWidget *List3 = nullptr;     // valid pictures of the pages just added
+  QListWidget *List4 = nullptr;     // valid pages linked from them
+  QPushButton *Command3 = nullptr;  // "Add valid images"
+  QPushButton *Command4 = nullptr;  // "Add valid pages "
+  QPushButton *Command5 = nullptr;  // "Spyder hunt all links"
+  QPushButton *Command6 = nullptr;  // what "valid" and spyder hunting mean
+
   // Recent folders, under the file panel.
   QListWidget *List9 = nullptr;     // recent folders
   QPushButton *Command11 = nullptr; // Cancel on the recent-folders tab
@@ -120,6 +129,11 @@ public:
   void Label3_MouseUp();
   void Image1_MouseDown(int xTwips); // picks the tab under x
   void Image2_Click();               // the recent-folders tab
+  // The link hunt's handlers.
+  void Command3_Click();
+  void Command4_Click();
+  void Command5_Click();
+  void Command6_Click();
   // The merge panel's handlers.
   void Command7_Click();
   void Command8_Click();
@@ -141,6 +155,8 @@ protected:
 
 private:
   void buildMergePanel();
+  void buildLinkHuntArea();
+  void addLinkedFiles(QListWidget *found);
   QString mergeFolder() const;
   bool mergeRefused();
   void endOfMerge();

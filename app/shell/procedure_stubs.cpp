@@ -6,8 +6,6 @@
 
 namespace shell {
 
-void ClearLinkHuntLists() {}
-void ScanPageForValidLinks(const QString &) {}
 void ziconize() {}
 void savthisdir(const QString &) {}
 void ReadFavoriteFolders(cmdg &) {}

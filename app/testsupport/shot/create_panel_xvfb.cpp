@@ -151,3 +151,24 @@ TEST_F(PanelOnX, FilesEncodedFromTheMainWindowDecodeBack) {
     m().Picture2->hide();
   }
 }
+
+TEST_F(PanelOnX, LinkHuntPictured) {
+  for (const char *name : {"a.jpg", "b.gif"}) QFile(src + "/" + name).open(QIODevice::WriteOnly);
+  QFile page(src + "/index.htm");
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.write("<body background=\"b.gif\"><img src=\"a.jpg\"><a href=\"index.htm\">me</a>\n");
+  page.close();
+  ScriptedDialogs d;
+  shell::OpenChooser(shell::ChooserModeCopyToHtx);
+  shell::cmdg *c = shell::LoadedChooser();
+  ASSERT_TRUE(c->setDirPath(src));
+  c->selectFiles({"index.htm"});
+  d.expect("This file was just added to the list.");
+  c->Command1_Click();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(c));
+  QTest::qWait(150);
+  const QImage img = QGuiApplication::primaryScreen()->grabWindow(c->winId()).toImage();
+  EXPECT_TRUE(img.save(QStringLiteral(KESTRUN_BINARY_DIR) + "/chooser-link-hunt.png"));
+  EXPECT_TRUE(textsFit(c));
+  EXPECT_TRUE(noOverlaps(c->Picture2));
+}
