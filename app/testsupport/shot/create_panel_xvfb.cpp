@@ -5,6 +5,7 @@
 #include "archive/zip_layer.h"
 #include "platform/runtime.h"
 #include "shell/cmdg.h"
+#include "shell/regd.h"
 #include "shell/swit.h"
 #include "testsupport/main_window.h"
 #include "testsupport/overlaps.h"
@@ -171,4 +172,22 @@ TEST_F(PanelOnX, LinkHuntPictured) {
   EXPECT_TRUE(img.save(QStringLiteral(KESTRUN_BINARY_DIR) + "/chooser-link-hunt.png"));
   EXPECT_TRUE(textsFit(c));
   EXPECT_TRUE(noOverlaps(c->Picture2));
+}
+
+TEST_F(PanelOnX, AssociationEditorPictured) {
+  m().mkzipdef_Click();
+  shell::regd *e = shell::regd::instance();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(e));
+  QTest::qWait(150);
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(e->winId()).toImage().save(
+      QStringLiteral(KESTRUN_BINARY_DIR) + "/association-editor.png"));
+  EXPECT_TRUE(textsFit(e));
+  EXPECT_TRUE(noOverlaps(e));
+  e->Command1_Click(0);
+  QTest::qWait(150);
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(e->winId()).toImage().save(
+      QStringLiteral(KESTRUN_BINARY_DIR) + "/association-editor-picker.png"));
+  EXPECT_TRUE(textsFit(e));
+  EXPECT_TRUE(noOverlaps(e->Frame1));
+  shell::regd::unload();
 }
