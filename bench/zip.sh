@@ -122,9 +122,11 @@ extract_step() { # extract_step LABEL SIZE ARCHIVE TREE [PASSWORD]
 }
 
 add_step "zip add 2,000 files" "1 GiB" "$work/all.lst" "$src"
-# The create wizard's last step on the same files: its list of files, then the archive.
+# The create wizard's last step on the same files: its list of files, then the archive (each check
+# removes the archive, so that every round makes a new one).
+rm -f "$work/wizard.zip"
 bench_step "wizard add 2,000 files" "1 GiB" \
-  --ours kestrun "rm -f $work/wizard.zip && $driver wizard $work/wizard.zip $work/all.lst" \
+  --ours kestrun "$driver wizard $work/wizard.zip $work/all.lst" \
   --check kestrun "check_archive $work/wizard.zip $src" \
   --peer "zip -6" "cd $src && zip -q -r -6 $work/zip.zip ." --check "zip -6" "check_archive $work/zip.zip $src" \
   --goal-peer 1.0 --goal-mem 64
