@@ -76,6 +76,8 @@ void PictureImage::mouseReleaseEvent(QMouseEvent *e) { Q_EMIT MouseUp(e->button(
 } // namespace viewer
 
 frmPic *frmPic::create(const viewer::PictureRequest &request) {
+  // The open dialog stays open for another choice when its picture cannot be read.
+  if (!request.fromStrip && !QImageReader(request.path).canRead()) return nullptr;
   const int slot = viewer::AllocPictureWindow();
   auto *w = new frmPic;
   w->Tag = QString::number(slot);

@@ -227,14 +227,24 @@ TEST_F(PictureWindowTest, SaveAsCopiesThePicture) {
 }
 
 TEST_F(PictureWindowTest, AnUnreadablePictureFromTheDialogOpensNothing) {
-  const QString path = home.write("broken.jpg", "not a picture");
+  home.write("shelf/broken.jpg", "not a picture");
+  viewer::OpenPictureViewer();
+  frmOpen *dialog = frmOpen::loaded();
+  ASSERT_TRUE(dialog);
+  ASSERT_TRUE(dialog->Dir1->setPath(home.path() + "/shelf"));
+  const auto rows = dialog->File1->findItems("broken.jpg", Qt::MatchExactly);
+  ASSERT_EQ(rows.size(), 1);
+  dialog->File1->setCurrentItem(rows[0]);
+  {
+    ScriptedDialogs dialogs;
+    dialogs.expect("could not be opened");
+    dialog->Command1_Click();
+  }
+  EXPECT_EQ(frmOpen::loaded(), dialog); // still open for another choice
+  EXPECT_EQ(viewer::vs().PictureWindowFree.size(), 0);
   viewer::PictureRequest r;
-  r.path = path;
+  r.path = home.path() + "/shelf/broken.jpg";
   r.caption = "broken.jpg";
-  ScriptedDialogs dialogs;
-  dialogs.expect("could not be opened");
-  EXPECT_FALSE(viewer::handover::OpenPictureWindow(r));
-  EXPECT_TRUE(viewer::vs().PictureWindowFree.isFree(1));
   r.fromStrip = true; // the strip's window opens without a picture
   EXPECT_TRUE(viewer::handover::OpenPictureWindow(r));
 }
