@@ -1,6 +1,7 @@
 #include "shell/swit.h"
 
 #include "archive/archive_names.h"
+#include "archive/create_wizard.h"
 #include "archive/zip_layer.h"
 #include "platform/dialogs.h"
 #include "platform/file_helpers.h"
@@ -324,7 +325,9 @@ void swit::buildControls() {
   const int option2Top[5] = {120, 420, 840, 0, 1320};
   // Each as tall as the room down to the next one, so that a long caption takes two lines.
   const int option2Height[5] = {285, 405, 465, 0, 240};
-  for (int i : {0, 1, 2, 4}) Option2[i] = option(Frame2, QString(), 120, option2Top[i], 2990, option2Height[i]);
+  // The encode choices as designed: the edition that opens the panel on them finds them captioned.
+  for (int i : {0, 1, 2, 4})
+    Option2[i] = option(Frame2, archive::encodeChoiceCaptions()[i], 120, option2Top[i], 2990, option2Height[i]);
   Option4 = option(Frame2, "Cancel", 2040, 1560, 1000, 195);
   Frame2->hide();
   // Controls of the wizard's later steps wait outside the panel's visible area.

@@ -380,6 +380,17 @@ TEST_F(CreatePanel, ChoicesCoverTheStepsBeneathAndExplain) {
   }
 }
 
+TEST_F(CreatePanel, TheMailEditionOpensOnCaptionedEncodeChoices) {
+  rt().Edition = platform::Pellory;
+  m().Opt_Click(2);
+  ASSERT_TRUE(shown(m().Frame2));
+  EXPECT_TRUE(m().Option2[4]->isHidden());
+  for (int i : {0, 1, 2}) EXPECT_EQ(shell::captionOf(m().Option2[i]), archive::encodeChoiceCaptions()[i]);
+  m().Option2_Click(1);
+  ASSERT_NE(shell::LoadedChooser(), nullptr);
+  EXPECT_EQ(shell::LoadedChooser()->windowTitle(), shell::ChooserModeEncodeMime);
+}
+
 TEST_F(CreatePanel, EncodeChoicesHandOverToTheChooser) {
   for (int i : {0, 1, 2, 4}) {
     SCOPED_TRACE(i);
