@@ -3,8 +3,8 @@
 #include "archive/tabbed_rows.h"
 #include "archive/zip_layer.h"
 #include "platform/program_end.h"
-#include "platform/units.h"
 #include "platform/runtime.h"
+#include "platform/units.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -69,8 +69,7 @@ Form1::Form1(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::MSWindowsFixedSiz
   const char *headings[4] = {"Date/time", "Size now", "Original Size", "File names"};
   const int headingLefts[4] = {840, 1680, 2520, 3960};
   const int headingWidths[4] = {840, 840, 1440, 1200}; // each up to the next heading
-  for (int i = 0; i < 4; ++i)
-    Label6[i] = label(this, headings[i], headingLefts[i], 240, headingWidths[i], 200);
+  for (int i = 0; i < 4; ++i) Label6[i] = label(this, headings[i], headingLefts[i], 240, headingWidths[i], 200);
   List1 = new QListView(this);
   placeTwips(List1, 240, 480, 6015, 2985);
   List1->setModel(&lists.List1);
@@ -92,28 +91,24 @@ Form1::Form1(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::MSWindowsFixedSiz
 }
 
 Form1::~Form1() {
-  if (theWindow() == this)
-    theWindow() = nullptr;
+  if (theWindow() == this) theWindow() = nullptr;
 }
 
 void Form1::Form_Load(const QString &currentFilePath) {
   // A freshly loaded window starts empty, whatever an earlier one listed.
   InfoLists &lists = infoLists();
   lists.List1.clear();
-  for (LabelText *l : {&lists.Label1, &lists.Label2, &lists.Label5})
-    l->setText(QString());
+  for (LabelText *l : {&lists.Label1, &lists.Label2, &lists.Label5}) l->setText(QString());
   if (const QScreen *screen = QGuiApplication::primaryScreen()) {
     const QRect s = screen->geometry();
     move(s.left() + (s.width() - width()) / 2, s.top() + (s.height() - height()) / 2);
   }
   const QFileInfo current(currentFilePath);
-  if (!currentFilePath.isEmpty() && current.isFile())
-    lists.Label2.setText(groupedSize(current.size()));
+  if (!currentFilePath.isEmpty() && current.isFile()) lists.Label2.setText(groupedSize(current.size()));
 }
 
 void Form1::Form_Unload() {
-  if (rt().InfoOnlyMode == 1)
-    platform::endProgram();
+  if (rt().InfoOnlyMode == 1) platform::endProgram();
 }
 
 void Form1::Command1_Click() { close(); }

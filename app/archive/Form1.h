@@ -28,13 +28,13 @@ public:
   void Form_Unload();
   void Command1_Click(); // Close
 
-  QLabel *Label5 = nullptr;    // number of entries and " items"
-  QLabel *Label6[4] = {};      // column headings
-  QListView *List1 = nullptr;  // the entry rows
-  QLabel *Label3 = nullptr;    // "Size Compressed:"
-  QLabel *Label2 = nullptr;    // the archive's size
-  QLabel *Label4 = nullptr;    // "Size Uncompressed:"
-  QLabel *Label1 = nullptr;    // total of the uncompressed sizes
+  QLabel *Label5 = nullptr;        // number of entries and " items"
+  QLabel *Label6[4] = {};          // column headings
+  QListView *List1 = nullptr;      // the entry rows
+  QLabel *Label3 = nullptr;        // "Size Compressed:"
+  QLabel *Label2 = nullptr;        // the archive's size
+  QLabel *Label4 = nullptr;        // "Size Uncompressed:"
+  QLabel *Label1 = nullptr;        // total of the uncompressed sizes
   QPushButton *Command1 = nullptr; // Close
 
 protected:

@@ -28,8 +28,7 @@ protected:
   }
   QStringList rows() const {
     QStringList out;
-    for (int i = 0; i < infoLists().List1.count(); ++i)
-      out << infoLists().List1.row(i);
+    for (int i = 0; i < infoLists().List1.count(); ++i) out << infoLists().List1.row(i);
     return out;
   }
 };
@@ -116,8 +115,7 @@ protected:
   void makeArchive(const QString &name, const QString &password, bool lastOnlyEncrypted = false) {
     rt().CurrentFileName = name;
     QFile::remove(base + "/" + name);
-    if (lastOnlyEncrypted)
-      ASSERT_TRUE(AddMainListToZip({put("plain1.txt", sample(7)), put("plain2.txt", sample(8))}));
+    if (lastOnlyEncrypted) ASSERT_TRUE(AddMainListToZip({put("plain1.txt", sample(7)), put("plain2.txt", sample(8))}));
     rt().ArchivePassword = password;
     ASSERT_TRUE(AddMainListToZip({put("secret one.txt", sample(9, 300))}));
     rt().ArchivePassword.clear();
@@ -149,8 +147,8 @@ TEST_F(OpenArchive, AsksForThePasswordOfAnyArchiveNameAndTriesIt) {
 
 TEST_F(OpenArchive, CancelOrAnEmptyAnswerEndsTheProgram) {
   makeArchive("a.zip", "pw", true);
-  for (std::optional<QString> answer : {std::optional<QString>(), std::optional<QString>(""),
-                                        std::optional<QString>("   ")}) {
+  for (std::optional<QString> answer :
+       {std::optional<QString>(), std::optional<QString>(""), std::optional<QString>("   ")}) {
     ScriptedDialogs d;
     d.expectInput(PasswordPrompt, answer);
     EndCatcher end;

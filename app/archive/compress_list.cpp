@@ -7,8 +7,7 @@ int CompressList::rowCount(const QModelIndex &parent) const { return parent.isVa
 int CompressList::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 2; }
 
 QVariant CompressList::data(const QModelIndex &index, int role) const {
-  if (!index.isValid() || index.row() >= count() || (role != Qt::DisplayRole && role != Qt::EditRole))
-    return {};
+  if (!index.isValid() || index.row() >= count() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
   const Row &r = rows_[std::size_t(index.row())];
   return index.column() == NameColumn ? r.name : r.path;
 }
@@ -20,8 +19,7 @@ void CompressList::append(const QString &name, const QString &fullPath) {
 }
 
 void CompressList::clear() {
-  if (rows_.empty())
-    return;
+  if (rows_.empty()) return;
   beginResetModel();
   rows_.clear();
   endResetModel();
@@ -29,15 +27,13 @@ void CompressList::clear() {
 
 QStringList CompressList::names() const {
   QStringList out;
-  for (const Row &r : rows_)
-    out << r.name;
+  for (const Row &r : rows_) out << r.name;
   return out;
 }
 
 QStringList CompressList::paths() const {
   QStringList out;
-  for (const Row &r : rows_)
-    out << r.path;
+  for (const Row &r : rows_) out << r.path;
   return out;
 }
 

@@ -18,8 +18,7 @@ QString reducedName(const QString &typed) {
   QString name = typed;
   name.remove(QChar(0));
   name = name.mid(name.lastIndexOf('/') + 1);
-  if (name.trimmed().isEmpty() || name == "." || name == "..")
-    return QString();
+  if (name.trimmed().isEmpty() || name == "." || name == "..") return QString();
   return name;
 }
 
@@ -36,16 +35,11 @@ WizardKind wizardKind(const QString &title) {
 
 WizardStep wizardStep(const QString &stepText) {
   const QString head = stepText.left(8);
-  if (head == "Step One")
-    return WizardStep::One;
-  if (head == "Step Two")
-    return WizardStep::Two;
-  if (head == "Step Thr")
-    return WizardStep::Three;
-  if (head == "Step Fou")
-    return WizardStep::Four;
-  if (head == QLatin1String(DoneText))
-    return WizardStep::Done;
+  if (head == "Step One") return WizardStep::One;
+  if (head == "Step Two") return WizardStep::Two;
+  if (head == "Step Thr") return WizardStep::Three;
+  if (head == "Step Fou") return WizardStep::Four;
+  if (head == QLatin1String(DoneText)) return WizardStep::Done;
   return WizardStep::None;
 }
 
@@ -61,8 +55,7 @@ QString stepThreeText(WizardKind kind) {
 
 QString wizardFolder(const QString &dirPath) {
   QString folder = dirPath;
-  while (folder.size() > 1 && folder.endsWith('/'))
-    folder.chop(1);
+  while (folder.size() > 1 && folder.endsWith('/')) folder.chop(1);
   return folder;
 }
 
@@ -76,8 +69,7 @@ NameCheck checkArchiveName(WizardKind kind, const QString &typed, const QString 
   }
   const QString tail = name.right(4).toLower();
   if (isZip(kind)) {
-    if (tail != ".zip")
-      name += ".zip";
+    if (tail != ".zip") name += ".zip";
   } else if (tail == ".zip") {
     check.outcome = NameCheck::Outcome::ZipNameForBook;
     check.name = name;
@@ -104,14 +96,10 @@ NameCheck checkArchiveName(WizardKind kind, const QString &typed, const QString 
 SecondChoice decideSecondChoice(int index, const QString &clicked, const QString &option2Caption) {
   const bool bookSet = option2Caption.endsWith(" only");
   switch (index) {
-  case 0:
-    return clicked == "Create a UUE encoded file" ? SecondChoice::Encode : SecondChoice::HtxOfFiles;
-  case 1:
-    return bookSet ? SecondChoice::PicsWizard : SecondChoice::Encode;
-  case 2:
-    return bookSet ? SecondChoice::BookWizard : SecondChoice::Encode;
-  default:
-    return clicked.endsWith("file") ? SecondChoice::Encode : SecondChoice::Explain;
+  case 0: return clicked == "Create a UUE encoded file" ? SecondChoice::Encode : SecondChoice::HtxOfFiles;
+  case 1: return bookSet ? SecondChoice::PicsWizard : SecondChoice::Encode;
+  case 2: return bookSet ? SecondChoice::BookWizard : SecondChoice::Encode;
+  default: return clicked.endsWith("file") ? SecondChoice::Encode : SecondChoice::Explain;
   }
 }
 
@@ -156,8 +144,7 @@ QStringList bookChoicesHelp() {
 
 QByteArray readerGeometryText(int width, int height, int top, int left) {
   QByteArray text;
-  for (int v : {width, height, top, left})
-    text += QByteArray::number(v) + "\r\n";
+  for (int v : {width, height, top, left}) text += QByteArray::number(v) + "\r\n";
   return text;
 }
 
@@ -169,10 +156,8 @@ QString bookGeometryPath(const QString &firstFullPath) {
 
 GeometryWrite decideGeometryWrite(const QString &path, const QSet<QString> &writtenThisRun) {
   const QFileInfo fi(path);
-  if (fi.isSymLink() || (fi.exists() && !fi.isFile()))
-    return GeometryWrite::Refuse;
-  if (!fi.exists() || writtenThisRun.contains(fi.absoluteFilePath()))
-    return GeometryWrite::Write;
+  if (fi.isSymLink() || (fi.exists() && !fi.isFile())) return GeometryWrite::Refuse;
+  if (!fi.exists() || writtenThisRun.contains(fi.absoluteFilePath())) return GeometryWrite::Write;
   return GeometryWrite::AskFirst;
 }
 
@@ -182,22 +167,17 @@ QString replaceGeometryQuestion(const QString &path) {
 }
 
 QString geometryNotWrittenMessage(const QString &path) {
-  return "The file " + path +
-         " could not be written, so the book will not remember the size of its reader window.";
+  return "The file " + path + " could not be written, so the book will not remember the size of its reader window.";
 }
 
 GeometryResult writeBookGeometry(const QString &path, const QByteArray &text) {
   static QSet<QString> writtenThisRun;
   switch (decideGeometryWrite(path, writtenThisRun)) {
   case GeometryWrite::AskFirst:
-    if (!platform::askYesNo(replaceGeometryQuestion(path)))
-      return GeometryResult::KeptExisting;
+    if (!platform::askYesNo(replaceGeometryQuestion(path))) return GeometryResult::KeptExisting;
     break;
-  case GeometryWrite::Refuse:
-    platform::showMessage(geometryNotWrittenMessage(path));
-    return GeometryResult::NotWritten;
-  case GeometryWrite::Write:
-    break;
+  case GeometryWrite::Refuse: platform::showMessage(geometryNotWrittenMessage(path)); return GeometryResult::NotWritten;
+  case GeometryWrite::Write: break;
   }
   if (!platform::writeFileAtomically(path, text)) {
     platform::showMessage(geometryNotWrittenMessage(path));
@@ -210,12 +190,10 @@ GeometryResult writeBookGeometry(const QString &path, const QByteArray &text) {
 bool packNewArchive(const QStringList &fullPaths) {
   const QString archive = zipArchivePath();
   const bool existed = QFileInfo::exists(archive) || QFileInfo(archive).isSymLink();
-  if (AddMainListToZip(fullPaths) && QFileInfo(archive).isFile())
-    return true;
+  if (AddMainListToZip(fullPaths) && QFileInfo(archive).isFile()) return true;
   // A new archive that took only some of the files is not left behind as if it were made.
   closeZipLibrary();
-  if (!existed)
-    QFile::remove(archive);
+  if (!existed) QFile::remove(archive);
   return false;
 }
 

@@ -24,8 +24,8 @@ void touch(const QString &path) {
 
 TEST(ArchiveNames, LastThreeCharactersInAnyCase) {
   const std::pair<const char *, bool> cases[] = {
-      {"Report.Zip", true}, {"BOOK.HTX", true}, {"a.zip", true},   {"notezip", true},
-      {"book.htx.bak", false}, {"a.zi", false}, {"", false},     {"zip.txt", false},
+      {"Report.Zip", true},    {"BOOK.HTX", true}, {"a.zip", true}, {"notezip", true},
+      {"book.htx.bak", false}, {"a.zi", false},    {"", false},     {"zip.txt", false},
   };
   for (const auto &[name, archive] : cases) EXPECT_EQ(isArchiveName(name), archive) << name;
   EXPECT_TRUE(isBookName("Manual.HtX"));
@@ -97,8 +97,8 @@ TEST(CreateWizard, NameRulesOfStepTwo) {
   EXPECT_EQ(checkArchiveName(WizardKind::Zip, "taken", dir.path()).message,
             "A file called taken.zip already exists in this directory, type a different filename or click Cancel "
             "to start over again and choose a different directory.");
-  EXPECT_TRUE(checkArchiveName(WizardKind::Htx, "a.zip", dir.path()).message.startsWith(
-      "If this file ends in .zip it will not be recognized as an HTX file,"));
+  EXPECT_TRUE(checkArchiveName(WizardKind::Htx, "a.zip", dir.path())
+                  .message.startsWith("If this file ends in .zip it will not be recognized as an HTX file,"));
 }
 
 TEST(CreateWizard, SecondChoicesByIndexAndCaption) {

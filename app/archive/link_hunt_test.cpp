@@ -20,7 +20,7 @@ void write(const QString &path, const QByteArray &bytes = "x") {
 
 TEST(LinkHunt, AttributeValuesInQuotesOrWithout) {
   const std::pair<const char *, const char *> cases[] = {
-      {"\"a b.jpg\" alt=x", "a b.jpg"}, {"'pic.gif'>", "pic.gif"}, {"page.htm>next", "page.htm"},
+      {"\"a b.jpg\" alt=x", "a b.jpg"}, {"'pic.gif'>", "pic.gif"},      {"page.htm>next", "page.htm"},
       {"page.htm class=x", "page.htm"}, {"\"no end.jpg", "no end.jpg"}, {"", ""},
   };
   for (const auto &[text, value] : cases) EXPECT_EQ(attributeValue(text), value) << text;
@@ -28,13 +28,20 @@ TEST(LinkHunt, AttributeValuesInQuotesOrWithout) {
 
 TEST(LinkHunt, OnlyFilesInThePagesFolder) {
   const std::pair<const char *, const char *> cases[] = {
-      {"photo.jpg", "photo.jpg"},          {"photo.jpg#top", "photo.jpg"},
-      {"page.htm?x=1", "page.htm"},        {"../../private/x.jpg", ""},
-      {"/etc/passwd.htm", ""},             {"file:///home/me/a.jpg", ""},
-      {"http://example.com/a.jpg", ""},    {"mailto:me@example.com", ""},
-      {"C:\\pics\\a.jpg", ""},             {"images/a.jpg", ""},
-      {"..", ""},                          {"#top", ""},
-      {"a..b.jpg", ""},                    {"javascript:go()", ""},
+      {"photo.jpg", "photo.jpg"},
+      {"photo.jpg#top", "photo.jpg"},
+      {"page.htm?x=1", "page.htm"},
+      {"../../private/x.jpg", ""},
+      {"/etc/passwd.htm", ""},
+      {"file:///home/me/a.jpg", ""},
+      {"http://example.com/a.jpg", ""},
+      {"mailto:me@example.com", ""},
+      {"C:\\pics\\a.jpg", ""},
+      {"images/a.jpg", ""},
+      {"..", ""},
+      {"#top", ""},
+      {"a..b.jpg", ""},
+      {"javascript:go()", ""},
   };
   for (const auto &[value, name] : cases) EXPECT_EQ(linkedFileName(value), name) << value;
 }
@@ -46,15 +53,14 @@ TEST(LinkHunt, ScansEveryLineForPicturesAndPages) {
     write(d + "/" + f);
   write(dir.path() + "/outside.jpg");
   write(d + "/sub/deep.jpg");
-  write(d + "/index.htm",
-        "<html><body background=\"d.bmp\">\n"
-        "<a HREF=\"two.html\">two</a> <img src=\"a.jpg\"> <IMG SRC='B.JPEG'>\n"
-        "href=\"three.HTM\" at the line start is not an attribute\n"
-        "<a href=\"three.HTM#part\">3</a><a href=\"two.html\">again</a>\n"
-        "<img src=\"e.png\"><img src=\"missing.jpg\"><a href=\"notes.txt\">n</a>\n"
-        "<img src=\"../outside.jpg\"><img src=\"sub/deep.jpg\"><img src=\"/etc/x.gif\">\n"
-        "<img src=\"file:///etc/c.gif\"><img src=\"c.gif?v=2\"><a href=http://x/y.htm>x</a>\n"
-        "hi\n");
+  write(d + "/index.htm", "<html><body background=\"d.bmp\">\n"
+                          "<a HREF=\"two.html\">two</a> <img src=\"a.jpg\"> <IMG SRC='B.JPEG'>\n"
+                          "href=\"three.HTM\" at the line start is not an attribute\n"
+                          "<a href=\"three.HTM#part\">3</a><a href=\"two.html\">again</a>\n"
+                          "<img src=\"e.png\"><img src=\"missing.jpg\"><a href=\"notes.txt\">n</a>\n"
+                          "<img src=\"../outside.jpg\"><img src=\"sub/deep.jpg\"><img src=\"/etc/x.gif\">\n"
+                          "<img src=\"file:///etc/c.gif\"><img src=\"c.gif?v=2\"><a href=http://x/y.htm>x</a>\n"
+                          "hi\n");
   PageLinks found;
   scanPageForValidLinks(d + "/index.htm", found);
   EXPECT_EQ(found.images, (QStringList{"d.bmp", "a.jpg", "B.JPEG", "c.gif"}));

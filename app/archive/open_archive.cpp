@@ -18,8 +18,7 @@ namespace {
 bool askForPassword() {
   for (;;) {
     const std::optional<QString> answer = platform::askInput(PasswordPrompt, QString(), QString(), true);
-    if (!answer || requestPassword(*answer).isEmpty())
-      return false;
+    if (!answer || requestPassword(*answer).isEmpty()) return false;
     if (tryArchivePassword(unzipArchivePath(), requestPassword(*answer)) != PasswordFit::Wrong) {
       rt().ArchivePassword = *answer;
       return true;
@@ -34,8 +33,7 @@ void OpenArchiveFile(const QString &currentFilePath) {
   auto &r = rt();
   r.ArchiveIsEncrypted = false;
   r.ArchivePassword.clear();
-  if (r.CommandLineArg.isEmpty() || r.CommandLineArg == "?")
-    r.StartMode = 1;
+  if (r.CommandLineArg.isEmpty() || r.CommandLineArg == "?") r.StartMode = 1;
   if (isArchiveName(r.CurrentFileName)) {
     ListIntoHiddenInfoWindow(currentFilePath);
     if (r.ArchiveIsEncrypted && !askForPassword()) {

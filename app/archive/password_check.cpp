@@ -45,12 +45,10 @@ QByteArray requestPassword(const QString &password) {
 PasswordFit tryArchivePassword(const QString &archivePath, const QByteArray &password) {
   int err = 0;
   std::unique_ptr<zip_t, ZipCloser> z(zip_open(archivePath.toUtf8().constData(), ZIP_RDONLY, &err));
-  if (!z)
-    return PasswordFit::CannotTell;
+  if (!z) return PasswordFit::CannotTell;
   zip_stat_t st;
   const zip_int64_t index = firstEncrypted(z.get(), st);
-  if (index < 0)
-    return PasswordFit::CannotTell;
+  if (index < 0) return PasswordFit::CannotTell;
   std::unique_ptr<zip_file_t, FileCloser> f(
       zip_fopen_index_encrypted(z.get(), zip_uint64_t(index), 0, password.constData()));
   if (!f) {
@@ -59,14 +57,12 @@ PasswordFit tryArchivePassword(const QString &archivePath, const QByteArray &pas
   }
   // AES entries carry a check value that the open has compared; the rest of their data is
   // guarded by an authentication code that the extraction checks.
-  if (isAes(st.encryption_method))
-    return PasswordFit::Right;
+  if (isAes(st.encryption_method)) return PasswordFit::Right;
   std::unique_ptr<char[]> buf(new char[64 * 1024]);
   zip_int64_t read = 0;
   while (read < CheckedBytes) {
     const zip_int64_t got = zip_fread(f.get(), buf.get(), 64 * 1024);
-    if (got == 0)
-      break;
+    if (got == 0) break;
     if (got < 0) {
       const int ze = zip_error_code_zip(zip_file_get_error(f.get()));
       return ze == ZIP_ER_CRC || ze == ZIP_ER_COMPRESSED_DATA || ze == ZIP_ER_WRONGPASSWD ? PasswordFit::Wrong

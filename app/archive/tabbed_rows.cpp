@@ -32,8 +32,7 @@ void TabbedRows::paint(QPainter *painter, const QStyleOptionViewItem &option, co
     const int left = r.left() + pad + platform::twipsToPixels(stops_[s]);
     const bool last = s + 1 >= stops_.size() || i + 1 == fields.size();
     const int right = last ? r.right() : r.left() + pad + platform::twipsToPixels(stops_[s + 1]) - 4;
-    if (right <= left)
-      continue;
+    if (right <= left) continue;
     const QRect cell(left, r.top(), right - left, r.height());
     const QString text = opt.fontMetrics.elidedText(fields[i], Qt::ElideRight, cell.width());
     painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, text);

@@ -75,9 +75,15 @@ QStringList mimeTypesIn(const QString &path) {
 QString typeXml(const QString &type, const QString &ext) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-         "  <mime-type type=\"" + type + "\">\n"
-         "    <comment>" + ext.toUpper() + " file</comment>\n"
-         "    <glob pattern=\"*." + ext.toLower() + "\"/>\n"
+         "  <mime-type type=\"" +
+         type +
+         "\">\n"
+         "    <comment>" +
+         ext.toUpper() +
+         " file</comment>\n"
+         "    <glob pattern=\"*." +
+         ext.toLower() +
+         "\"/>\n"
          "  </mime-type>\n"
          "</mime-info>\n";
 }
@@ -190,10 +196,14 @@ AssociationResult writeAssociation(const QString &program, const QString &extens
   if (!(id == "kestrun.desktop" && installedElsewhere(id))) {
     QStringList types = mimeTypesIn(entry);
     if (!types.contains(type)) types << type;
-    QString text = "[Desktop Entry]\nType=Application\nName=" + escapedValue(QFileInfo(program).fileName()) +
+    const bool own = id == "kestrun.desktop";
+    const QString name = own ? QStringLiteral("Kestrun") : QFileInfo(program).fileName();
+    QString text = "[Desktop Entry]\nType=Application\nName=" + escapedValue(name) +
                    "\nExec=" + escapedValue(desktopExecLine(program)) + "\nMimeType=" + types.join(';') + ";\n";
     if (!icon.isEmpty()) text += "Icon=" + escapedValue(icon) + "\n";
-    if (id != "kestrun.desktop") text += "NoDisplay=true\n";
+    // The program's own entry shows in the desktop's menus; one made for another program does not.
+    text += own ? "Comment=Encoded mail attachments, ZIP archives and HTX books\nCategories=Utility;Archiving;\n"
+                : "NoDisplay=true\n";
     if (!writeMade(entry, text.toUtf8())) {
       r.failedStep = "the program's desktop entry " + entry;
       return r;

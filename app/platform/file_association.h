@@ -20,8 +20,8 @@ QString desktopExecLine(const QString &program);
 
 struct AssociationResult {
   bool ok = false;
-  QString failedStep;   // what could not be written; empty when ok
-  QStringList written;  // the files written before the failure (all of them when ok)
+  QString failedStep;  // what could not be written; empty when ok
+  QStringList written; // the files written before the failure (all of them when ok)
 };
 
 // Makes program (a full path) the default for files ending in "." + extension (leading dots of

@@ -110,8 +110,8 @@ regd::regd(QWidget *parent) : QWidget(parent) {
   placeTwips(Text2, 120, 990, 5280, 315);
   Command1[1] = button(this, "Browse", 5520, 990, 1095, 315);
   Label1[2] = caption(this, "Note: leave blank if you wish to use the programs own icon", 120, 1320, 6525, 255);
-  Label1[3] = caption(this, "Type of files to open into the program above by double clicking on them", 120, 1650, 6525,
-                      255);
+  Label1[3] =
+      caption(this, "Type of files to open into the program above by double clicking on them", 120, 1650, 6525, 255);
   Text3 = new QLineEdit(this);
   placeTwips(Text3, 120, 1920, 1200, 435);
   QFont large = f;

@@ -34,11 +34,11 @@ public:
   void Drive1_Change();
   void Dir1_Change();
 
-  QLabel *Label1[5] = {};         // captions of the boxes
-  QLineEdit *Text1 = nullptr;     // the program's full path (read-only)
-  QLineEdit *Text2 = nullptr;     // the icon's full path (read-only)
-  QLineEdit *Text3 = nullptr;     // the file extension
-  QPushButton *Command1[3] = {};  // Browse
+  QLabel *Label1[5] = {};          // captions of the boxes
+  QLineEdit *Text1 = nullptr;      // the program's full path (read-only)
+  QLineEdit *Text2 = nullptr;      // the icon's full path (read-only)
+  QLineEdit *Text3 = nullptr;      // the file extension
+  QPushButton *Command1[3] = {};   // Browse
   QPushButton *Command4 = nullptr; // "Set into registry"
   QPushButton *Command5 = nullptr; // "End"
   QFrame *Frame1 = nullptr;        // the picker, over the window while shown

@@ -48,10 +48,9 @@ QString configHome() { return qEnvironmentVariable("XDG_CONFIG_HOME"); }
 } // namespace
 
 TEST(FileAssociation, ExtensionsNamesAndExecLines) {
-  const std::pair<const char *, bool> exts[] = {{"zip", true},      {".Txt", true},       {"..txt", true},
-                                               {"c++", true},       {"tar_gz-1", true},   {"txt\\shell", false},
-                                               {"a/b", false},      {"", false},          {"..", false},
-                                               {"t xt", false},     {"zip;rm", false},    {"ä", false}};
+  const std::pair<const char *, bool> exts[] = {
+      {"zip", true},  {".Txt", true}, {"..txt", true}, {"c++", true},   {"tar_gz-1", true}, {"txt\\shell", false},
+      {"a/b", false}, {"", false},    {"..", false},   {"t xt", false}, {"zip;rm", false},  {"ä", false}};
   for (const auto &[e, ok] : exts) EXPECT_EQ(platform::isValidExtension(e), ok) << e;
   EXPECT_EQ(platform::extensionFromFileName("archive.tar.gz"), "gz");
   EXPECT_EQ(platform::extensionFromFileName("a.b."), "b.");
@@ -73,7 +72,8 @@ TEST(FileAssociation, ZipBecomesOursForTheDesktop) {
   EXPECT_TRUE(desktop.contains("Exec=" + platform::desktopExecLine(self).toUtf8() + "\n")) << desktop.data();
   EXPECT_TRUE(desktop.contains("MimeType=application/zip;\n"));
   EXPECT_TRUE(desktop.contains("Icon=" + home.path().toUtf8() + "/zip icon.png\n"));
-  EXPECT_TRUE(slurp(configHome() + "/mimeapps.list").contains("[Default Applications]\napplication/zip=kestrun.desktop;"));
+  EXPECT_TRUE(
+      slurp(configHome() + "/mimeapps.list").contains("[Default Applications]\napplication/zip=kestrun.desktop;"));
   if (haveXdgMime()) EXPECT_EQ(xdgMime({"query", "default", "application/zip"}), "kestrun.desktop");
 
   // Other groups and keys of the list stay; a second type joins the entry's types.
@@ -100,7 +100,8 @@ TEST(FileAssociation, AnotherProgramGetsAnEntryOfItsOwn) {
   const QString entry = dataHome() + "/applications/kestrun-open-edit__it_.desktop";
   const QByteArray desktop = slurp(entry);
   // The file-level escape doubles the backslashes of the quoted path.
-  EXPECT_TRUE(desktop.contains("Exec=\"" + home.path().toUtf8() + "/my tools/edit \\\\\"it\\\\\"\" %f\n")) << desktop.data();
+  EXPECT_TRUE(desktop.contains("Exec=\"" + home.path().toUtf8() + "/my tools/edit \\\\\"it\\\\\"\" %f\n"))
+      << desktop.data();
   EXPECT_TRUE(desktop.contains("MimeType=text/plain;"));
   EXPECT_TRUE(slurp(configHome() + "/mimeapps.list").contains("text/plain=kestrun-open-edit__it_.desktop;"));
 }

@@ -39,6 +39,15 @@ void showFolder(QLabel *status, const QString &path) {
   status->setToolTip(path);
 }
 
+// Controls moved to their places (left, top in twips) for a step, or parked outside the panel.
+struct Place {
+  QWidget *control;
+  int left, top;
+};
+void moveAll(std::initializer_list<Place> places) {
+  for (const Place &p : places) moveTwips(p.control, p.left, p.top);
+}
+
 void showEach(const QStringList &boxes) {
   for (const QString &box : boxes) platform::showMessage(box);
 }
@@ -66,9 +75,7 @@ void swit::Opti_Click(int index) {
       Picture4->hide();
       Frame1->hide();
       break;
-    case 5:
-      ShowSecondChoices(archive::encodeChoiceCaptions());
-      break;
+    case 5: ShowSecondChoices(archive::encodeChoiceCaptions()); break;
     default: break;
     }
   });
@@ -169,17 +176,14 @@ void swit::CreateStepOne() {
   FilesToCompress.clear();
   rt().WorkDir = archive::wizardFolder(Dir1->path());
   rt().CurrentFileDir = rt().WorkDir;
-  moveTwips(Dir1, 3000, 3000);
-  moveTwips(Drive1, 3000, 3000);
-  moveTwips(Command1, 2760, 1680);
-  moveTwips(Command2, 1920, 1680);
+  moveAll({{Dir1, 3000, 3000}, {Drive1, 3000, 3000}, {Command1, 2760, 1680}, {Command2, 1920, 1680}});
   Label4->setText(archive::stepTwoText(kind));
-  moveTwips(Label6, 120, 760);
-  moveTwips(Label9, 240, 1100);
-  moveTwips(Text2, 1320, 720);
-  moveTwips(Text3, 1320, 1050);
-  moveTwips(Label10, 120, 1560);
-  moveTwips(Label11, 240, 1350);
+  moveAll({{Label6, 120, 760},
+           {Label9, 240, 1100},
+           {Text2, 1320, 720},
+           {Text3, 1320, 1050},
+           {Label10, 120, 1560},
+           {Label11, 240, 1350}});
   Text2->clear();
   Text3->clear();
   Text2->setFocus();
@@ -199,15 +203,14 @@ void swit::CreateStepTwo() {
   }
   rt().CurrentFileName = check.name;
   rt().ArchivePassword = Text3->text();
-  moveTwips(Label6, 4400, 760);
-  moveTwips(Label9, 4400, 1100);
-  moveTwips(Text2, 4400, 720);
-  moveTwips(Text3, 4400, 1050);
-  moveTwips(Label10, 4400, 1440);
-  moveTwips(Label11, 4400, 1440);
+  moveAll({{Label6, 4400, 760},
+           {Label9, 4400, 1100},
+           {Text2, 4400, 720},
+           {Text3, 4400, 1050},
+           {Label10, 4400, 1440},
+           {Label11, 4400, 1440}});
   Label4->setText(archive::stepThreeText(kind));
-  moveTwips(List1, 210, 720);
-  moveTwips(Command3, 240, 1680);
+  moveAll({{List1, 210, 720}, {Command3, 240, 1680}});
   platform::setDefaultButton(Command3);
   Command3->setFocus();
 }
@@ -236,14 +239,12 @@ void swit::CreateStepFour() {
         archive::readerGeometryText(rt().ReaderWidth, rt().ReaderHeight, rt().ReaderTop, rt().ReaderLeft);
     if (archive::writeBookGeometry(geometry, text) != archive::GeometryResult::NotWritten) paths << geometry;
   }
-  moveTwips(List1, 4400, 720);
-  moveTwips(Command3, 4400, 720);
+  moveAll({{List1, 4400, 720}, {Command3, 4400, 720}});
   Label4->setText(archive::StepFiveText);
   Label4->repaint();
   if (!archive::packNewArchive(paths)) {
     platform::showMessage(archive::archiveNotWrittenMessage(archive::zipArchivePath()));
-    moveTwips(List1, 210, 720);
-    moveTwips(Command3, 240, 1680);
+    moveAll({{List1, 210, 720}, {Command3, 240, 1680}});
     Label4->setText(archive::StepFourReadyText);
     return;
   }
@@ -265,16 +266,16 @@ void swit::Command2_Click() {
     showFolder(Label5, QString());
     SetStarfieldRunning(true);
     FilesToCompress.clear();
-    moveTwips(Dir1, 4000, 3000);
-    moveTwips(Drive1, 4000, 3000);
-    moveTwips(Label6, 4000, 760);
-    moveTwips(Label9, 4000, 1100);
-    moveTwips(Text2, 4000, 720);
-    moveTwips(Text3, 4000, 1050);
-    moveTwips(Label10, 4000, 1440);
-    moveTwips(Label11, 4400, 1440);
-    moveTwips(List1, 4500, 720);
-    moveTwips(Command3, 4500, 1680);
+    moveAll({{Dir1, 4000, 3000},
+             {Drive1, 4000, 3000},
+             {Label6, 4000, 760},
+             {Label9, 4000, 1100},
+             {Text2, 4000, 720},
+             {Text3, 4000, 1050},
+             {Label10, 4000, 1440},
+             {Label11, 4400, 1440},
+             {List1, 4500, 720},
+             {Command3, 4500, 1680}});
   });
 }
 

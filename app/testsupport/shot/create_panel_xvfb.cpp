@@ -179,14 +179,18 @@ TEST_F(PanelOnX, AssociationEditorPictured) {
   shell::regd *e = shell::regd::instance();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(e));
   QTest::qWait(150);
-  EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(e->winId()).toImage().save(
-      QStringLiteral(KESTRUN_BINARY_DIR) + "/association-editor.png"));
+  EXPECT_TRUE(QGuiApplication::primaryScreen()
+                  ->grabWindow(e->winId())
+                  .toImage()
+                  .save(QStringLiteral(KESTRUN_BINARY_DIR) + "/association-editor.png"));
   EXPECT_TRUE(textsFit(e));
   EXPECT_TRUE(noOverlaps(e));
   e->Command1_Click(0);
   QTest::qWait(150);
-  EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(e->winId()).toImage().save(
-      QStringLiteral(KESTRUN_BINARY_DIR) + "/association-editor-picker.png"));
+  EXPECT_TRUE(QGuiApplication::primaryScreen()
+                  ->grabWindow(e->winId())
+                  .toImage()
+                  .save(QStringLiteral(KESTRUN_BINARY_DIR) + "/association-editor-picker.png"));
   EXPECT_TRUE(textsFit(e));
   EXPECT_TRUE(noOverlaps(e->Frame1));
   shell::regd::unload();
