@@ -1,13 +1,18 @@
 #include "platform/runtime.h"
+#include "shell/artwork.h"
 #include "shell/startup.h"
 #include "shell/swit.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
+#include <QPixmap>
 
 int main(int argc, char **argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Kestrun 2004");
+  // Every window of the program carries its icon.
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(shell::artwork::programIcon(QSize(64, 64)))));
   QStringList args = QApplication::arguments();
   args.removeFirst();
   platform::rt().RawCommandLine = shell::commandLineFromArguments(args, QDir::currentPath());

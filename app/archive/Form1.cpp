@@ -65,7 +65,7 @@ Form1::Form1(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::MSWindowsFixedSiz
   setFont(f);
   InfoLists &lists = infoLists();
 
-  Label5 = label(this, QString(), 120, 120, 1575, 200);
+  Label5 = label(this, QString(), 120, 30, 1575, 200); // above the headings, which begin at its foot
   const char *headings[4] = {"Date/time", "Size now", "Original Size", "File names"};
   const int headingLefts[4] = {840, 1680, 2520, 3960};
   const int headingWidths[4] = {840, 840, 1440, 1200}; // each up to the next heading

@@ -1,6 +1,8 @@
 #include "archive/Form1.h"
 #include "archive/open_archive.h"
 #include "archive/zip_layer.h"
+#include "testsupport/overlaps.h"
+#include "testsupport/readable_text.h"
 #include "testsupport/zip_fixture.h"
 
 #include <QCoreApplication>
@@ -60,6 +62,8 @@ TEST_F(InfoWindow, ListsRowsSizesAndItemCount) {
   EXPECT_EQ(w->Label3->text(), "Size Compressed:");
   EXPECT_EQ(w->Label4->text(), "Size Uncompressed:");
   EXPECT_EQ(w->Command1->text(), "Close");
+  EXPECT_TRUE(testing_support::textsFit(w));
+  EXPECT_TRUE(testing_support::noOverlaps(w));
 }
 
 TEST_F(InfoWindow, SizeOfTheCurrentFileUntilARowIsListed) {
