@@ -230,10 +230,17 @@ Decoder::Start Decoder::startOutput() {
   int answer = BrevexIdYes;
   if (mode_ == kAskEverything) answer = ShowBox("Decode file " + name + "?", BrevexYesNoCancel);
 
+  bool callerNamed = false;
   if (mode_ == kSilentWithNames && !names_.empty()) {
     std::string chosen;
-    if (takeName(name, chosen)) name = chosen;
+    if (takeName(name, chosen)) {
+      name = chosen;
+      callerNamed = true;
+    }
   }
+  // A section the caller's scan did not name (it gave up before it) never replaces a file in
+  // silent mode: it takes the next free name, as GetUniqueFileName gives.
+  if (mode_ == kSilentWithNames && !callerNamed) name = UniqueFilePath(name);
 
   bool writeNothing = false;
   if (answer == BrevexIdYes) {
@@ -251,7 +258,7 @@ Decoder::Start Decoder::startOutput() {
   }
 
   // The text being decoded is never overwritten by one of its own sections.
-  if (!writeNothing && in_.isSameFile(name)) writeNothing = true;
+  if (!writeNothing && (name.empty() || in_.isSameFile(name))) writeNothing = true;
   ++accepted_;
   pending_.clear();
   out_ = writeNothing ? Output::Nothing : Output::File;

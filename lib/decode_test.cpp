@@ -334,6 +334,21 @@ TEST_F(Decode, AFailedWriteIsNotReportedAsDecoded) {
   EXPECT_EQ(Entries(in_), (std::vector<std::string>{"big.bin", "mail.txt", "small.bin"}));
 }
 
+TEST_F(Decode, SilentSectionsTheCallersScanMissedNeverReplaceAFile) {
+  // The name scan gives up after 500 lines without a name; decoding reads on once a header line
+  // (here one without a name) was seen.
+  std::string text = "Content-Transfer-Encoding: base64\n\n";
+  for (int i = 0; i < 600; ++i) text += "a line of the letter\n";
+  const std::string data = SomeBytes(300, 6);
+  Mail(text + Uuencoded("user.bin", data));
+  std::vector<std::string> names;
+  WriteFile(at("user.bin"), "the user's file");
+  EXPECT_EQ(Sequence("", &names), 1);
+  EXPECT_TRUE(names.empty());
+  EXPECT_EQ(ReadFile(at("user.bin")), "the user's file");
+  EXPECT_TRUE(Same(ReadFile(at("user1.bin")), data)) << "a free name, as GetUniqueFileName gives";
+}
+
 TEST_F(Decode, LinksAndFifosNamedLikeAnOutputAreSkippedAsDeclined) {
   TempFolder outside;
   const std::string data = SomeBytes(200, 5);

@@ -109,6 +109,15 @@ bool FileExists(const std::string &path) {
   return found;
 }
 
+std::string UniqueFilePath(std::string path) {
+  size_t cut = path.rfind('/');
+  const size_t namePos = cut == std::string::npos ? 0 : cut + 1;
+  SanitizeFileName(path);
+  // Counting up only adds digits, so the name stays sanitized; the buffer bounds the search.
+  while (FileExists(path) && path.size() < kCallerBufferSize) IncrementNameNumber(path, namePos);
+  return path.size() < kCallerBufferSize ? path : std::string();
+}
+
 void MakeFileNormal(const std::string &path) {
   // Only the file of that name itself: never through a link, never waiting on a FIFO.
   int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

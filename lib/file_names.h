@@ -29,6 +29,9 @@ void SanitizeFileName(std::string &path);
 
 // Counts the name that starts at namePos up: a.txt -> a1.txt, a9.txt -> a10.txt, a -> a1.
 void IncrementNameNumber(std::string &path, size_t namePos);
+// path sanitized and, while a file of that name exists, counted up as IncrementNameNumber does;
+// empty when no free name fits a caller's buffer.
+std::string UniqueFilePath(std::string path);
 
 // True when candidate is path or one of the names that counting path up makes (a.txt, a1.txt,
 // a2.txt, ...); path is sanitized already.

@@ -126,14 +126,8 @@ int CopyFoundName(char *buffer, int index) {
 
 void MakeUniqueFileName(char *buffer) {
   if (!buffer) return;
-  std::string path = ReadCallerBuffer(buffer);
-  size_t cut = path.rfind('/');
-  const size_t namePos = cut == std::string::npos ? 0 : cut + 1;
-  SanitizeFileName(path);
-  // Counting up only adds digits, so the name stays sanitized; the buffer bounds the search.
-  while (FileExists(path) && path.size() < kCallerBufferSize) IncrementNameNumber(path, namePos);
   // A unique name too long for the buffer is not handed out: an empty name never overwrites.
-  if (!WriteCallerBuffer(buffer, path)) buffer[0] = 0;
+  if (!WriteCallerBuffer(buffer, UniqueFilePath(ReadCallerBuffer(buffer)))) buffer[0] = 0;
 }
 
 }  // namespace brevex

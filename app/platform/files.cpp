@@ -2,10 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,14 +62,73 @@ bool replaceThroughScratch(const QString &target, const std::function<bool(const
   return false;
 }
 
-bool writeFileAtomically(const QString &path, const QByteArray &bytes) {
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  if (f.write(bytes) != bytes.size()) {
-    f.cancelWriting();
-    return false;
+int openRegularForWriting(const std::string &path, int flags) {
+  if (path.empty()) return -1;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | flags, 0666);
+  if (fd < 0) return -1;
+  struct stat st {};
+  const int status = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return -1;
   }
-  return f.commit();
+  return fd;
+}
+
+int createScratchBeside(const std::string &target, std::string &scratch) {
+  const size_t cut = target.rfind('/');
+  const std::string folder = cut == std::string::npos ? std::string() : target.substr(0, cut + 1);
+  const std::string name = cut == std::string::npos ? target : target.substr(cut + 1);
+  struct stat st {};
+  mode_t mode;
+  if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    mode = (st.st_mode & 0666) | S_IWUSR;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  std::string pattern = folder + "." + name.substr(0, 64) + ".XXXXXX";
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (::fchmod(fd, mode) != 0) {
+    ::close(fd);
+    ::unlink(pattern.c_str());
+    return -1;
+  }
+  scratch = pattern;
+  return fd;
+}
+
+bool writeAllTo(int fd, const char *data, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, data, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    data += w;
+    n -= std::size_t(w);
+  }
+  return true;
+}
+
+bool writeFileAtomically(const QString &path, const QByteArray &bytes) {
+  std::string target = QFile::encodeName(path).toStdString();
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    char *real = ::realpath(target.c_str(), nullptr);
+    if (!real) return false;
+    target = real;
+    std::free(real);
+  }
+  std::string scratch;
+  const int fd = createScratchBeside(target, scratch);
+  if (fd < 0) return false;
+  // Written unbuffered and flushed before the rename, so a full disk shows here and not after.
+  bool ok = writeAllTo(fd, bytes.constData(), std::size_t(bytes.size())) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && std::rename(scratch.c_str(), target.c_str()) == 0;
+  if (!ok) ::unlink(scratch.c_str());
+  return ok;
 }
 
 } // namespace platform

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include <string>
+
 namespace platform {
 
 // Renames from to to; refuses (false) when to already exists, as a Windows rename does.
@@ -28,7 +30,22 @@ QString createScratchFile(const QString &folder, const QString &name);
 // scratch file gone and target as it was, when a step failed.
 bool replaceThroughScratch(const QString &target, const std::function<bool(const QString &scratch)> &write);
 
-// Writes bytes to a scratch file beside path and replaces path with it.
+// Writes bytes to a scratch file beside path and replaces path with it once every byte is written
+// and flushed to the disk; on any failure (a full disk) path stays as it was and the result is
+// false. A link at path is followed to the file it names, which is the one replaced.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes);
+
+// Opens path for writing without following a link at its end and without waiting on a FIFO: what
+// was opened must be a regular file, which then blocks as usual. flags may add O_CREAT, O_EXCL and
+// O_APPEND. The descriptor, or -1.
+int openRegularForWriting(const std::string &path, int flags);
+
+// A new, empty, hidden scratch file beside target, to take target's place once it is complete. It
+// has target's permissions made writable for the owner (never executable), or those of a new file.
+// The descriptor, with scratch set to its path; -1 when none can be made.
+int createScratchBeside(const std::string &target, std::string &scratch);
+
+// Writes all n bytes to fd; false when a write fails.
+bool writeAllTo(int fd, const char *data, std::size_t n);
 
 } // namespace platform
