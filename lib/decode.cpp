@@ -62,6 +62,8 @@ class Decoder {
   size_t fittingLength(const unsigned char *text, size_t length, unsigned count, unsigned char *padded) const;
   // Creates the output file when it is first needed; false when there is none to write.
   bool ensureCreated();
+  // Closes the output; false when there is none or its writing failed (which the user is told).
+  bool closeOutput();
   // The line after a "begin" line of a file too small for a full data line.
   bool isShortFirstLine() const;
   bool isShortBase64Body(bool afterEmptyLine) const;
@@ -205,10 +207,17 @@ bool Decoder::isShortBase64Body(bool afterEmptyLine) const {
          line_.length >= 4 && line_.length % 4 == 0 && InsideAlphabet(line_.bytes(), line_.length, *state_.table);
 }
 
+bool Decoder::closeOutput() {
+  if (!ensureCreated()) return false;
+  if (file_.close()) return true;
+  // A file whose writing failed (a full disk) is gone and not reported as decoded; in every mode
+  // the user hears of it.
+  ShowBox("File " + outPath_ + " could not be decoded: writing it failed", BrevexOk);
+  return false;
+}
+
 void Decoder::finishOutput() {
-  // A file whose writing failed (a full disk) is not reported as decoded.
-  if (ensureCreated() && file_.close() && mode_ == kAskEverything && !pending_.empty())
-    ShowBox(pending_, BrevexOk);
+  if (closeOutput() && mode_ == kAskEverything && !pending_.empty()) ShowBox(pending_, BrevexOk);
   out_ = Output::None;
   pending_.clear();
   linesWritten_ = 0;
@@ -512,7 +521,7 @@ size_t Decoder::fittingLength(const unsigned char *text, size_t length, unsigned
 
 int Decoder::endOfCall() {
   flushCarry();
-  if (ensureCreated() && file_.close()) {
+  if (closeOutput()) {
     in_.close();
     if (pending_.empty()) pending_ = "File " + state_.name + " was decoded";
     if (mode_ == kAskEverything) ShowBox(pending_, BrevexOk);

@@ -319,7 +319,9 @@ TEST_F(Decode, AFailedWriteIsNotReportedAsDecoded) {
     EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
   };
   Mail(Uuencoded("big.bin", big) + "\n" + Uuencoded("small.bin", small));
+  const Expected failed{"File " + at("big.bin") + " could not be decoded: writing it failed", BrevexOk, BrevexIdOk};
   g_boxes = {{"Decode file " + at("big.bin") + "?", BrevexYesNoCancel, BrevexIdYes},
+             failed,
              {"Decode file " + at("small.bin") + "?", BrevexYesNoCancel, BrevexIdYes},
              {"File " + at("small.bin") + " was decoded", BrevexOk, BrevexIdOk}};
   withSmallLimit([&] { EXPECT_EQ(Run(0), 1); });
@@ -329,6 +331,7 @@ TEST_F(Decode, AFailedWriteIsNotReportedAsDecoded) {
   // A file the output was to replace stays as it was.
   Mail(Uuencoded("big.bin", big));
   WriteFile(at("big.bin"), "the user's file");
+  g_boxes = {failed}; // silent mode too
   withSmallLimit([&] { EXPECT_EQ(Run(1, at("big.bin")), 0); });
   EXPECT_EQ(ReadFile(at("big.bin")), "the user's file");
   EXPECT_EQ(Entries(in_), (std::vector<std::string>{"big.bin", "mail.txt", "small.bin"}));
@@ -343,7 +346,7 @@ TEST_F(Decode, SilentSectionsTheCallersScanMissedNeverReplaceAFile) {
   Mail(text + Uuencoded("user.bin", data));
   std::vector<std::string> names;
   WriteFile(at("user.bin"), "the user's file");
-  EXPECT_EQ(Sequence("", &names), 1);
+  EXPECT_EQ(Sequence(&names), 1);
   EXPECT_TRUE(names.empty());
   EXPECT_EQ(ReadFile(at("user.bin")), "the user's file");
   EXPECT_TRUE(Same(ReadFile(at("user1.bin")), data)) << "a free name, as GetUniqueFileName gives";

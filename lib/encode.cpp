@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "binhex.h"
-#include "output_file.h"
+#include "new_files.h"
 #include "stream.h"
 
 namespace brevex {

@@ -1,5 +1,7 @@
 #include "output_file.h"
 
+#include "new_files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,41 +12,6 @@
 #include <cstring>
 
 namespace brevex {
-
-int OpenRegularForWriting(const std::string &path, int flags) {
-  if (path.empty()) return -1;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (flags & ~O_TRUNC), 0666);
-  if (fd < 0) return -1;
-  struct stat st;
-  const int blocking = ::fcntl(fd, F_GETFL);
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || blocking < 0 ||
-      ::fcntl(fd, F_SETFL, blocking & ~O_NONBLOCK) != 0 || ((flags & O_TRUNC) && ::ftruncate(fd, 0) != 0)) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-namespace {
-
-// A new file beside path, named after it, that nothing else uses.
-int ScratchBeside(const std::string &path, mode_t mode, std::string &scratch) {
-  const size_t cut = path.rfind('/');
-  const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-  const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
-  std::string pattern = folder + "." + name.substr(0, 64) + ".XXXXXX";
-  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) return -1;
-  if (::fchmod(fd, mode) != 0) {
-    ::close(fd);
-    ::unlink(pattern.c_str());
-    return -1;
-  }
-  scratch = pattern;
-  return fd;
-}
-
-}  // namespace
 
 OutputFile::~OutputFile() { close(); }
 
@@ -62,7 +29,7 @@ bool OutputFile::create(const std::string &path) {
     } else {
       if (!S_ISREG(st.st_mode)) return false;
       // The replacement keeps the old file's permissions, made writable for its owner.
-      fd = ScratchBeside(path, (st.st_mode & 0666) | S_IWUSR, scratch);
+      fd = CreateScratchBeside(path, (st.st_mode & 0666) | S_IWUSR, scratch);
       if (fd < 0) return false;
     }
   }

@@ -6,11 +6,6 @@
 
 namespace brevex {
 
-// Opens path for writing without following a link at its end and without waiting on a FIFO;
-// what was opened must be a regular file. flags may add O_CREAT, O_EXCL, O_APPEND and O_TRUNC
-// (the truncation only once the file is known to be regular). The descriptor, or -1.
-int OpenRegularForWriting(const std::string &path, int flags);
-
 class OutputFile {
  public:
   static constexpr size_t kBufferSize = 128 * 1024;

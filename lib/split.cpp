@@ -10,7 +10,7 @@
 #include <string>
 
 #include "file_names.h"
-#include "output_file.h"
+#include "new_files.h"
 #include "stream.h"
 
 namespace brevex {

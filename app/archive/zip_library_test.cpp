@@ -1,5 +1,6 @@
 #include "archive/zip_layer.h"
 #include "archive/zip_library.h"
+#include "testsupport/small_disk.h"
 #include "testsupport/zip_fixture.h"
 
 #include <QtEndian>
@@ -408,4 +409,18 @@ TEST_F(ZipFixture, AnArchiveReachedThroughALinkIsWrittenWhereTheLinkLeads) {
   ASSERT_TRUE(QFile::link(base + "/real/missing.zip", archive()));
   EXPECT_FALSE(AddMainListToZip({put("c.txt", "c")}));
   EXPECT_FALSE(QFile::exists(base + "/real/missing.zip"));
+}
+
+TEST_F(ZipFixture, DeletingTheLastEntryOnAFullDiskKeepsTheArchive) {
+  testing_support::SmallDisk disk;
+  REQUIRE_SMALL_DISK(disk);
+  platform::rt().CurrentFileDir = disk.path();
+  ASSERT_TRUE(AddMainListToZip({put("only.txt", sample(3))}));
+  const QByteArray before = fileBytes(disk.path() + "/test.zip");
+  disk.fill();
+  ASSERT_TRUE(ListZipIntoBrowser());
+  browserLists().List1.selectOnly(0);
+  EXPECT_FALSE(DeleteSelectedFromZip());
+  EXPECT_EQ(fileBytes(disk.path() + "/test.zip"), before);
+  EXPECT_EQ(disk.entries(), QStringList{"test.zip"});
 }

@@ -653,6 +653,31 @@ std::string encode(std::string_view data, std::string_view name) {
 
 // ---- files ----
 
+namespace {
+
+// Opens target for appending, making it when missing; never through a link, never a FIFO or
+// anything but a regular file. made tells whether this call made it.
+int openOutput(const std::string &target, bool &made) {
+  made = false;
+  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    made = true;
+    return fd;
+  }
+  if (errno != EEXIST) return -1;
+  fd = ::open(target.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat st {};
+  const int status = fd < 0 ? -1 : ::fcntl(fd, F_GETFL);
+  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || status < 0 ||
+                  ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+} // namespace
+
 bool decodeFile(const std::string &source, std::uint64_t offset, bool news, const std::string &target,
                 const Progress &progress) {
   Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
@@ -661,8 +686,17 @@ bool decodeFile(const std::string &source, std::uint64_t offset, bool news, cons
   std::uint64_t total = ::fstat(in.fd, &st) == 0 ? std::uint64_t(st.st_size) : 0;
   if (offset > 0 && ::lseek(in.fd, off_t(offset), SEEK_SET) < 0) return false;
   ::posix_fadvise(in.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  Fd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+  bool made = false;
+  Fd out(openOutput(target, made));
   if (out.fd < 0) return false;
+  struct stat before {};
+  const off_t start = ::fstat(out.fd, &before) == 0 ? before.st_size : 0;
+  // A failed decode takes back what it wrote: the file it made goes, an older one keeps its length.
+  auto fail = [&]() {
+    if (made) ::unlink(target.c_str());
+    else if (::ftruncate(out.fd, start) != 0) {}
+    return false;
+  };
 
   constexpr std::size_t kCarry = 16;
   std::unique_ptr<unsigned char[]> buf(new unsigned char[kBlock + kCarry]);
@@ -670,25 +704,36 @@ bool decodeFile(const std::string &source, std::uint64_t offset, bool news, cons
   Decoder d(news);
   std::size_t carried = 0;
   std::uint64_t done = offset;
-  bool ok = true;
   for (;;) {
     long r = readSome(in.fd, buf.get() + carried, kBlock);
-    if (r < 0) {
-      ok = false;
-      r = 0;
-    }
+    if (r < 0) return fail();
     bool last = r == 0;
     std::size_t n = carried + std::size_t(r);
     std::size_t used = 0;
     std::size_t k = d.decode(buf.get(), n, last, dec.get(), used);
-    if (k > 0 && !writeAll(out.fd, dec.get(), k)) return false;
+    if (k > 0 && !writeAll(out.fd, dec.get(), k)) return fail();
     done += std::uint64_t(r);
     if (progress) progress(done, total);
     if (last || d.ended()) break;
     carried = n - used;
     std::memmove(buf.get(), buf.get() + used, carried);
   }
-  return out.close() && ok;
+  return out.close() || fail();
+}
+
+bool decodeReplacing(const std::string &source, std::uint64_t offset, bool news, const std::string &target,
+                     const Progress &progress) {
+  std::string name = folderOf(target) + "." + fileNameOf(target).substr(0, 64) + ".XXXXXX";
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  const bool ready = ::fchmod(fd, 0666 & ~mask) == 0;
+  ::close(fd);
+  if (ready && decodeFile(source, offset, news, name, progress) && ::rename(name.c_str(), target.c_str()) == 0)
+    return true;
+  ::unlink(name.c_str());
+  return false;
 }
 
 bool encodeFile(const std::string &source, const std::string &target, const Progress &progress) {
@@ -736,25 +781,29 @@ bool encodeFile(const std::string &source, const std::string &target, const Prog
 
 // ---- names ----
 
-std::string freeOutputName(const std::string &folder, const std::string &name) {
+std::string freeOutputName(const std::string &folder, const std::string &name, bool *made) {
   std::string n = name;
   std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
   while (!n.empty() && n.size() <= 255) {
-    int fd = ::open((base + n).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    bool fresh = false;
+    int fd = openOutput(base + n, fresh);
     if (fd >= 0) {
       struct stat st {};
-      bool empty = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+      bool empty = ::fstat(fd, &st) == 0 && st.st_size == 0;
       ::close(fd);
-      if (empty) return n;
-    } else if (errno != EISDIR) {
+      if (empty) {
+        if (made) *made = fresh;
+        return n;
+      }
+    } else if (errno == EACCES || errno == EROFS || errno == ENOSPC || errno == EDQUOT) {
       return {};
     }
+    // Taken: a file with data, a folder, a link, a FIFO or the like.
     auto dot = n.rfind('.');
     n = dot == std::string::npos ? n + "-a" : n.substr(0, dot) + "-a" + n.substr(dot);
   }
   return {};
 }
-
 
 std::string yencTargetPath(const std::string &source) {
   std::string name = fileNameOf(source);

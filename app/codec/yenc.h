@@ -103,19 +103,29 @@ std::string encode(std::string_view data, std::string_view name);
 // Progress of a file driver: input bytes done and the input's length.
 using Progress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
-// Decodes the post at source from offset into target, appended to (and created). False when a
-// file cannot be opened or a read or write fails.
+// Decodes the post at source from offset onto the end of target, which is made when missing; never
+// through a link, never into a FIFO or anything but a regular file. False when a file cannot be
+// opened or a read or write fails; what this call wrote is then taken back (a file it made is
+// removed).
 bool decodeFile(const std::string &source, std::uint64_t offset, bool news, const std::string &target,
                 const Progress &progress = {});
+
+// Decodes the post into target, replacing a file (or link) of that name only once the output is
+// complete: the data goes into a scratch file beside it, which then takes the name. False when the
+// scratch file cannot be made (a folder that cannot be written), a read or write fails (a full
+// disk) or the rename fails; then nothing is left and target is as it was.
+bool decodeReplacing(const std::string &source, std::uint64_t offset, bool news, const std::string &target,
+                     const Progress &progress = {});
 
 // Encodes source into target (created or replaced). False when a file cannot be opened or a read
 // or write fails; a target that was begun is then removed.
 bool encodeFile(const std::string &source, const std::string &target, const Progress &progress = {});
 
 // The first free output name in folder, from name on: a file is free when it is empty once opened
-// for appending (which creates it). "photo.jpg" goes on as "photo-a.jpg", then "photo-a-a.jpg"; a
-// name without "." gets "-a" at its end. Empty when no file can be made.
-std::string freeOutputName(const std::string &folder, const std::string &name);
+// for appending (which creates it); a link, a FIFO or a folder is never free. "photo.jpg" goes on
+// as "photo-a.jpg", then "photo-a-a.jpg"; a name without "." gets "-a" at its end. Empty when no
+// file can be made. made, when given, tells whether the file was made by this call.
+std::string freeOutputName(const std::string &folder, const std::string &name, bool *made = nullptr);
 
 // yEnc target beside source: its last three characters replaced by "ync", or ".ync" appended to a
 // name without ".". Empty when that would leave the source's folder or name the source itself.

@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "new_files.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -62,23 +64,9 @@ bool replaceThroughScratch(const QString &target, const std::function<bool(const
   return false;
 }
 
-int openRegularForWriting(const std::string &path, int flags) {
-  if (path.empty()) return -1;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | flags, 0666);
-  if (fd < 0) return -1;
-  struct stat st {};
-  const int status = ::fcntl(fd, F_GETFL);
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
+int openRegularForWriting(const std::string &path, int flags) { return brevex::OpenRegularForWriting(path, flags); }
 
 int createScratchBeside(const std::string &target, std::string &scratch) {
-  const size_t cut = target.rfind('/');
-  const std::string folder = cut == std::string::npos ? std::string() : target.substr(0, cut + 1);
-  const std::string name = cut == std::string::npos ? target : target.substr(cut + 1);
   struct stat st {};
   mode_t mode;
   if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
@@ -88,16 +76,7 @@ int createScratchBeside(const std::string &target, std::string &scratch) {
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  std::string pattern = folder + "." + name.substr(0, 64) + ".XXXXXX";
-  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) return -1;
-  if (::fchmod(fd, mode) != 0) {
-    ::close(fd);
-    ::unlink(pattern.c_str());
-    return -1;
-  }
-  scratch = pattern;
-  return fd;
+  return brevex::CreateScratchBeside(target, mode, scratch);
 }
 
 bool writeAllTo(int fd, const char *data, std::size_t n) {

@@ -5,6 +5,7 @@
 #include "testsupport/mail_fixtures.h"
 #include "testsupport/main_window.h"
 #include "testsupport/scripted.h"
+#include "testsupport/small_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -158,6 +159,48 @@ TEST(DecodePath, NewFilesAreListedByTheirRealNames) {
   EXPECT_EQ(home.read("m/snapshot-file1.jpg"), QByteArray("an older picture"));
   EXPECT_FALSE(QFileInfo::exists(home.path() + "/m/snapshot-file"));
   EXPECT_EQ(home.read("m/1X.MIM"), wrapped);
+}
+
+TEST(DecodePath, APartAfterTheNameScanGaveUpTakesAFreeNameAndIsListed) {
+  TempHome home;
+  ScriptedDialogs noDialogs;
+  const QByteArray data = sampleBytes(900, 4);
+  // A header line without a name, then more lines than the name scan reads, then the part.
+  QByteArray text = "Content-Transfer-Encoding: base64\r\n\r\n";
+  for (int i = 0; i < 600; ++i) text += "a line of the letter\r\n";
+  home.write("m/user.bin", "the user's own file");
+  const QString mail = home.write("m/saved.mim", text + joinLines(newsPostLines({"user.bin", data})));
+  MainWindow w{commandLine(mail)};
+  startAndClick(w);
+  EXPECT_EQ(home.read("m/user.bin"), QByteArray("the user's own file"));
+  EXPECT_EQ(home.read("m/user1.bin"), data);
+  EXPECT_EQ(rows(w->List3), QStringList{"user1.bin"});
+}
+
+TEST(DecodePath, AFullDiskLeavesNoPartialOutputAndSaysSo) {
+  SmallDisk disk(1024);
+  REQUIRE_SMALL_DISK(disk);
+  TempHome home;
+  const QByteArray big = sampleBytes(200000, 5), small = sampleBytes(300, 6);
+  const QString mail = disk.path() + "/saved.mim";
+  {
+    QFile f(mail);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(joinLines(mimeMailLines({{"big.bin", big}, {"small.bin", small}})));
+  }
+  disk.fill();
+  ScriptedDialogs dialogs;
+  // The repair step tries the mail once more, and that try is told the same.
+  for (int attempt = 0; attempt < 2; ++attempt)
+    dialogs.expect("big.bin could not be decoded: writing it failed")
+        .expect("small.bin could not be decoded: writing it failed");
+  MainWindow w{commandLine(mail)};
+  startAndClick(w);
+  disk.unfill();
+  EXPECT_TRUE(dialogs.allAnswered()) << dialogs.shown().join("\n").toStdString();
+  EXPECT_FALSE(QFileInfo::exists(disk.path() + "/big.bin")) << "the partial output is removed";
+  EXPECT_FALSE(QFileInfo::exists(disk.path() + "/small.bin"));
+  EXPECT_TRUE(rows(w->List3).isEmpty());
 }
 
 TEST(DecodePath, NumberedPictureRowsFollowOnlyADoneRenameInTheirOwnFolder) {

@@ -1,11 +1,13 @@
 // yEnc decoder of the main window: measures a post's header and decodes its data beside it.
 #include "codec/yenc.h"
+#include "platform/dialogs.h"
 #include "platform/file_helpers.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
 #include "shell/swit.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -15,26 +17,38 @@ namespace {
 constexpr int kProgressSpan = 5055; // twips
 constexpr qint64 kRedrawMs = 40;     // the bar is not redrawn more often
 
-// Decodes the post's data into output, moving the progress bar.
-void decodeData(swit &w, const QString &path, const QString &output, bool news) {
+// Decodes the post's data into output, moving the progress bar; replacing: output is replaced
+// only once the new one is complete. False when it could not be written.
+bool decodeData(swit &w, const QString &path, const QString &output, bool news, bool replacing) {
   QElapsedTimer clock;
   clock.start();
   qint64 drawn = -kRedrawMs;
   const std::uint64_t offset = std::uint64_t(w.YencDataOffset);
-  codec::yenc::decodeFile(platform::nativePath(path), offset, news, platform::nativePath(output),
-                          [&](std::uint64_t done, std::uint64_t total) {
-                            if (total == 0 || clock.elapsed() - drawn < kRedrawMs) return;
-                            drawn = clock.elapsed();
-                            w.SetMainProgress(double(done - std::min(done, offset)) / double(total), kProgressSpan,
-                                              false);
-                          });
+  const auto progress = [&](std::uint64_t done, std::uint64_t total) {
+    if (total == 0 || clock.elapsed() - drawn < kRedrawMs) return;
+    drawn = clock.elapsed();
+    w.SetMainProgress(double(done - std::min(done, offset)) / double(total), kProgressSpan, false);
+  };
+  const std::string from = platform::nativePath(path), to = platform::nativePath(output);
+  return replacing ? codec::yenc::decodeReplacing(from, offset, news, to, progress)
+                   : codec::yenc::decodeFile(from, offset, news, to, progress);
 }
 
-// Lists the new files in the decoded-files panel. The current-file label showed the post's length
+// An output that could not be written (a full disk, a folder without write access): the empty
+// file the free-name step made for it goes, and the user hears of it.
+void notDecoded(const swit &w, const QString &folder, const QString &name, bool made) {
+  if (made) QFile::remove(platform::joinPath(folder, name));
+  platform::showMessage(QStringLiteral("The file %1 could not be decoded: it could not be written in %2.")
+                            .arg(name.isEmpty() ? w.YencOutputName : name, QDir::toNativeSeparators(folder)));
+}
+
+// Lists the new files in the decoded-files panel, and output as well when it replaced a file of
+// its name (which the snapshot already held). The current-file label showed the post's length
 // during the decode: with new files it is cleared, as after any decode, else it shows again what
 // it showed before.
-void listDecoded(swit &w, const QString &shownBefore) {
-  const QStringList fresh = w.ListNewFiles();
+void listDecoded(swit &w, const QString &shownBefore, const QString &output = QString()) {
+  QStringList fresh = w.ListNewFiles();
+  if (!output.isEmpty() && !fresh.contains(output)) fresh << output;
   if (fresh.isEmpty()) w.Label3->setText(shownBefore);
   for (const QString &name : fresh) {
     w.ClearCurrentFile();
@@ -69,22 +83,25 @@ void swit::getbytes(const QString &path) {
   QString name = YencOutputName;
   // An output named as the post itself takes a free name and never deletes the post.
   const bool isPost = platform::sameFile(platform::joinPath(folder, name), path);
-  if (!isPost) QFile::remove(platform::joinPath(folder, name));
   SnapshotDirectory(folder);
+  bool made = false;
   if (isPost)
-    name =
-        platform::fromNativePath(codec::yenc::freeOutputName(platform::nativePath(folder), platform::nativePath(name)));
-  if (!name.isEmpty()) decodeData(*this, path, platform::joinPath(folder, name), false);
-  listDecoded(*this, shown);
+    name = platform::fromNativePath(
+        codec::yenc::freeOutputName(platform::nativePath(folder), platform::nativePath(name), &made));
+  // An older file of the name is replaced only by a complete output.
+  const bool ok = !name.isEmpty() && decodeData(*this, path, platform::joinPath(folder, name), false, !isPost);
+  if (!ok) notDecoded(*this, folder, name, made);
+  listDecoded(*this, shown, ok && !isPost ? name : QString());
 }
 
 void swit::getbytestoo(const QString &path) {
   const QString shown = Label3->text();
   Label3->setText(QString::number(QFileInfo(path).size()));
   const QString folder = platform::folderOf(path);
+  bool made = false;
   const QString name = platform::fromNativePath(
-      codec::yenc::freeOutputName(platform::nativePath(folder), platform::nativePath(YencOutputName)));
-  if (!name.isEmpty()) decodeData(*this, path, platform::joinPath(folder, name), true);
+      codec::yenc::freeOutputName(platform::nativePath(folder), platform::nativePath(YencOutputName), &made));
+  if (name.isEmpty() || !decodeData(*this, path, platform::joinPath(folder, name), true, false))
+    notDecoded(*this, folder, name, made);
   listDecoded(*this, shown);
 }
-

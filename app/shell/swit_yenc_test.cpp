@@ -4,12 +4,14 @@
 #include "shell/swit.h"
 #include "testsupport/main_window.h"
 #include "testsupport/scripted.h"
+#include "testsupport/small_disk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/stat.h>
 
 using namespace testing_support;
 using platform::rt;
@@ -28,6 +30,16 @@ std::string randomData(std::size_t n) {
   std::string s(n, '\0');
   for (auto &c : s) c = char(rng());
   return s;
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readBytes(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 QStringList rows(const swit &w) {
@@ -139,6 +151,8 @@ TEST(YencWindow, OutputNamesStayInTheFolderAndSpareThePost) {
 
 TEST(YencWindow, UnwritableOutputAndPlainTextListNothing) {
   TempHome home;
+  ScriptedDialogs dialogs;
+  dialogs.expect("The file taken.bin could not be decoded");
   MainWindow w;
   QDir().mkpath(home.path() + "/taken.bin"); // a folder where the output would go
   home.write("post.txt", post("abc", "taken.bin"));
@@ -149,6 +163,69 @@ TEST(YencWindow, UnwritableOutputAndPlainTextListNothing) {
   EXPECT_EQ(w->List3->count(), 0);
   EXPECT_TRUE(w->Picture2->isHidden());
   EXPECT_EQ(w->Label3->text(), home.path() + "/post.txt") << "the post's length gives way to the current file";
+  EXPECT_TRUE(dialogs.allAnswered());
+}
+
+TEST(YencWindow, LinksAndFifosNamedLikeTheOutputAreNeverWrittenThrough) {
+  const std::string data = randomData(5000);
+  for (bool news : {false, true}) {
+    SCOPED_TRACE(news ? "news variant" : "plain");
+    TempHome home;
+    ScriptedDialogs noDialogs;
+    MainWindow w;
+    QDir().mkpath(home.path() + "/out");
+    QDir().mkpath(home.path() + "/elsewhere");
+    ASSERT_TRUE(QFile::link(home.path() + "/elsewhere/made.jpg", home.path() + "/out/photo.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(home.path() + "/out/clip.bin").constData(), 0644), 0);
+    const std::string reader = news ? "X-Newsreader: Forte Agent 3.3/32.846\r\n" : "";
+    home.write("out/post1.txt", post(data, "photo.jpg", reader));
+    home.write("out/post2.txt", post(data, "clip.bin", reader));
+    decodeAsUndec(*w, home.path() + "/out", "post1.txt");
+    decodeAsUndec(*w, home.path() + "/out", "post2.txt");
+    EXPECT_TRUE(QDir(home.path() + "/elsewhere").isEmpty()) << "nothing is made where the link leads";
+    if (news) {
+      // Free names go past the link and the FIFO, which stay as they were.
+      EXPECT_EQ(rows(*w), (QStringList{"photo-a.jpg", "clip-a.bin"}));
+      EXPECT_EQ(home.read("out/photo-a.jpg"), qbytes(data));
+      EXPECT_TRUE(QFileInfo(home.path() + "/out/photo.jpg").isSymLink());
+    } else {
+      // The old name is replaced, the link and the FIFO themselves, by the whole output.
+      EXPECT_EQ(rows(*w), (QStringList{"photo.jpg", "clip.bin"}));
+      EXPECT_EQ(home.read("out/photo.jpg"), qbytes(data));
+      EXPECT_EQ(home.read("out/clip.bin"), qbytes(data));
+    }
+  }
+}
+
+TEST(YencWindow, AFullDiskOrAFolderThatCannotBeWrittenKeepsTheOldFileAndSaysSo) {
+  const std::string data = randomData(300000);
+  for (bool news : {false, true}) {
+    SCOPED_TRACE(news ? "news variant" : "plain");
+    SmallDisk disk(1024);
+    REQUIRE_SMALL_DISK(disk);
+    const QString folder = disk.path();
+    ASSERT_TRUE(writeBytes(folder + "/post.txt", post(data, "photo.jpg", news ? "X-Newsreader: Forte Agent 3.3\r\n" : "")));
+    ASSERT_TRUE(writeBytes(folder + "/photo.jpg", "the user's older photo"));
+    disk.fill();
+    ScriptedDialogs dialogs;
+    dialogs.expect(news ? "The file photo-a.jpg could not be decoded" : "The file photo.jpg could not be decoded");
+    MainWindow w;
+    decodeAsUndec(*w, folder, "post.txt");
+    EXPECT_TRUE(dialogs.allAnswered());
+    EXPECT_EQ(readBytes(folder + "/photo.jpg"), QByteArray("the user's older photo"));
+    EXPECT_EQ(disk.entries(), (QStringList{"photo.jpg", "post.txt"})) << "no partial output is left";
+    EXPECT_EQ(w->List3->count(), 0);
+
+    // A folder the user cannot write: the old file cannot be removed, so nothing is written.
+    disk.unfill();
+    ASSERT_TRUE(disk.makeReadOnly());
+    ScriptedDialogs again;
+    again.expect("could not be decoded");
+    decodeAsUndec(*w, folder, "post.txt");
+    EXPECT_TRUE(again.allAnswered());
+    EXPECT_EQ(readBytes(folder + "/photo.jpg"), QByteArray("the user's older photo"));
+    EXPECT_EQ(w->List3->count(), 0);
+  }
 }
 
 TEST(YencWindow, SnapshotNamesAreNumbered) {

@@ -53,6 +53,11 @@ public:
     while (::write(fd, block, 1) > 0) {}
     ::close(fd);
   }
+  // Makes the file system read-only, as a folder the user cannot write.
+  bool makeReadOnly() const {
+    const QByteArray at = QFile::encodeName(dir_.path());
+    return ::mount("tmpfs", at.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
+  }
   // Gives the filler's space back.
   void unfill() const { QFile::remove(path() + "/.filler"); }
   // What the file system holds besides the filler.
