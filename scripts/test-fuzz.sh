@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the library's libFuzzer targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer,
-# leak detection) and runs each for a bounded time from a seed corpus made here. A crash, a leak,
-# undefined behaviour or a file written outside the input's folder fails the run.
+# Builds the libFuzzer targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer, leak
+# detection): the library's, and the ZIP layer's listing and extraction; runs each for a bounded
+# time from a seed corpus made here. A crash, a leak, undefined behaviour or a file written outside
+# the input's (or the extraction's) folder fails the run.
 # Usage: scripts/test-fuzz.sh BUILD_DIR [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,18 +35,30 @@ for t in decode_sequence binhex; do
   "$cxx" "${flags[@]}" -fsanitize=fuzzer "fuzz/${t}_fuzz.cpp" "${objects[@]}" -o "$out/${t}_fuzz"
 done
 
+# The ZIP layer's library routines over libzip, with Qt Core.
+zip_flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fPIC -Iapp -Ilib $(pkg-config --cflags Qt6Core libzip)
+           -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+zip_libs=($(pkg-config --libs Qt6Core libzip) -lz -lcrypto)
+zip_sources=(app/archive/zip_library.cpp app/archive/zip_records.cpp app/archive/zip_aes.cpp
+             app/archive/zip_parallel.cpp app/platform/files.cpp)
+"$cxx" "${zip_flags[@]}" -fsanitize=fuzzer fuzz/zip_extract_fuzz.cpp "${zip_sources[@]}" "${zip_libs[@]}" \
+  -o "$out/zip_extract_fuzz"
+"$cxx" -std=c++20 -O1 fuzz/make_zip_seeds.cpp $(pkg-config --cflags --libs libzip) -o "$out/make_zip_seeds"
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/seeds"
+mkdir -p "$work/seeds" "$work/zip-seeds"
 "$out/make_seeds" "$work/seeds"
+"$out/make_zip_seeds" "$work/zip-seeds"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 status=0
-for t in decode_sequence binhex; do
+for t in decode_sequence binhex zip_extract; do
   corpus="$work/corpus-$t"
   mkdir -p "$corpus"
-  cp "$work/seeds"/* "$corpus/"
+  if [ "$t" = zip_extract ]; then cp "$work/zip-seeds"/* "$corpus/"; else cp "$work/seeds"/* "$corpus/"; fi
   echo "fuzzing $t for ${seconds}s"
   if ! (cd "$work" && "$out/${t}_fuzz" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
           -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$out/$t-" "$corpus" > "$work/$t.log" 2>&1); then
