@@ -113,7 +113,8 @@ MergeOutcome mergeYencParts(const QString &folder, const QStringList &names, con
 
 
 std::optional<long long> yencField(std::string_view line, std::string_view name) {
-  const std::string key = " " + std::string(name) + "=";
+  std::string key(1, ' ');
+  key.append(name).push_back('=');
   const size_t nameField = line.find(" name=");
   const size_t at = line.find(key);
   if (at == std::string_view::npos || (nameField != std::string_view::npos && at > nameField)) return std::nullopt;

@@ -3,6 +3,7 @@
 #include "codec/trouble_guide.h"
 #include "codec/trouble_guide_repairs.h"
 #include "platform/runtime.h"
+#include "testsupport/readable_text.h"
 #include "testsupport/scripted.h"
 
 #include <QDir>
@@ -20,28 +21,14 @@ using platform::Answer;
 
 namespace {
 
-// Every label's and button's text fits its width, and no two visible controls of a face overlap.
+// Every text fits its control, and no two visible controls of a face overlap.
 void expectReadable(QWidget *face) {
+  EXPECT_TRUE(textsFit(face));
   QList<QWidget *> shown;
   for (QWidget *c : face->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
     if (!c->isVisibleTo(face)) continue;
     shown << c;
-    const QFontMetrics fm = c->fontMetrics();
-    QString text;
-    int room = c->width();
-    if (auto *l = qobject_cast<QLabel *>(c)) {
-      if (l->wordWrap() || l->textFormat() == Qt::RichText) {
-        EXPECT_LE(l->heightForWidth(l->width()), l->height()) << l->text().left(40).toStdString();
-        continue;
-      }
-      text = l->text();
-    } else if (auto *b = qobject_cast<QAbstractButton *>(c)) {
-      text = b->text();
-      room -= 24; // the option's mark
-    }
-    for (const QString &line : text.split('\n'))
-      EXPECT_LE(fm.horizontalAdvance(line), room) << line.toStdString();
-    EXPECT_LE(c->geometry().bottom(), face->height()) << c->objectName().toStdString() << text.toStdString();
+    EXPECT_LE(c->geometry().bottom(), face->height()) << c->metaObject()->className();
   }
   for (int i = 0; i < shown.size(); ++i)
     for (int j = i + 1; j < shown.size(); ++j)

@@ -1,5 +1,7 @@
 #include "platform/program_dir.h"
 
+#include "platform/files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,6 +54,19 @@ void installShippedFiles(const QString &dir, const QString &shippedDir) {
     const QString target = dir + "/" + fi.fileName();
     if (!QFileInfo::exists(target)) QFile::copy(fi.filePath(), target);
   }
+}
+
+bool installHelperProgram(const QString &dir, const QString &source) {
+  const QFileInfo from(source);
+  const QFileInfo to(dir + "/" + from.fileName());
+  if (!from.isFile()) return to.isFile();
+  if (to.isFile() && to.size() == from.size() && to.lastModified() >= from.lastModified()) return true;
+  return replaceThroughScratch(to.filePath(), [&](const QString &scratch) {
+    QFile::remove(scratch); // QFile::copy makes the file itself
+    return QFile::copy(source, scratch) &&
+           QFile::setPermissions(scratch, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                              QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+  });
 }
 
 } // namespace platform

@@ -18,6 +18,11 @@ bool ensureProgramDir(const QString &dir);
 // Copies every file of shippedDir into dir that dir does not hold yet (nothing is replaced).
 void installShippedFiles(const QString &dir, const QString &shippedDir);
 
+// Puts the program at source into dir under its own name when dir has none or an older or
+// different copy (through a scratch file, so a failed copy leaves the old one); true when dir
+// then holds it.
+bool installHelperProgram(const QString &dir, const QString &source);
+
 // The login name and home folder of the user running the program (empty when unknown).
 QString loginName();
 QString homeDir();

@@ -1,6 +1,7 @@
 // The chooser: one file-and-folder picker whose caption tells it its job.
 #pragma once
 
+#include "codec/multipart_merge.h"
 #include "shell/chooser_rules.h"
 #include "platform/folder_lists.h"
 #include "shell/procedures.h"
@@ -143,9 +144,9 @@ public:
   void Command13_Click();
   void Dir2_Change();
   void Drive2_Change();
-  // Reads the part number of every chosen file into List8; false (after its message, the program
-  // ending) when a file is not a yEnc part.
-  bool findord();
+  // Reads the part number of every chosen file into List8 (and what each says into labels);
+  // false (after its message, the program ending) when a file is not a numbered yEnc part.
+  bool findord(std::vector<codec::YencPartLabel> *labels = nullptr);
 
   void applySetup(const ChooserSetup &setup);
 

@@ -188,7 +188,7 @@ void cmdg::Command9_Click() {
   if (reportMerge(outcome, mergeFolder())) endOfMerge();
 }
 
-bool cmdg::findord() {
+bool cmdg::findord(std::vector<codec::YencPartLabel> *labels) {
   List8->clear();
   for (const QString &name : rows(List7)) {
     const codec::YencPartLabel label = codec::readYencPartLabel(mergeFolder() + name);
@@ -198,6 +198,7 @@ bool cmdg::findord() {
       return false;
     }
     List8->addItem(QString::number(*label.part));
+    if (labels) labels->push_back(label);
   }
   return true;
 }
@@ -208,8 +209,7 @@ void cmdg::Command10_Click() {
   std::vector<codec::YencPartLabel> labels;
   {
     Hourglass wait;
-    if (!findord()) return;
-    for (const QString &name : names) labels.push_back(codec::readYencPartLabel(mergeFolder() + name));
+    if (!findord(&labels)) return;
   }
   platform::rt().ChooserDirPrefix = mergeFolder();
   const codec::YencMergePlan plan = codec::planYencMerge(names, labels);

@@ -4,6 +4,7 @@
 
 #include "platform/runtime.h"
 #include "testsupport/main_window.h"
+#include "testsupport/readable_text.h"
 #include "testsupport/scripted.h"
 
 #include <QCoreApplication>
@@ -96,19 +97,10 @@ TEST_F(MergePanel, TheMergeTabShowsItsListsAndButtons) {
   EXPECT_FALSE(w->List8->isVisible());
   EXPECT_EQ(w->Dir2->path(), w->dirPath());
   // every caption fits its control and no two controls overlap
+  EXPECT_TRUE(textsFit(w));
   QList<QWidget *> shown;
-  for (QWidget *c : w->Picture3->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-    if (!c->isVisible()) continue;
-    shown << c;
-    QString text;
-    if (auto *l = qobject_cast<QLabel *>(c)) text = l->text();
-    if (auto *b = qobject_cast<QPushButton *>(c)) text = b->text();
-    for (const QString &line : text.split('\n'))
-      EXPECT_LE(c->fontMetrics().horizontalAdvance(line), c->width() - (qobject_cast<QPushButton *>(c) ? 8 : 0))
-          << line.toStdString();
-    EXPECT_LE(text.count('\n') * c->fontMetrics().lineSpacing() + c->fontMetrics().height(), c->height())
-        << text.toStdString();
-  }
+  for (QWidget *c : w->Picture3->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    if (c->isVisible()) shown << c;
   for (int i = 0; i < shown.size(); ++i)
     for (int j = i + 1; j < shown.size(); ++j) EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()));
   w->grab().save(QDir(KESTRUN_BINARY_DIR).filePath("cmdg-merge.png"));

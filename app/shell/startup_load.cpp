@@ -49,6 +49,7 @@ void swit::Form_Load() {
     ensureProgramDir(rt.ProgramDir);
     const QString shipped = QCoreApplication::applicationDirPath() + "/data";
     if (QFileInfo(shipped).isDir()) installShippedFiles(rt.ProgramDir, shipped);
+    installHelperProgram(rt.ProgramDir, QCoreApplication::applicationDirPath() + "/murvane");
   });
   ignoringErrors([&] { rt.LogonUserName = shell::GetLogonUserName(); });
   ignoringErrors([&] { shell::DetectWindowsVersion(); });

@@ -1,5 +1,6 @@
 // Decode path of the main window.
 #include "codec/decode_path.h"
+#include "codec/trouble_guide.h"
 #include "platform/dialogs.h"
 #include "platform/file_helpers.h"
 #include "platform/files.h"
@@ -54,11 +55,18 @@ void swit::undec(QString &path) {
     }
 
     const QStringList fresh = ListNewFiles();
-    if (fresh.isEmpty()) return;
+    bool listed = false;
     for (const QString &name : fresh) {
       if (name.toLower() == rt.WrappedFileName) continue; // the wrapped copy of a header-less body
       ClearCurrentFile();
       ShowDecodedFiles(name);
+      listed = true;
+    }
+    if (!listed) { // the library said it decoded, yet no file came: no failed decode stays silent
+      Picture2->hide();
+      ResetMainOptions();
+      codec::ShowTroubleGuide();
+      return;
     }
 
     numberSnapshotRows();

@@ -38,6 +38,7 @@ TEST(StartUp, WithoutArgument) {
   EXPECT_FALSE(rt().LogonUserName.isEmpty());
   EXPECT_EQ(QDir::currentPath(), dir);
   for (const char *sub : {"temp", "favori~1", "New ZIP or HTX files"}) EXPECT_TRUE(QFileInfo(dir + "/" + sub).isDir()) << sub;
+  EXPECT_TRUE(QFileInfo(dir + "/murvane").isExecutable()); // the quoted-printable program
   for (const char *f : {"xpswitch.ini", "configks.dat"}) {
     EXPECT_TRUE(QFileInfo::exists(dir + "/" + f)) << f;
     EXPECT_EQ(QFileInfo(dir + "/" + f).size(), 0) << f;
