@@ -721,17 +721,31 @@ bool decodeFile(const std::string &source, std::uint64_t offset, bool news, cons
   return out.close() || fail();
 }
 
-bool decodeReplacing(const std::string &source, std::uint64_t offset, bool news, const std::string &target,
-                     const Progress &progress) {
-  std::string name = folderOf(target) + "." + fileNameOf(target).substr(0, 64) + ".XXXXXX";
+namespace {
+
+// A new hidden scratch file beside target with a new file's permissions, to take target's place
+// once complete; its descriptor (name set to its path), or -1.
+int scratchBeside(const std::string &target, std::string &name) {
+  name = folderOf(target) + "." + fileNameOf(target).substr(0, 64) + ".XXXXXX";
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return -1;
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  const bool ready = ::fchmod(fd, 0666 & ~mask) == 0;
+  if (::fchmod(fd, 0666 & ~mask) == 0) return fd;
   ::close(fd);
-  if (ready && decodeFile(source, offset, news, name, progress) && ::rename(name.c_str(), target.c_str()) == 0)
-    return true;
+  ::unlink(name.c_str());
+  return -1;
+}
+
+} // namespace
+
+bool decodeReplacing(const std::string &source, std::uint64_t offset, bool news, const std::string &target,
+                     const Progress &progress) {
+  std::string name;
+  const int fd = scratchBeside(target, name);
+  if (fd < 0) return false;
+  ::close(fd);
+  if (decodeFile(source, offset, news, name, progress) && ::rename(name.c_str(), target.c_str()) == 0) return true;
   ::unlink(name.c_str());
   return false;
 }
@@ -746,12 +760,15 @@ bool encodeFile(const std::string &source, const std::string &target, const Prog
   // The source itself under another name is never a target.
   struct stat tst {};
   if (::stat(target.c_str(), &tst) == 0 && tst.st_dev == st.st_dev && tst.st_ino == st.st_ino) return false;
-  Fd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  // Written beside the target, which the whole file replaces at the end: a link of the target's
+  // name is never written through, and a failure leaves an older target as it was.
+  std::string scratch;
+  Fd out(scratchBeside(target, scratch));
   if (out.fd < 0) return false;
 
   auto fail = [&]() {
     out.close();
-    ::unlink(target.c_str());
+    ::unlink(scratch.c_str());
     return false;
   };
   std::string head = headerText(size, fileNameOf(source));
@@ -772,8 +789,8 @@ bool encodeFile(const std::string &source, const std::string &target, const Prog
   }
   std::string tail = trailerText(size);
   if (!writeAll(out.fd, reinterpret_cast<const unsigned char *>(tail.data()), tail.size())) return fail();
-  if (!out.close()) {
-    ::unlink(target.c_str());
+  if (!out.close() || ::rename(scratch.c_str(), target.c_str()) != 0) {
+    ::unlink(scratch.c_str());
     return false;
   }
   return true;

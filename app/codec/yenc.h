@@ -117,8 +117,9 @@ bool decodeFile(const std::string &source, std::uint64_t offset, bool news, cons
 bool decodeReplacing(const std::string &source, std::uint64_t offset, bool news, const std::string &target,
                      const Progress &progress = {});
 
-// Encodes source into target (created or replaced). False when a file cannot be opened or a read
-// or write fails; a target that was begun is then removed.
+// Encodes source into target (created or replaced, never written through a link: the whole
+// encoded file takes target's name at the end). False when a file cannot be opened or a read or
+// write fails; nothing is left then and an older target stays as it was.
 bool encodeFile(const std::string &source, const std::string &target, const Progress &progress = {});
 
 // The first free output name in folder, from name on: a file is free when it is empty once opened

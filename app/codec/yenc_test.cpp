@@ -1,8 +1,10 @@
 #include "codec/yenc.h"
 #include "testsupport/file_bytes.h"
+#include "testsupport/small_disk.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cstring>
@@ -304,6 +306,28 @@ TEST(YencFiles, EncodeNeverOverwritesTheSource) {
   EXPECT_EQ(readFileBytes(src), QByteArray("payload"));
   EXPECT_FALSE(encodeFile(dir.path().toStdString(), dir.filePath("d.ync").toStdString()));
   EXPECT_FALSE(QFile::exists(dir.filePath("d.ync")));
+}
+
+TEST(YencFiles, EncodeReplacesATargetOnlyByTheWholeFileAndNeverThroughALink) {
+  QTemporaryDir dir, outside;
+  const QString src = dir.filePath("a.bin"), target = dir.filePath("a.ync"), kept = outside.filePath("kept");
+  ASSERT_TRUE(writeFileBytes(src, "payload"));
+  ASSERT_TRUE(writeFileBytes(kept, "the user's file"));
+  ASSERT_TRUE(QFile::link(kept, target));
+  EXPECT_TRUE(encodeFile(src.toStdString(), target.toStdString()));
+  EXPECT_EQ(readFileBytes(kept), QByteArray("the user's file"));
+  EXPECT_FALSE(QFileInfo(target).isSymLink());
+  EXPECT_EQ(readFileBytes(target).toStdString(), encode("payload", "a.bin"));
+
+  testing_support::SmallDisk disk;
+  if (!disk.mounted()) GTEST_SKIP() << disk.why().toStdString();
+  const QString big = disk.path() + "/big.bin", old = disk.path() + "/big.ync";
+  ASSERT_TRUE(writeFileBytes(big, std::string(100000, 'x')));
+  ASSERT_TRUE(writeFileBytes(old, "an older encoding"));
+  disk.fill();
+  EXPECT_FALSE(encodeFile(big.toStdString(), old.toStdString()));
+  EXPECT_EQ(readFileBytes(old), QByteArray("an older encoding"));
+  EXPECT_EQ(disk.entries(), (QStringList{"big.bin", "big.ync"}));
 }
 
 TEST(YencNames, Targets) {
