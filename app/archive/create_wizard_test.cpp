@@ -163,6 +163,9 @@ TEST_F(PasswordCheck, FirstEncryptedEntryTellsRightFromWrong) {
   EXPECT_EQ(tryArchivePassword(archive(), "right one"), PasswordFit::Right);
   for (const char *wrong : {"wrong", "right on", "right one ", "x"})
     EXPECT_EQ(tryArchivePassword(archive(), wrong), PasswordFit::Wrong) << wrong;
+  // One wrong password in 256 passes the entry's check byte: its data must still tell it.
+  for (int i = 0; i < 1000; ++i)
+    ASSERT_EQ(tryArchivePassword(archive(), "guess " + QByteArray::number(i)), PasswordFit::Wrong) << i;
   EXPECT_EQ(tryArchivePassword(base + "/missing.zip", "x"), PasswordFit::CannotTell);
 }
 

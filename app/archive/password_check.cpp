@@ -64,9 +64,12 @@ PasswordFit tryArchivePassword(const QString &archivePath, const QByteArray &pas
     const zip_int64_t got = zip_fread(f.get(), buf.get(), 64 * 1024);
     if (got == 0) break;
     if (got < 0) {
+      // The check byte of traditional encryption lets one wrong password in 256 through the
+      // open; its data then fails to expand or to match its checksum. Only a failing disk is
+      // no answer.
       const int ze = zip_error_code_zip(zip_file_get_error(f.get()));
-      return ze == ZIP_ER_CRC || ze == ZIP_ER_COMPRESSED_DATA || ze == ZIP_ER_WRONGPASSWD ? PasswordFit::Wrong
-                                                                                          : PasswordFit::CannotTell;
+      return ze == ZIP_ER_READ || ze == ZIP_ER_SEEK || ze == ZIP_ER_MEMORY ? PasswordFit::CannotTell
+                                                                           : PasswordFit::Wrong;
     }
     read += got;
   }
