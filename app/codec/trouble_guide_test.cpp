@@ -37,7 +37,10 @@ void expectReadable(QWidget *face) {
           << shown[i]->y() << "/" << shown[j]->y();
 }
 
-void savePicture(QWidget *w, const QString &name) { w->grab().save(QDir(KESTRUN_BINARY_DIR).filePath(name)); }
+// Pictures go to the build folder; a run on an X display names its own apart.
+void savePicture(QWidget *w, const QString &name) {
+  w->grab().save(QDir(KESTRUN_BINARY_DIR).filePath(name + qEnvironmentVariable("KESTRUN_SHOT_SUFFIX") + ".png"));
+}
 
 class Guide : public ::testing::Test {
 protected:
@@ -142,7 +145,7 @@ TEST_F(Guide, OpensOnItsMainFaceWithTheEditionsTexts) {
   EXPECT_TRUE(w->Text1->toPlainText().startsWith("> can't figure out"));
   EXPECT_EQ(w->Text1->toPlainText().split('\n').size(), 15);
   expectReadable(w->Face);
-  savePicture(w, "form3-main.png");
+  savePicture(w, "form3-main");
   delete w;
   platform::rt().Edition = platform::Pellory;
   codec::ShowTroubleGuide();
@@ -175,7 +178,7 @@ TEST_F(Guide, TheTutorialEndsWhenTheLinesAboveTheHeaderAreGone) {
   EXPECT_TRUE(w->Frame1->isVisible());
   EXPECT_TRUE(w->menuBar()->isVisible());
   expectReadable(w->Frame1);
-  savePicture(w, "form3-tutorial.png");
+  savePicture(w, "form3-tutorial");
   script.expect("   No, clicking this would open a new file").expect("   Clicking this could work");
   w->ope->trigger();
   w->sava->trigger();
@@ -196,7 +199,7 @@ TEST_F(Guide, ReformattingFaceAndItsWaysOut) {
   w->option5->click();
   EXPECT_TRUE(w->Frame2->isVisible());
   expectReadable(w->Frame2);
-  savePicture(w, "form3-reformatting.png");
+  savePicture(w, "form3-reformatting");
   // No to the question leaves the window as it was
   script.expect("   On some occassions").expect("Answer this question", Answer::No);
   w->Option7->click();

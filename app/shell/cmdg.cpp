@@ -206,6 +206,7 @@ void cmdg::setCaption(const QString &mode) {
 
 void cmdg::Form_Load() {
   Picture3->move(0, 0);
+  if (platform::rt().Edition == platform::Pellory) Command10->hide(); // no yEnc in this edition
   Picture2->move(px(10), px(470));
   // From here on errors are ignored: a failing step is skipped.
   using platform::ignoringErrors;

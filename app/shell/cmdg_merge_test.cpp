@@ -103,7 +103,7 @@ TEST_F(MergePanel, TheMergeTabShowsItsListsAndButtons) {
     if (c->isVisible()) shown << c;
   for (int i = 0; i < shown.size(); ++i)
     for (int j = i + 1; j < shown.size(); ++j) EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()));
-  w->grab().save(QDir(KESTRUN_BINARY_DIR).filePath("cmdg-merge.png"));
+  w->grab().save(QDir(KESTRUN_BINARY_DIR).filePath("cmdg-merge" + qEnvironmentVariable("KESTRUN_SHOT_SUFFIX") + ".png"));
   // the other tab hides it again
   w->Image1_MouseDown(100);
   EXPECT_FALSE(w->Picture3->isVisible());
@@ -207,4 +207,16 @@ TEST_F(MergePanel, FourYencPartsMergedAndDecodedByTheFirstOptionGiveTheOriginal)
   ASSERT_EQ((*main)->apt[1]->text(), "Decode/open merged.txt");
   QTest::mouseClick((*main)->Opt[1], Qt::LeftButton);
   EXPECT_TRUE(home.read("parts/movie.bin") == original);
+}
+
+TEST(MergePanelEditions, PelloryHasNoYencMerge) {
+  TempHome home;
+  MainWindow main;
+  platform::rt().ProgramDir = home.programDir();
+  platform::rt().Edition = platform::Pellory;
+  OpenChooser(ChooserModeOpenAny);
+  EXPECT_TRUE(LoadedChooser()->Command10->isHidden());
+  EXPECT_FALSE(LoadedChooser()->Command9->isHidden());
+  CloseChooser();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

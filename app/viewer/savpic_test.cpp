@@ -13,8 +13,9 @@ using namespace viewer;
 
 namespace {
 
+// Pictures go to the build folder; a run on an X display names its own apart.
 void savePicture(QWidget *w, const QString &name) {
-  w->grab().save(QDir(KESTRUN_BINARY_DIR).filePath(name));
+  w->grab().save(QDir(KESTRUN_BINARY_DIR).filePath(name + qEnvironmentVariable("KESTRUN_SHOT_SUFFIX") + ".png"));
 }
 
 } // namespace
@@ -64,7 +65,7 @@ TEST(ProgressPanel, ShowsBothBarsAndUpdatesThem) {
   SetOverallProgress(0.0 / 0.0); // a fraction that cannot be computed leaves the bar as it was
   EXPECT_EQ(w->Label2->text(), "50%");
   EXPECT_TRUE(testing_support::textsFit(w));
-  savePicture(w, "savpic-progress.png");
+  savePicture(w, "savpic-progress");
   CloseProgressPanel();
   EXPECT_FALSE(SavPic::loaded());
   SetOverallProgress(1); // no panel: nothing happens
@@ -76,7 +77,7 @@ TEST(ProgressPanel, WithoutTheFileBar) {
   EXPECT_FALSE(w->Picture1->isVisible());
   EXPECT_TRUE(w->Picture5->isVisible());
   SetOverallProgress(1.0 / 3);
-  savePicture(w, "savpic-overall.png");
+  savePicture(w, "savpic-overall");
   CloseProgressPanel();
 }
 
