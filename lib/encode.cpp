@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -135,13 +136,30 @@ int EncodeFileAs(const char *source, const char *target, int type, bool append) 
   // The data fork length of BinHex holds 32 bits.
   if (type == 3 && static_cast<uint64_t>(sourceInfo.st_size) > UINT32_MAX) return 0;
 
-  // Opened without truncating, so that a target that is the source itself stays untouched.
-  Fd outFd;
-  outFd.fd = OpenRegularForWriting(target, O_CREAT | (append ? O_APPEND : 0));
+  // A target that is the source itself, a link or anything but a regular file is never written.
   struct stat targetInfo;
-  if (outFd.fd < 0 || ::fstat(outFd.fd, &targetInfo) != 0) return 0;
-  if (targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino) return 0;
-  if (!append && ::ftruncate(outFd.fd, 0) != 0) return 0;
+  const bool exists = ::lstat(target, &targetInfo) == 0;
+  if (exists && (!S_ISREG(targetInfo.st_mode) ||
+                 (targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino)))
+    return 0;
+  // Appending adds to the target, and a failure cuts it back; otherwise the encoding goes into a
+  // scratch file beside it that replaces it only when whole.
+  Fd outFd;
+  std::string scratch;
+  if (append) {
+    outFd.fd = OpenRegularForWriting(target, O_CREAT | O_APPEND);
+  } else {
+    mode_t mode = exists ? (targetInfo.st_mode & 0666) | S_IWUSR : 0;
+    if (!exists) {
+      mode = ::umask(0);
+      ::umask(mode);
+      mode = 0666 & ~mode;
+    }
+    outFd.fd = CreateScratchBeside(target, mode, scratch);
+  }
+  if (outFd.fd < 0) return 0;
+  struct stat before;
+  const off_t start = append && ::fstat(outFd.fd, &before) == 0 ? before.st_size : 0;
 
   const char *base = std::strrchr(source, '/');
   std::string name = base ? base + 1 : source;
@@ -175,9 +193,15 @@ int EncodeFileAs(const char *source, const char *target, int type, bool append) 
     ok = EncodeLines(in.fd, type, out);
   }
   ok = out.flush() && ok;
+  if (!ok && append && ::ftruncate(outFd.fd, start) != 0) {}
   int fd = outFd.fd;
   outFd.fd = -1;
-  return ::close(fd) == 0 && ok ? 1 : 0;
+  ok = ::close(fd) == 0 && ok;
+  if (!scratch.empty()) {
+    ok = ok && std::rename(scratch.c_str(), target) == 0;
+    if (!ok) ::unlink(scratch.c_str());
+  }
+  return ok ? 1 : 0;
 }
 
 }  // namespace brevex

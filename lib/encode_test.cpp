@@ -1,8 +1,10 @@
 #include "encode.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -140,6 +142,31 @@ TEST(EncodeFile, RefusesWithoutTouchingAnything) {
   if (brevex_test::Exists("/dev/full")) {
     EXPECT_EQ(EncodeFile(src.c_str(), "/dev/full", 2, 0), 0);
   }
+}
+
+TEST(EncodeFile, AFailedWriteKeepsAnOlderTarget) {
+  // Files may not grow past 16 KiB, as on a disk that fills up.
+  TempFolder dir;
+  WriteFile(dir / "src.bin", SomeBytes(100000, 7));
+  WriteFile(dir / "old.uue", "an older encoding");
+  WriteFile(dir / "log.txt", "kept lines\r\n");
+  struct rlimit before;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  struct rlimit limit = before;
+  limit.rlim_cur = 16 * 1024;
+  signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const int replaced = EncodeFile((dir / "src.bin").c_str(), (dir / "old.uue").c_str(), 1, 0);
+  const int appended = EncodeFile((dir / "src.bin").c_str(), (dir / "log.txt").c_str(), 2, 1);
+  const int fresh = EncodeFile((dir / "src.bin").c_str(), (dir / "new.uue").c_str(), 1, 0);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+  signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(replaced, 0);
+  EXPECT_EQ(appended, 0);
+  EXPECT_EQ(fresh, 0);
+  EXPECT_EQ(ReadFile(dir / "old.uue"), "an older encoding");
+  EXPECT_EQ(ReadFile(dir / "log.txt"), "kept lines\r\n") << "what the failed append wrote is taken back";
+  EXPECT_EQ(brevex_test::Entries(dir.path()), (std::vector<std::string>{"log.txt", "old.uue", "src.bin"}));
 }
 
 TEST(EncodeFile, PeerToolsDecodeOurText) {
