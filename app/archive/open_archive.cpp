@@ -2,6 +2,7 @@
 
 #include "archive/Form1.h"
 #include "archive/archive_names.h"
+#include "archive/brallow.h"
 #include "archive/password_check.h"
 #include "archive/zip_layer.h"
 #include "platform/dialogs.h"

@@ -20,7 +20,4 @@ inline constexpr char WrongPasswordMessage[] =
 // currentFilePath: the main window's current file.
 void OpenArchiveFile(const QString &currentFilePath);
 
-// Hands the current archive, with ArchivePassword set, to the contents browser.
-void LoadContentsBrowser();
-
 } // namespace archive

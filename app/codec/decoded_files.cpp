@@ -69,16 +69,12 @@ const QString NeverOpenAdvice = QStringLiteral(
     "know, check with him or her first before running it, their computer could be infected or their email address "
     "might be faked.");
 
-namespace {
-
 QString knownBadWarning(KnownBadHit hit) {
   return QStringLiteral("SEVERE VIRUS/WORM WARNING: This file is on a list of known virus or worm email attachments "
                         "based on its file ") +
          (hit == KnownBadHit::Name ? QStringLiteral("name") : QStringLiteral("size")) +
          QStringLiteral(". Though it is possible it may be a coincidence, you are advised to proceed with caution.");
 }
-
-} // namespace
 
 OpeningPlan planOpening(const QString &path, const QString &name, const QString &programDir) {
   OpeningPlan plan;

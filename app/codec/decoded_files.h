@@ -2,6 +2,8 @@
 // do and say, file errors, the anti-virus setting.
 #pragma once
 
+#include "codec/known_bad_list.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -29,6 +31,9 @@ RenameOutcome renameDecodedFile(const QString &from, const std::optional<QString
 
 // The advice that follows every warning of the opener.
 extern const QString NeverOpenAdvice;
+
+// The warning for a file on the known-bad list by its name or its size.
+QString knownBadWarning(KnownBadHit hit);
 
 // What opening a decoded file says and does, decided before the first question.
 struct OpeningPlan {

@@ -8,4 +8,15 @@
 
 namespace codec {
 
+// The known-bad list "viri.dat" in programDir (created empty when missing), read for one file:
+// a warning for each item that hits, in list order. Name items are compared with name as it
+// stands; size items with fileSize (negative: no size item hits).
+QStringList knownBadWarnings(const QString &programDir, const QString &name, qint64 fileSize);
+// The advice that follows every warning.
+QString neverOpenAdvice();
+// The high-risk warning of a program, a PIF or a screen saver by the last three characters of
+// name ("exe", "pif", "scr", any case); else, for a file the system would run (a script, a
+// launcher file or one with an execute bit), the warning for runnable files; else empty.
+QString riskyEntryWarning(const QString &name, const QString &path);
+
 } // namespace codec

@@ -15,6 +15,8 @@ QString GetCurrentFilePath();
 void ResetMainOptions();
 void ShowMainWindow();
 void HideMainWindow();
+// Hides the main window's "Options:" label.
+void HideOptionsLabel();
 void SetMainProgress(double fraction, int spanTwips, bool showPercentage);
 void HideMainProgress();
 void ShowDecodedFiles(const QString &fileName);

@@ -167,6 +167,8 @@ private:
   void selectAntivirus();
   void selectCopy();
   void selectAddToArchive();
+  // The contents browser's rows redrawn after an add, its icon slots left as they are.
+  void ziconize();
   void selectEncode(ChooserJob job);
   void showMissingFile();
 

@@ -6,7 +6,6 @@
 
 namespace shell {
 
-void ziconize() {}
 void savthisdir(const QString &) {}
 void ReadFavoriteFolders(cmdg &) {}
 void ShowRecentFolders(cmdg &) {}

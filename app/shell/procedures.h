@@ -14,7 +14,6 @@ void encod(const QString &path);  // encodes path through the library, as Choose
 void yencod(const QString &path); // encodes path as yEnc
 void ClearLinkHuntLists();
 void ScanPageForValidLinks(const QString &path);
-void ziconize();                         // redraws the contents browser's visible rows
 void savthisdir(const QString &folder);  // records folder among the recent folders
 void ReadFavoriteFolders(cmdg &chooser); // the links of FavoritesDir into List5 and List6
 void ShowRecentFolders(cmdg &chooser);   // the recent-folders tab

@@ -13,6 +13,7 @@ QString GetCurrentFilePath() { return swit::instance()->GetCurrentFilePath(); }
 void ResetMainOptions() { swit::instance()->ResetMainOptions(); }
 void ShowMainWindow() { swit::instance()->ShowMainWindow(); }
 void HideMainWindow() { swit::instance()->HideMainWindow(); }
+void HideOptionsLabel() { swit::instance()->Label1->hide(); }
 void SetMainProgress(double fraction, int spanTwips, bool showPercentage) {
   swit::instance()->SetMainProgress(fraction, spanTwips, showPercentage);
 }
