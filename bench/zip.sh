@@ -3,7 +3,8 @@
 # through the create wizard's last step) and extracting an archive of them, kestrun's ZIP layer
 # against zip/unzip and 7zz on all its threads; the same with a password (traditional PKWARE
 # encryption) on a quarter of the files; listing (also into the information window's rows) and
-# extracting an archive of 20,000 small entries. Every archive is tested with unzip -t (and 7zz t
+# extracting an archive of 20,000 small entries; the contents browser opening that archive to its
+# first page of rows (all entries extracted), and then paging it to its last row. Every archive is tested with unzip -t (and 7zz t
 # with a password) and its extracted tree compared with the files. Goals: adding at most 1.5x 7zz,
 # extracting at most 1.0x 7zz, peak memory at most 64 MiB.
 set -euo pipefail
@@ -146,3 +147,15 @@ bench_step "zip list 20,000 entries" "3 MiB" \
   --ours kestrun "$driver list $work/entries20000.zip" \
   --peer "unzip -l" "unzip -l $work/entries20000.zip" \
   --peer "7zz l" "7zz l $work/entries20000.zip" --goal-mem 64
+rm -rf "$work/browse"; mkdir -p "$work/browse"
+bench_step "browser open 20,000 entries" "3 MiB" \
+  --ours kestrun "$driver browse $work/entries20000.zip $work/browse" \
+  --check kestrun "check_tree $work/browse $work/entries20000" \
+  --peer unzip "unzip -q -o $work/entries20000.zip -d $work/browse" \
+  --check unzip "check_tree $work/browse $work/entries20000" --goal-mem 64
+bench_step "browser open and page to the end" "3 MiB" \
+  --ours kestrun "$driver browse $work/entries20000.zip $work/browse page" \
+  --check kestrun "check_tree $work/browse $work/entries20000" \
+  --peer unzip "unzip -q -o $work/entries20000.zip -d $work/browse" \
+  --check unzip "check_tree $work/browse $work/entries20000" --goal-mem 64
+rm -rf "$work/browse"

@@ -356,14 +356,14 @@ void brallow::Form_Load() {
   // 5.
   const QString tail = path.right(3);
   if (tail != "zip" && tail != "ZIP" && tail != "htx" && tail != "HTX") return;
-  // Extracting into the archive's own folder would write over the user's files of the same
-  // names there, and leaving would delete them: the entries go into a private folder instead.
-  if (sameFolder(r.WorkDir, r.CurrentFileDir) || r.WorkDir.isEmpty()) {
-    privateWorkDir_ = makePrivateWorkFolder();
-    if (!privateWorkDir_.isEmpty()) r.WorkDir = privateWorkDir_;
-  }
   // 6.
   ListZipIntoBrowser();
+  // Extracting into the archive's own folder would write over the user's files of the same
+  // names there, and leaving would delete them: the entries go into a private folder instead.
+  if (lists.List1.count() > 0 && (r.WorkDir.isEmpty() || sameFolder(r.WorkDir, r.CurrentFileDir))) {
+    privateWorkDir_ = makePrivateWorkFolder(r.TempDir);
+    if (!privateWorkDir_.isEmpty()) r.WorkDir = privateWorkDir_;
+  }
   if (lists.List1.count() > 0) lists.List1.selectOnly(lists.List1.count() - 1);
   ExtractAllToOutputDir();
   trackExtracted();

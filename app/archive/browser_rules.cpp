@@ -122,8 +122,9 @@ bool moveFileNoReplace(const QString &from, const QString &to) {
   return QFile::remove(from);
 }
 
-QString makePrivateWorkFolder() {
-  QByteArray pattern = QFile::encodeName(QDir::tempPath() + "/kestrun-unzip-XXXXXX");
+QString makePrivateWorkFolder(const QString &parent) {
+  const QString in = QFileInfo(parent).isDir() ? parent : QDir::tempPath();
+  QByteArray pattern = QFile::encodeName(in + "/unzip-XXXXXX");
   if (!::mkdtemp(pattern.data())) return QString();
   return QFile::decodeName(pattern);
 }

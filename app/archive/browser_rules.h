@@ -39,8 +39,9 @@ bool sameFolder(const QString &a, const QString &b);
 // (made without following links) and then the removal of the original. False when nothing moved.
 bool moveFileNoReplace(const QString &from, const QString &to);
 
-// A new folder of this user's own (mode 0700) under the system's scratch folder; empty on failure.
-QString makePrivateWorkFolder();
+// A new folder of this user's own (mode 0700) in parent, or in the system's scratch folder when
+// parent is not a folder; empty on failure.
+QString makePrivateWorkFolder(const QString &parent);
 
 // Removes folder when it is empty, and its empty sub-folders.
 void removeEmptyFolders(const QString &folder);
