@@ -12,8 +12,6 @@ void ShowRecentFolders(cmdg &) {}
 void OpenFolderLinkDialog() {}
 void SetWizardPicsMode() {}
 void ShowPictureBookWizard() {}
-void ShowAboutBox() {}
-void ShowOtherProducts() {}
 void UnloadMainWindow() { platform::endProgram(); }
 
 } // namespace shell

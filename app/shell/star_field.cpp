@@ -26,6 +26,11 @@ double StarRandom::next() {
   return static_cast<double>(engine_() - std::minstd_rand::min()) / span;
 }
 
+double programRandom() {
+  static StarRandom random;
+  return random.next();
+}
+
 void respawnStar(Star &star, const StarRules &rules, const RandomSource &random) {
   star.y = static_cast<int>(rules.spawnHeight * random() + 1);
   star.x = static_cast<int>(rules.spawnWidth * random() + 1);

@@ -45,6 +45,8 @@ private:
   std::minstd_rand engine_;
 };
 using RandomSource = std::function<double()>;
+// The one source that the program's animations share.
+double programRandom();
 
 // What one tick draws: first every erased star in black, then every drawn star in white.
 struct StarTick {
