@@ -42,6 +42,6 @@ for try in $(seq 30); do
   kill -0 "$pid" 2>/dev/null || { echo "kestrun ended before it was pictured" >&2; exit 1; }
   sleep 1
 done
-for f in temp favori~1 "New ZIP or HTX files" xpswitch.ini configks.dat viri.dat default.fpl; do
+for f in temp favori~1 "New ZIP or HTX files" xpswitch.ini configks.dat viri.dat default.fpl kest2004.html; do
   [ -e "$KESTRUN_HOME/$f" ] || { echo "missing in the program folder: $f" >&2; exit 1; }
 done

@@ -28,6 +28,11 @@ void SetStarfieldRunning(bool on);
 // window is not loaded.
 QStringList compressListPaths();
 
+// Help and the about box, which windows of every subsystem offer: the edition's help file in the
+// desktop's browser (a missing file is said), and the about box loaded and shown modeless.
+void OpenHelpFile();
+void ShowAboutBox();
+
 // The chooser's modes: its caption tells it its job.
 inline const QString ChooserModeOpenArchive = QStringLiteral("Select a ZIP or HTX file to open or view");
 inline const QString ChooserModeOpenAny = QStringLiteral("Select a file to open, view or decode");
@@ -50,8 +55,5 @@ struct ChooserSelection {
 ChooserSelection GetChooserSelection();
 void CloseChooser();
 void ReturnToMainWindow(bool focusNext);
-
-// The about box.
-void ShowAboutBox();
 
 } // namespace shell

@@ -35,16 +35,16 @@ void openPage(const QString &address) { platform::launcher().openDocument(addres
 AboutTexts aboutTexts(int edition) {
   AboutTexts t{"About Larkfen 2004", false, "Larkfen 2002", "(Formerly known as Quillon)", "Version 10.0"};
   switch (edition) {
-  case Kestrun:
+  case platform::Kestrun:
     t.caption = "About Kestrun 2004";
     t.showLabel15 = true;
     break;
-  case Pellory:
+  case platform::Pellory:
     t.caption = "About Pellory XP 2004";
     t.title = "Pellory XP 2004";
     t.formerName = "Formerly known as Nerrow";
     break;
-  case Trunvel:
+  case platform::Trunvel:
     t.caption = "About Trunvel 2004";
     t.title = "Trunvel 2004";
     t.formerName.clear();
@@ -150,7 +150,7 @@ void AboutBox::buildControls() {
 void AboutBox::Form_Load() {
   centreOnScreen(this);
   label7[8]->setText(QChar(169) + QStringLiteral(" 2004 Tamrell Software"));
-  const AboutTexts t = aboutTexts(rt().Edition);
+  const AboutTexts t = aboutTexts(platform::rt().Edition);
   setWindowTitle(t.caption);
   for (QLabel *l : Label15) l->setVisible(t.showLabel15);
   label7[1]->setText(t.title);
@@ -221,14 +221,6 @@ void AboutBox::showEvent(QShowEvent *event) {
 
 AboutBox *LoadedAboutBox() { return loaded; }
 
-void ShowAboutBox() {
-  if (!loaded) {
-    loaded = new AboutBox;
-    loaded->Form_Load();
-  }
-  loaded->show();
-  loaded->raise();
-  loaded->activateWindow();
-}
+void ShowAboutBox() { showLoaded(loaded); }
 
 } // namespace shell

@@ -2,6 +2,7 @@
 // to the maker's web pages, "View help" and "OK".
 #pragma once
 
+#include "platform/shell_calls.h"
 #include "shell/picture_box.h"
 #include "shell/star_field.h"
 
@@ -63,9 +64,7 @@ private:
   void drawStar(const Star &star, std::uint32_t colour);
 };
 
-// Loads the about box (its load step runs) when it is not open, and shows it modeless.
-void ShowAboutBox();
-// The open about box, or nullptr.
+// ShowAboutBox (platform/shell_calls.h) loads it when it is not open. The open about box, or nullptr.
 AboutBox *LoadedAboutBox();
 
 } // namespace shell

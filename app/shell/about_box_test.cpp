@@ -3,7 +3,7 @@
 
 #include "platform/units.h"
 #include "shell/form_controls.h"
-#include "shell/runtime.h"
+#include "platform/runtime.h"
 #include "testsupport/readable_text.h"
 #include "testsupport/scripted.h"
 
@@ -13,14 +13,14 @@
 #include <gtest/gtest.h>
 
 using namespace testing_support;
-using shell::rt;
+using platform::rt;
 
 namespace {
 
 // The about box of one edition, closed when the guard goes.
 struct OpenAboutBox {
   explicit OpenAboutBox(int edition) {
-    rt() = shell::RunState{};
+    rt() = platform::RunState{};
     rt().Edition = edition;
     shell::ShowAboutBox();
     box = shell::LoadedAboutBox();
@@ -51,10 +51,10 @@ TEST(AboutBox, EachEditionShowsItsTextsAndEveryTextFits) {
     bool largeTitle;
   };
   const Case cases[] = {
-      {shell::Larkfen, "About Larkfen 2004", "Larkfen 2002", "(Formerly known as Quillon)", "Version 10.0", false},
-      {shell::Kestrun, "About Kestrun 2004", "Larkfen 2002", "(Formerly known as Quillon)", "Version 10.0", true},
-      {shell::Pellory, "About Pellory XP 2004", "Pellory XP 2004", "Formerly known as Nerrow", "Version 10.0", false},
-      {shell::Trunvel, "About Trunvel 2004", "Trunvel 2004", "", "Version 10.0 - 32-bit", false},
+      {platform::Larkfen, "About Larkfen 2004", "Larkfen 2002", "(Formerly known as Quillon)", "Version 10.0", false},
+      {platform::Kestrun, "About Kestrun 2004", "Larkfen 2002", "(Formerly known as Quillon)", "Version 10.0", true},
+      {platform::Pellory, "About Pellory XP 2004", "Pellory XP 2004", "Formerly known as Nerrow", "Version 10.0", false},
+      {platform::Trunvel, "About Trunvel 2004", "Trunvel 2004", "", "Version 10.0 - 32-bit", false},
   };
   for (const Case &c : cases) {
     OpenAboutBox open(c.edition);
@@ -73,7 +73,7 @@ TEST(AboutBox, EachEditionShowsItsTextsAndEveryTextFits) {
 }
 
 TEST(AboutBox, StarsDriftOnTheBlackAndAPictureIsSaved) {
-  OpenAboutBox open(shell::Kestrun);
+  OpenAboutBox open(platform::Kestrun);
   shell::AboutBox *b = open.box;
   b->Timer1->stop();
   const shell::StarArray start = b->Stars;
@@ -103,7 +103,7 @@ TEST(AboutBox, StarsDriftOnTheBlackAndAPictureIsSaved) {
 }
 
 TEST(AboutBox, FocusGoesToViewHelpWhenShownAndStaysOnOkThroughRepaints) {
-  OpenAboutBox open(shell::Kestrun);
+  OpenAboutBox open(platform::Kestrun);
   shell::AboutBox *b = open.box;
   QApplication::setActiveWindow(b);
   EXPECT_EQ(b->focusWidget(), b->Command1);
@@ -115,7 +115,7 @@ TEST(AboutBox, FocusGoesToViewHelpWhenShownAndStaysOnOkThroughRepaints) {
 }
 
 TEST(AboutBox, LinksLightUpUnderTheMouseAndOpenTheirPages) {
-  OpenAboutBox open(shell::Kestrun);
+  OpenAboutBox open(platform::Kestrun);
   shell::AboutBox *b = open.box;
   RecordingLauncher launcher;
   move(b->label7[7]);
@@ -142,7 +142,7 @@ TEST(AboutBox, LinksLightUpUnderTheMouseAndOpenTheirPages) {
 
 TEST(AboutBox, ViewHelpOpensTheHelpFileAndOkCloses) {
   TempHome home;
-  OpenAboutBox open(shell::Kestrun);
+  OpenAboutBox open(platform::Kestrun);
   rt().ProgramDir = home.programDir();
   home.write("home/.local/share/kestrun 2004/kest2004.html", "<html></html>");
   RecordingLauncher launcher;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
@@ -25,5 +26,17 @@ inline constexpr int kFrameWidthTwips = 120, kFrameHeightTwips = 390;
 void setFixedOuterSizeTwips(QWidget *w, int width, int height);
 // Centres w on its screen.
 void centreOnScreen(QWidget *w);
+
+// Loads the window into `loaded` when it is not open (its Form_Load runs) and shows it
+// modeless; an open window is only brought to the front.
+template <class Window> void showLoaded(QPointer<Window> &loaded) {
+  if (!loaded) {
+    loaded = new Window;
+    loaded->Form_Load();
+  }
+  loaded->show();
+  loaded->raise();
+  loaded->activateWindow();
+}
 
 } // namespace shell

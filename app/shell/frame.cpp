@@ -1,19 +1,16 @@
 // The main window's frame: its fixed size, the XP sizing switch, the splash and star timers,
-// the picture buttons and the menu items of the frame.
-#include "platform/units.h"
+// the picture buttons, the frame's menu items and the closing steps.
+#include "platform/program_end.h"
+#include "platform/runtime.h"
+#include "platform/settings_file.h"
+#include "platform/viewer_calls.h"
+#include "shell/form_controls.h"
 #include "shell/procedures.h"
 #include "shell/swit.h"
 
-namespace {
-// The window's outer size in twips holds a border of 60 twips on each side and a caption of
-// 270 twips; the client area is what remains.
-constexpr int kFrameWidth = 120, kFrameHeight = 390;
-} // namespace
-
 void swit::Form_Resize() {
   if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
-  const int height = xpth->isChecked() ? 3450 : 3300;
-  setFixedSize(platform::twipsToPixels(4180 - kFrameWidth), platform::twipsToPixels(height - kFrameHeight));
+  shell::setFixedOuterSizeTwips(this, 4180, xpth->isChecked() ? 3450 : 3300);
 }
 
 void swit::xpth_Click() {
@@ -21,12 +18,38 @@ void swit::xpth_Click() {
   Form_Resize();
 }
 
-void swit::Timer2_Timer() {}
+void swit::Form_Unload() {
+  // When the switch cannot be written the program still ends.
+  const QStringList lines = xpth->isChecked() ? QStringList{"a$"} : QStringList{};
+  platform::writeLines(platform::rt().ProgramDir + "/xpswitch.ini", lines);
+  platform::endProgram();
+}
+
+void swit::Timer2_Timer() {
+  const auto isBlack = [this](int x, int y) { return Picture1->Point(x, y) == 0; };
+  const shell::StarTick tick = shell::tickStars(Stars, shell::kOptionPanelStars, shell::programRandom, isBlack);
+  for (const shell::Star &s : tick.erased) Picture1->Line(s.x, s.y, s.x, s.y + shell::kStarLength, 0x000000);
+  for (const shell::Star &s : tick.drawn) Picture1->Line(s.x, s.y, s.x, s.y + shell::kStarLength, shell::kStarColour);
+}
+
 void swit::Timer22_Timer() { Picture3->hide(); }
-void swit::Image1_MouseDown() {}
-void swit::Image1_MouseUp() {}
-void swit::Image2_MouseDown() {}
-void swit::Image2_MouseUp() {}
-void swit::mpics_Click() {}
-void swit::ofpl_Click() {}
+
+// While the mouse button is down on a picture button it shows a single-line border.
+void swit::Image1_MouseDown() { Image1->setFrameShape(QFrame::Box); }
+void swit::Image2_MouseDown() { Image2->setFrameShape(QFrame::Box); }
+
+void swit::Image1_MouseUp() {
+  Image1->setFrameShape(QFrame::NoFrame);
+  shell::OpenFavoriteListsManager();
+}
+
+void swit::Image2_MouseUp() {
+  Image2->setFrameShape(QFrame::NoFrame);
+  viewer::OpenPictureViewer();
+}
+
+void swit::mpics_Click() { viewer::OpenPictureViewer(); }
+void swit::ofpl_Click() { shell::OpenFavoriteListsManager(); }
 void swit::exi_Click() { close(); }
+
+void shell::UnloadMainWindow() { swit::instance()->Form_Unload(); }

@@ -9,13 +9,13 @@
 namespace shell {
 
 QString helpFileName(int edition) {
-  return edition == Trunvel ? QStringLiteral("trunvel.html") : QStringLiteral("kest2004.html");
+  return edition == platform::Trunvel ? QStringLiteral("trunvel.html") : QStringLiteral("kest2004.html");
 }
 
 HelpRequest helpRequest(int edition, const QString &programDir, const QString &workDir) {
   HelpRequest r;
   r.path = programDir + "/" + helpFileName(edition);
-  if (edition == Trunvel) r.program = kHelpProgram;
+  if (edition == platform::Trunvel) r.program = kHelpProgram;
   r.workingDir = workDir;
   return r;
 }
@@ -45,11 +45,11 @@ const QString kFirstHtxProgram = QStringLiteral(
 
 QStringList introductionTexts(int edition) {
   switch (edition) {
-  case Larkfen:
+  case platform::Larkfen:
     return {kFirstHtxProgram, kMoreHtxViewers,
             QStringLiteral("    Sample HTX books come with this program, so that you can see what a book looks "
                            "like. More details on making and reading books are in the help file.")};
-  case Kestrun:
+  case platform::Kestrun:
     return {
         QStringLiteral("    This program combines three single-purpose programs in one: Pellory, which decodes "
                        "e-mail attachments, Larkfen, which makes and opens ZIP files and HTX books, and Trunvel, "
@@ -67,7 +67,7 @@ QStringList introductionTexts(int edition) {
             "this program, or by another of the possibly many other HTX viewer programs which may follow this "
             "program's release."),
         kMoreHtxViewers, kHelpFileTip};
-  case Pellory:
+  case platform::Pellory:
     return {QStringLiteral(
                 "    This program is a MIME/UUE/ZIP/BIN HEX 4.0/XXE/Quoted Printable file decoder. It is primarily "
                 "used for Email attachments and newsgroup messages which do not decode automatically. You can "
@@ -84,15 +84,15 @@ QStringList otherDecoderTexts(int edition) {
       "    Click \"Other programs preview\" on the main window to read about the maker's other programs, among "
       "them a file manager and picture viewers.");
   switch (edition) {
-  case Larkfen:
+  case platform::Larkfen:
     return {QStringLiteral("    For files that arrive by e-mail or from newsgroups (MIME, UUE, XXE, BinHex and yEnc "
                            "files) the maker offers a decoder of its own, which also opens ZIP files. ") +
             otherPrograms.trimmed()};
-  case Pellory:
+  case platform::Pellory:
     return {QStringLiteral("    To make ZIP files, password-protected archives and HTX books, or to decode yEnc "
                            "files from newsgroups, try the maker's other editions of this program. ") +
             otherPrograms.trimmed()};
-  case Trunvel:
+  case platform::Trunvel:
     return {QStringLiteral("    This program decodes and encodes yEnc files. For e-mail attachments (MIME, UUE, "
                            "XXE and BinHex files) and for ZIP files and HTX books the maker offers other editions "
                            "of this program, which decode those files as well."),
@@ -128,7 +128,7 @@ QStringList decodingAdviceTexts() {
 } // namespace shell
 
 void shell::OpenHelpFile() {
-  const HelpRequest r = helpRequest(rt().Edition, rt().ProgramDir, rt().WorkDir);
+  const HelpRequest r = helpRequest(platform::rt().Edition, platform::rt().ProgramDir, platform::rt().WorkDir);
   if (!QFileInfo(r.path).isFile()) {
     platform::showMessage("The help file " + r.path + " was not found.", QString(), platform::Icon::Exclamation);
     return;

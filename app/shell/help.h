@@ -2,6 +2,8 @@
 // Tutorial and Help menus.
 #pragma once
 
+#include "platform/shell_calls.h" // OpenHelpFile
+
 #include <QString>
 #include <QStringList>
 
@@ -19,10 +21,6 @@ HelpRequest helpRequest(int edition, const QString &programDir, const QString &w
 
 // The help file's pictures lie beside it, named after it.
 QString helpFileName(int edition); // "kest2004.html" or "trunvel.html"
-
-// Opens the edition's help file from ProgramDir in the desktop's browser, with WorkDir as the
-// working folder. A missing help file, or one the desktop does not open, is said.
-void OpenHelpFile();
 
 // The message boxes shown one after the other.
 QStringList introductionTexts(int edition); // intro

@@ -80,14 +80,6 @@ void other::Command2_Click() { close(); }
 
 other *LoadedOtherProducts() { return loaded; }
 
-void ShowOtherProducts() {
-  if (!loaded) {
-    loaded = new other;
-    loaded->Form_Load();
-  }
-  loaded->show();
-  loaded->raise();
-  loaded->activateWindow();
-}
+void ShowOtherProducts() { showLoaded(loaded); }
 
 } // namespace shell

@@ -37,9 +37,10 @@ void PictureBox::Cls() { rebuild(); }
 void PictureBox::Line(int x1, int y1, int x2, int y2, std::uint32_t bgr) {
   QPainter p(&canvas_);
   p.setPen(QPen(platform::colorFromBgr(bgr), 1));
-  p.drawLine(platform::twipsToPixels(x1), platform::twipsToPixels(y1), platform::twipsToPixels(x2),
-             platform::twipsToPixels(y2));
-  update();
+  const QPoint from(platform::twipsToPixels(x1), platform::twipsToPixels(y1));
+  const QPoint to(platform::twipsToPixels(x2), platform::twipsToPixels(y2));
+  p.drawLine(from, to);
+  update(QRect(from, to).normalized().adjusted(-1, -1, 1, 1));
 }
 
 void PictureBox::PSet(int x, int y, std::uint32_t bgr) {

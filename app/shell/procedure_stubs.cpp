@@ -2,8 +2,6 @@
 // its definition out of here.
 #include "shell/procedures.h"
 
-#include "platform/program_end.h"
-
 namespace shell {
 
 void savthisdir(const QString &) {}
@@ -12,6 +10,7 @@ void ShowRecentFolders(cmdg &) {}
 void OpenFolderLinkDialog() {}
 void SetWizardPicsMode() {}
 void ShowPictureBookWizard() {}
-void UnloadMainWindow() { platform::endProgram(); }
+// Not built yet: nothing happens.
+void OpenFavoriteListsManager() {}
 
 } // namespace shell

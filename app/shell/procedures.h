@@ -23,6 +23,9 @@ void OpenFolderLinkDialog();             // "Add a new favorite directory"
 void SetWizardPicsMode();
 void ShowPictureBookWizard();
 
+// The favourite picture lists manager.
+void OpenFavoriteListsManager();
+
 // The other-products window.
 void ShowOtherProducts();
 

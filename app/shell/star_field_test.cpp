@@ -27,6 +27,28 @@ struct Numbers {
 
 const auto allBlack = [](int, int) { return true; };
 
+struct MoveCase {
+  int x, y;
+  int wantX, wantY;
+  bool respawned; // takes the two given numbers
+};
+
+// One tick of star 0 from (x, y) for each case; the other stars stand at `others`.
+void expectMoves(const StarRules &rules, Star others, std::pair<double, double> numbers,
+                 std::initializer_list<MoveCase> cases) {
+  for (const MoveCase &c : cases) {
+    StarArray stars{};
+    for (Star &s : stars) s = others;
+    stars[0] = {c.x, c.y, false};
+    Numbers n;
+    if (c.respawned) n.left = {numbers.first, numbers.second};
+    tickStars(stars, rules, n.source(), allBlack);
+    EXPECT_EQ(stars[0].x, c.wantX) << c.x << "," << c.y;
+    EXPECT_EQ(stars[0].y, c.wantY) << c.x << "," << c.y;
+    EXPECT_TRUE(n.left.empty()) << c.x << "," << c.y;
+  }
+}
+
 StarArray field(std::initializer_list<Star> first) {
   StarArray a{};
   // The rest sit where nothing moves them and nothing places them anew.
@@ -39,14 +61,9 @@ StarArray field(std::initializer_list<Star> first) {
 } // namespace
 
 TEST(StarTick, OptionPanelMovesOutwardsAndRespawnsAtTheBandsEdges) {
-  struct Case {
-    int x, y;
-    int wantX, wantY;
-    bool respawned;
-  };
   // Respawns take y = Int(2600 x 0.5 + 1) = 1301, then x = Int(3600 x 0.25 + 1) = 901. A star
   // placed anew in the vertical step then moves sideways: 901 - Int(901 / 30) = 871.
-  const Case cases[] = {
+  expectMoves(kOptionPanelStars, {100, 100, false}, {0.5, 0.25}, {
       {100, 100, 100 - 1702 / 30, 100 - 1152 / 30, false}, // 44, 62
       {3000, 2000, 3000 + 1200 / 30, 2025, false},
       {500, 1250, 871, 1301, true},  // on the centre line: cannot move, placed anew
@@ -61,29 +78,13 @@ TEST(StarTick, OptionPanelMovesOutwardsAndRespawnsAtTheBandsEdges) {
       {3610, 400, 3610 + 1810 / 30, 400 - 852 / 30, false},
       {3611, 400, 901, 1301, true},
       {-1, 400, 901, 1301, true},
-  };
-  for (const Case &c : cases) {
-    StarArray stars{};
-    for (Star &s : stars) s = {100, 100, false};
-    stars[0] = {c.x, c.y, false};
-    Numbers n;
-    if (c.respawned) n.left = {0.5, 0.25};
-    tickStars(stars, kOptionPanelStars, n.source(), allBlack);
-    EXPECT_EQ(stars[0].x, c.wantX) << c.x << "," << c.y;
-    EXPECT_EQ(stars[0].y, c.wantY) << c.x << "," << c.y;
-    EXPECT_TRUE(n.left.empty()) << c.x << "," << c.y;
-  }
+  });
 }
 
 TEST(StarTick, AboutBoxStarsThatCannotMoveStayAndOthersAreReborn) {
-  struct Case {
-    int x, y;
-    int wantX, wantY;
-    bool reborn;
-  };
   // Reborn: y = Int(2600 x 0.5 + 1) = 1301, x = Int(5900 x 0.5 + 1) = 2951, which the
   // horizontal step moves by Int(1 / 40) = 0.
-  const Case cases[] = {
+  expectMoves(kAboutBoxStars, {2950, 1250, false}, {0.5, 0.5}, {
       {2950, 1213, 2950, 1213, false}, // inside both still bands: stays for ever
       {2913, 1289, 2913, 1289, false},
       {2912, 1212, 2912 - 40 / 40, 1212 - 40 / 40, false},
@@ -95,16 +96,7 @@ TEST(StarTick, AboutBoxStarsThatCannotMoveStayAndOthersAreReborn) {
       {100, -5, 2951, 1301, true},
       {5901, 100, 2951, 1301, true},
       {-1, 100, 2951, 1301, true},
-  };
-  for (const Case &c : cases) {
-    StarArray stars = field({{c.x, c.y, false}});
-    Numbers n;
-    if (c.reborn) n.left = {0.5, 0.5};
-    tickStars(stars, kAboutBoxStars, n.source(), allBlack);
-    EXPECT_EQ(stars[0].x, c.wantX) << c.x << "," << c.y;
-    EXPECT_EQ(stars[0].y, c.wantY) << c.x << "," << c.y;
-    EXPECT_TRUE(n.left.empty()) << c.x << "," << c.y;
-  }
+  });
 }
 
 TEST(StarTick, ARespawnInTheVerticalStepRenewsBothAndTheNewXMovesOnTheSameTick) {

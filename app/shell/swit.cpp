@@ -8,6 +8,7 @@
 #include "platform/runtime.h"
 #include "platform/units.h"
 #include "shell/artwork.h"
+#include "shell/form_controls.h"
 #include "shell/wrapped_caption.h"
 #include "shell/decoded_rows.h"
 #include "shell/main_options.h"
@@ -22,9 +23,12 @@
 #include <QPointer>
 #include <QStyleOptionButton>
 
-using platform::colorFromBgr;
 using platform::placeTwips;
 using platform::twipsToPixels;
+using shell::makeButton;
+using shell::makeLabel;
+using shell::setBackground;
+using shell::setForeground;
 
 namespace {
 
@@ -33,40 +37,10 @@ QPointer<swit> &theWindow() {
   return w;
 }
 
-void setForeground(QWidget *w, std::uint32_t bgr) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::WindowText, colorFromBgr(bgr));
-  p.setColor(QPalette::ButtonText, colorFromBgr(bgr));
-  p.setColor(QPalette::Text, colorFromBgr(bgr));
-  w->setPalette(p);
-}
-
-void setBackground(QWidget *w, std::uint32_t bgr) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::Window, colorFromBgr(bgr));
-  p.setColor(QPalette::Button, colorFromBgr(bgr));
-  w->setPalette(p);
-  w->setAutoFillBackground(true);
-}
-
-QLabel *label(QWidget *parent, const QString &text, int l, int t, int w, int h,
-              Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop) {
-  auto *lb = new QLabel(text, parent);
-  lb->setAlignment(align);
-  placeTwips(lb, l, t, w, h);
-  return lb;
-}
-
 QRadioButton *option(QWidget *parent, const QString &text, int l, int t, int w, int h) {
   auto *o = new QRadioButton(text, parent);
   placeTwips(o, l, t, w, h);
   return o;
-}
-
-QPushButton *button(QWidget *parent, const QString &text, int l, int t, int w, int h) {
-  auto *b = new QPushButton(text, parent);
-  placeTwips(b, l, t, w, h);
-  return b;
 }
 
 // The window's surface: its background picture.
@@ -191,7 +165,7 @@ void swit::buildControls() {
   placeTwips(Picture1, 240, 240, 3615, 2174);
   Picture1->setMouseTracking(true);
 
-  Label3 = label(Picture1, QString(), 0, 0, 3495, 195, Qt::AlignHCenter | Qt::AlignTop);
+  Label3 = makeLabel(Picture1, QString(), 0, 0, 3495, 195, Qt::AlignHCenter | Qt::AlignTop);
   setForeground(Label3, 0x00FF00);
 
   QFont title = font();
@@ -201,13 +175,13 @@ void swit::buildControls() {
   for (int i = 0; i < 2; ++i) {
     // (1) is the shadow, (0) lies on it.
     const int off = i == 1 ? 30 : 0;
-    Label7[i] = label(Picture1, "Larkfen 2002", 360 + off, 180 + off, 2895, 435, Qt::AlignCenter);
+    Label7[i] = makeLabel(Picture1, "Larkfen 2002", 360 + off, 180 + off, 2895, 435, Qt::AlignCenter);
     Label7[i]->setFont(title);
     setForeground(Label7[i], i == 1 ? 0x404040 : 0x40C0FF);
   }
   for (int i = 0; i < 2; ++i) {
     const int off = i == 1 ? 30 : 0;
-    Label15[i] = label(Picture1, "Kestrun 2004", 360 + off, 180 + off, 2895, 435, Qt::AlignCenter);
+    Label15[i] = makeLabel(Picture1, "Kestrun 2004", 360 + off, 180 + off, 2895, 435, Qt::AlignCenter);
     Label15[i]->setFont(title);
     setForeground(Label15[i], i == 1 ? 0x004080 : 0x40C0FF);
     if (i == 1) setBackground(Label15[i], 0x000000); // covers the edition titles beneath
@@ -216,7 +190,7 @@ void swit::buildControls() {
   Label7[0]->raise();
   Label15[1]->raise();
   Label15[0]->raise();
-  Label8 = label(Picture1, "(Formerly known as Quillon) ", 360, 600, 2895, 195, Qt::AlignCenter);
+  Label8 = makeLabel(Picture1, "(Formerly known as Quillon) ", 360, 600, 2895, 195, Qt::AlignCenter);
   QFont small = font();
   small.setPointSizeF(6.75);
   small.setBold(false);
@@ -238,7 +212,7 @@ void swit::buildControls() {
     OptGroup->addButton(Opt[i], i);
     // Beside the picture buttons (rows 4 and 5) a caption stops short of them.
     const int width = i == 4 || i == 5 ? 2220 : 2745;
-    apt[i] = label(Picture1, kDesignCaptions[i], 840, top, width, 195, Qt::AlignLeft | Qt::AlignVCenter);
+    apt[i] = makeLabel(Picture1, kDesignCaptions[i], 840, top, width, 195, Qt::AlignLeft | Qt::AlignVCenter);
     apt[i]->setFont(captionFont);
     apt[i]->setMouseTracking(true);
     apt[i]->setCursor(Qt::PointingHandCursor);
@@ -247,10 +221,10 @@ void swit::buildControls() {
   OptGroup->addButton(Option1, 0);
   ResetOptionHighlights();
 
-  Image2 = label(Picture1, QString(), 120, 1440, 420, 300);
+  Image2 = makeLabel(Picture1, QString(), 120, 1440, 420, 300);
   Image2->setPixmap(QPixmap::fromImage(shell::artwork::viewerButtonPicture(Image2->size())));
   Image2->setToolTip("Picture viewer");
-  Image1 = label(Picture1, QString(), 3090, 1440, 300, 300);
+  Image1 = makeLabel(Picture1, QString(), 3090, 1440, 300, 300);
   Image1->setPixmap(QPixmap::fromImage(shell::artwork::favouritesButtonPicture(Image1->size())));
   Image1->setToolTip("Favorite picture lists");
 
@@ -263,10 +237,10 @@ void swit::buildControls() {
   Picture6->setGeometry(twipsToPixels(1200), 0, Picture5->width(), Picture5->height());
   Picture5->hide();
 
-  Label1 = label(s, "Options:", 5000, 600, 900, 195);
-  Label5 = label(s, QString(), 0, 30, 4095, 195, Qt::AlignHCenter | Qt::AlignTop);
+  Label1 = makeLabel(s, "Options:", 5000, 600, 900, 195);
+  Label5 = makeLabel(s, QString(), 0, 30, 4095, 195, Qt::AlignHCenter | Qt::AlignTop);
   setForeground(Label5, 0xFF0000);
-  Label13 = label(s, QString(), 3480, 30, 540, 195, Qt::AlignRight | Qt::AlignTop);
+  Label13 = makeLabel(s, QString(), 3480, 30, 540, 195, Qt::AlignRight | Qt::AlignTop);
 
   // Decoded-files panel.
   Picture2 = new shell::PictureBox(s);
@@ -276,14 +250,14 @@ void swit::buildControls() {
   placeTwips(List3, 180, 120, 2895, 645);
   // The desktop's sans needs three lines for the hint: the label is taller and the buttons sit
   // lower, all inside the panel.
-  Label16 = label(Picture2, "You can double click on a file above to run/load it or click below to end.", 180, 840, 2775,
+  Label16 = makeLabel(Picture2, "You can double click on a file above to run/load it or click below to end.", 180, 840, 2775,
                   585, Qt::AlignHCenter | Qt::AlignTop);
   Label16->setWordWrap(true);
-  Command6 = button(Picture2, "Help", 120, 1425, 855, 255);
-  Command5 = button(Picture2, "Rename", 960, 1425, 1335, 255);
-  Command4 = button(Picture2, "Exit", 2280, 1425, 855, 255);
-  Command7 = button(Picture2, "Erase file", 120, 1665, 1215, 255);
-  Command8 = button(Picture2, "Virus check file", 1320, 1665, 1815, 255);
+  Command6 = makeButton(Picture2, "Help", 120, 1425, 855, 255);
+  Command5 = makeButton(Picture2, "Rename", 960, 1425, 1335, 255);
+  Command4 = makeButton(Picture2, "Exit", 2280, 1425, 855, 255);
+  Command7 = makeButton(Picture2, "Erase file", 120, 1665, 1215, 255);
+  Command8 = makeButton(Picture2, "Virus check file", 1320, 1665, 1815, 255);
   Picture2->hide();
 
   // Create panel.
@@ -294,12 +268,12 @@ void swit::buildControls() {
   QFont panelFont = font();
   panelFont.setStretch(85);
   Picture4->setFont(panelFont);
-  Label2 = label(Picture4, QString(), 120, 0, 3345, 240); // under the choices' frame while it is shown
+  Label2 = makeLabel(Picture4, QString(), 120, 0, 3345, 240); // under the choices' frame while it is shown
   QFont wizardTitle = Label2->font();
   wizardTitle.setItalic(true);
   wizardTitle.setUnderline(true);
   Label2->setFont(wizardTitle);
-  Label4 = label(Picture4, QString(), 240, 240, 3135, 450); // two lines of the desktop font, above the steps
+  Label4 = makeLabel(Picture4, QString(), 240, 240, 3135, 450); // two lines of the desktop font, above the steps
   Label4->setWordWrap(true);
   Frame1 = new QFrame(Picture4);
   placeTwips(Frame1, 90, 0, 3375, 2055);
@@ -313,7 +287,7 @@ void swit::buildControls() {
   Opti[5]->hide();
   Opti[3] = option(Frame1, "Explain to me these 2 options ", 150, 1380, 3075, 255);
   Opti[4] = option(Frame1, "Cancel", 1080, 1680, 1455, 255);
-  Label14 = label(Frame1, "- or -", 1440, 435, 600, 165);
+  Label14 = makeLabel(Frame1, "- or -", 1440, 435, 600, 165);
   QFont orFont = panelFont;
   orFont.setPointSizeF(6.75);
   orFont.setBold(false);
@@ -335,16 +309,16 @@ void swit::buildControls() {
   placeTwips(Dir1, 4000, 700, 2535, 930);
   Drive1 = new platform::DriveListBox(Picture4);
   placeTwips(Drive1, 4000, 1720, 2535, 315);
-  Label6 = label(Picture4, "Name of file:", 4000, 0, 1200, 195);
+  Label6 = makeLabel(Picture4, "Name of file:", 4000, 0, 1200, 195);
   Text2 = new QLineEdit(Picture4);
   placeTwips(Text2, 4000, 300, 2175, 285);
-  Label9 = label(Picture4, "Password?", 4000, 700, 1000, 195);
+  Label9 = makeLabel(Picture4, "Password?", 4000, 700, 1000, 195);
   Text3 = new QLineEdit(Picture4);
   Text3->setEchoMode(QLineEdit::Password);
   placeTwips(Text3, 4000, 1000, 2175, 285);
-  Label10 = label(Picture4, "(Note: if you choose a password you'll need to know it to open the file)", 4000, 1400, 1800, 600);
+  Label10 = makeLabel(Picture4, "(Note: if you choose a password you'll need to know it to open the file)", 4000, 1400, 1800, 600);
   Label10->setWordWrap(true);
-  Label11 = label(Picture4, "Password is optional, leaving it blank is o.k.", 4000, 2200, 3240, 195);
+  Label11 = makeLabel(Picture4, "Password is optional, leaving it blank is o.k.", 4000, 2200, 3240, 195);
   QFont note = panelFont;
   note.setBold(false);
   Label10->setFont(note);
@@ -358,10 +332,10 @@ void swit::buildControls() {
   List2->setModel(&FilesToCompress);
   List2->setModelColumn(archive::CompressList::PathColumn);
   List2->hide();
-  Label12 = label(Picture4, QString(), 4000, 3000, 1500, 195);
-  Command3 = button(Picture4, "Add to this list", 4000, 3000, 1505, 375);
-  Command1 = button(Picture4, "Next >", 2760, 960, 680, 375);
-  Command2 = button(Picture4, "Cancel", 2760, 1680, 680, 375);
+  Label12 = makeLabel(Picture4, QString(), 4000, 3000, 1500, 195);
+  Command3 = makeButton(Picture4, "Add to this list", 4000, 3000, 1505, 375);
+  Command1 = makeButton(Picture4, "Next >", 2760, 960, 680, 375);
+  Command2 = makeButton(Picture4, "Cancel", 2760, 1680, 680, 375);
   Picture4->hide();
 
   Text1 = new QLineEdit(s);

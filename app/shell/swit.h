@@ -6,6 +6,7 @@
 #include "platform/file_list.h"
 #include "platform/folder_lists.h"
 #include "shell/picture_box.h"
+#include "shell/star_field.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -72,6 +73,8 @@ public:
 
   // The window frame.
   void Form_Resize();
+  // Closing the window: "xpswitch.ini" rewritten, then the end of the program.
+  void Form_Unload();
   void xpth_Click();       // XP sizing on or off
   void Timer2_Timer();     // a step of the star animation
   void Timer22_Timer();    // hides the splash
@@ -87,6 +90,8 @@ public:
   void huse_Click();     // offers the help file
   void rdhlp_Click();    // opens the help file
   void hyto_Click();     // as hito
+  void othy();           // advice on other decoders (the hidden menu items)
+  void hardd();          // advice when a file will not decode
   void mkzipdef_Click(); // association editor, preset for ZIP files
   void reged_Click();    // association editor
 
@@ -237,6 +242,7 @@ public:
 
   QLineEdit *Text1 = nullptr; // the path of TempDir, outside the visible area
   QTimer *Timer2 = nullptr;   // star animation, 10 ms
+  shell::StarArray Stars{};   // the option panel's stars: StarX, StarY and StarHidden
   QTimer *Timer22 = nullptr;  // hides the splash, 3 s
 
 protected:

@@ -1,7 +1,9 @@
 #include "platform/runtime.h"
 #include "platform/settings_file.h"
 #include "platform/units.h"
+#include "shell/about_box.h"
 #include "shell/main_options.h"
+#include "shell/other.h"
 #include "shell/swit.h"
 #include "testsupport/main_window.h"
 #include "testsupport/scripted.h"
@@ -258,6 +260,14 @@ TEST(MainWindow, OptionsAsAUserClicksThem) {
     QTest::mouseClick(w->apt[i], Qt::LeftButton);
     EXPECT_TRUE(w->Option1->isChecked()) << i;
   }
+  ASSERT_TRUE(shell::LoadedAboutBox());
+  EXPECT_TRUE(shell::LoadedAboutBox()->isVisible());
+  ASSERT_TRUE(shell::LoadedOtherProducts());
+  EXPECT_TRUE(shell::LoadedOtherProducts()->isVisible());
+  shell::LoadedAboutBox()->close();
+  shell::LoadedOtherProducts()->close();
+  shell::CloseChooser(); // opened by the first option
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
   // Option 5 ends the program.
   EndCatcher end;

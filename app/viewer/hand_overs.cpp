@@ -46,8 +46,7 @@ bool OpenPictureWindow(const PictureRequest &request) {
 void OpenFavoriteListsManager() {}
 void OpenFavoritesCopyWindow() {}
 void CopyFavoritesToBook(bool) {}
-// No help file is written yet.
-void OpenHelpFile() {}
+void OpenHelpFile() { shell::OpenHelpFile(); }
 void ShowAboutBox() { shell::ShowAboutBox(); }
 
 // The copy-destination window is not built yet: the platform's Save As dialog asks instead.
