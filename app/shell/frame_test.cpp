@@ -189,7 +189,11 @@ TEST(Frame, TheSwitchSizesTheWindowAndAClosedProgramFolderStillEnds) {
 TEST(Frame, StarsStreamOverTheOptionPanelOnlyWhereItIsBlack) {
   TempHome home;
   MainWindow w{QString()};
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
   w->Timer2->stop();
+  w->Stars = {};
+  w->Picture1->Cls();
   w->Timer2_Timer();
   for (const shell::Star &s : w->Stars) EXPECT_TRUE(s.hidden); // all sent off the panel at first
   int drawn = 0;
