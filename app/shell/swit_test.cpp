@@ -1,9 +1,11 @@
+#include "archive/Form1.h"
 #include "platform/runtime.h"
 #include "platform/settings_file.h"
 #include "platform/units.h"
 #include "shell/about_box.h"
 #include "shell/main_options.h"
 #include "shell/other.h"
+#include "viewer/viewer_support.h"
 #include "shell/swit.h"
 #include "testsupport/main_window.h"
 #include "testsupport/scripted.h"
@@ -266,7 +268,9 @@ TEST(MainWindow, OptionsAsAUserClicksThem) {
   EXPECT_TRUE(shell::LoadedOtherProducts()->isVisible());
   shell::LoadedAboutBox()->close();
   shell::LoadedOtherProducts()->close();
-  shell::CloseChooser(); // opened by the first option
+  shell::CloseChooser();      // opened by the first option
+  viewer::CloseViewerFrame(); // opened by the first option on a PICS file
+  archive::Form1::unload();   // opened by the third option
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
   // Option 5 ends the program.
