@@ -290,6 +290,7 @@ brallow::brallow(QWidget *parent) : QWidget(parent) {
   connect(remzip, &QAction::triggered, this, [this] { Remove_Click(); });
   connect(rrm, &QAction::triggered, this, [this] { Remove_Click(); });
   connect(savzipch, &QAction::triggered, this, [this] { savzipch_Click(); });
+  connect(help, &QAction::triggered, this, [] { shell::OpenHelpFile(); });
   connect(abt, &QAction::triggered, this, [] { shell::ShowAboutBox(); });
   connect(VScroll2, &QScrollBar::valueChanged, this, [this] { VScroll2_Change(); });
   connect(lists.List7.selection(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &now) {

@@ -527,3 +527,17 @@ TEST_F(Browser, Picture) {
   w->mover();
   w->grab().save(QDir(KESTRUN_BINARY_DIR).filePath("brallow-move" + suffix + ".png"));
 }
+
+TEST_F(Browser, TheHelpItemOpensTheHelpFile) {
+  makeArchive(1);
+  brallow *w = open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(QDir().mkpath(rt().ProgramDir));
+  QFile help(rt().ProgramDir + "/kest2004.html");
+  ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+  help.close();
+  RecordingLauncher launcher;
+  w->help->trigger();
+  ASSERT_EQ(launcher.calls.size(), 1u);
+  EXPECT_EQ(launcher.calls[0].arguments, QStringList{rt().ProgramDir + "/kest2004.html"});
+}
