@@ -5,14 +5,16 @@
 #include "platform/recent_folders.h"
 #include "platform/runtime.h"
 #include "viewer/frmmdi.h"
-#include "viewer/hand_overs.h"
 #include "viewer/frmopen.h"
+#include "viewer/hand_overs.h"
+#include "viewer/pics_reader.h"
 #include "viewer/tittwo.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QSignalBlocker>
 
 namespace viewer {
 
@@ -98,8 +100,41 @@ void ClearExtractedPictures() {
   names->clear();
 }
 
-// The picture-set reader is not built yet: a picture set opens nothing.
-void OpenPicsFile(const QString &) {}
+void OpenPicsFile(const QString &path) {
+  const PicsContents set = readPicsContents(path);
+  switch (set.status) {
+  case PicsStatus::Readable: break;
+  case PicsStatus::NotPics: platform::showMessage(NotAPicsFileMessage); return;
+  case PicsStatus::OtherLayout: return;
+  case PicsStatus::Unreadable: platform::showMessage("The PICS file " + path + " could not be read."); return;
+  case PicsStatus::Damaged:
+    platform::showMessage("The PICS file " + path + " is damaged and cannot be opened: " + set.damage + ".");
+    return;
+  }
+  // A set shown before goes first: its list and its extracted pictures.
+  ClearExtractedPictures();
+  const QString temp = platform::rt().TempDir;
+  QDir().mkpath(temp);
+  int failed = 0;
+  const QStringList names = extractPicsPieces(path, set, temp, &failed);
+  frmMDI::instance()->List1->addItems(names);
+  vs().PicsMode = set.picsMode;
+  QDir::setCurrent(temp);
+  if (tittwo *strip = tittwo::loaded()) {
+    {
+      const QSignalBlocker quiet(strip->VScroll1);
+      strip->VScroll1->setValue(0);
+    }
+    strip->getps();
+  } else {
+    tittwo::open();
+  }
+  if (failed > 0)
+    platform::showMessage(QString("%1 of the pictures in this PICS file could not be written to the temporary "
+                                  "folder %2 and are not shown.")
+                              .arg(failed)
+                              .arg(temp));
+}
 
 void AddAnotherFolder() {
   platform::showMessage("   Using this option you can have more than one directory of pictures in the left picture "
