@@ -237,7 +237,8 @@ TEST_F(ChooserTest, EncodeModesStoreTheirKind) {
 }
 
 TEST_F(ChooserTest, PicsFileEmptiesOnlyTheProgramsTempFolder) {
-  file("photos.PICS");
+  // One picture "new.jpg" of three bytes, without thumbnails.
+  file("photos.PICS", "PICS_1.1.03.xyz:TAMRELLPICSTAGXX:new" + QByteArray("Happynew.jpg^3").leftJustified(300, '@'));
   file("mine.jpg");
   home.write("home/.local/share/kestrun 2004/temp/old1.jpg", "1");
   home.write("home/.local/share/kestrun 2004/temp/old2.bmp", "2");
@@ -246,7 +247,7 @@ TEST_F(ChooserTest, PicsFileEmptiesOnlyTheProgramsTempFolder) {
   w->selectFiles({"photos.PICS"});
   w->Command1_Click();
   EXPECT_TRUE(closed());
-  EXPECT_TRUE(QDir(platform::rt().TempDir).entryList(QDir::Files).isEmpty());
+  EXPECT_EQ(QDir(platform::rt().TempDir).entryList(QDir::Files), QStringList{"new.jpg"});
   EXPECT_TRUE(QFile::exists(work + "/mine.jpg"));
   EXPECT_TRUE(QFile::exists(work + "/photos.PICS"));
   EXPECT_EQ(platform::rt().CurrentFileDir, work);
@@ -260,7 +261,9 @@ TEST_F(ChooserTest, PicsFileWithoutTempFolderDeletesNothing) {
   cmdg *w = open(ChooserModeOpenAny);
   w->setDirPath(work);
   w->selectFiles({"photos.pics"});
+  dialogs.expect("This is not a valid PICS file"); // an empty file
   w->Command1_Click();
+  EXPECT_TRUE(dialogs.allAnswered());
   EXPECT_TRUE(QFile::exists(work + "/mine.jpg"));
   EXPECT_TRUE(QFile::exists(work + "/photos.pics"));
 }

@@ -234,7 +234,11 @@ TEST(MainWindow, OptionsAsAUserClicksThem) {
   home.write("home/.local/share/kestrun 2004/temp/old.jpg", "x");
   home.write("home/.local/share/kestrun 2004/temp/sub/keep.jpg", "x");
   ASSERT_TRUE(w->SetCurrentFile(home.path() + "/", "report.PIC"));
-  QTest::mouseClick(w->apt[1], Qt::LeftButton);
+  {
+    ScriptedDialogs script;
+    script.expect("could not be read"); // there is no such file
+    QTest::mouseClick(w->apt[1], Qt::LeftButton);
+  }
   EXPECT_FALSE(QFileInfo::exists(rt().TempDir + "/old.jpg"));
   EXPECT_TRUE(QFileInfo::exists(rt().TempDir + "/sub/keep.jpg"));
   EXPECT_EQ(w->apt[1]->text(), "Select/Open/View a file");
