@@ -8,7 +8,8 @@ namespace platform {
 
 namespace {
 
-QString comparable(const QString &path) { return QDir::cleanPath(path.trimmed()); }
+// Folders are compared ignoring case, as the file has always been read.
+QString comparable(const QString &path) { return QDir::cleanPath(path.trimmed()).toLower(); }
 
 } // namespace
 

@@ -12,7 +12,7 @@ inline constexpr int RecentFoldersKept = 20;
 
 // The rewrite: folder first, then the first RecentFoldersKept of the file's lines (read whole,
 // blank lines skipped) that name another folder, in their order. Paths keep their case and are
-// compared exactly, ignoring a trailing separator. A missing file is made. False when the file
+// compared ignoring case and a trailing separator. A missing file is made. False when the file
 // cannot be written (it is then left as it was).
 bool recordRecentFolder(const QString &file, const QString &folder);
 

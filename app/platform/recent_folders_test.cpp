@@ -36,12 +36,12 @@ TEST(RecentFolders, RewriteKeepsTheNewFolderFirstAndTwentyOlderOnes) {
       {"empty file", {}, "/home/me/Pics", {"/home/me/Pics"}},
       {"25 others: the first 20 stay", numbered(25), "/new", QStringList{"/new"} + numbered(20)},
       {"older copy dropped, case kept", {"/a", "/Home/Pics", "/b"}, "/Home/Pics", {"/Home/Pics", "/a", "/b"}},
-      {"another case is another folder", {"/home/pics"}, "/home/Pics", {"/home/Pics", "/home/pics"}},
+      {"another case is the same folder", {"/a", "/home/pics"}, "/home/Pics", {"/home/Pics", "/a"}},
       {"trailing separator is the same folder", {"/a/", "/b"}, "/a", {"/a", "/b"}},
       {"commas stay in one line", {"/my,pictures", "/x"}, "/x", {"/x", "/my,pictures"}},
       {"blank lines go", {"", "/a", "  ", "/b"}, "/c", {"/c", "/a", "/b"}},
-      {"a copy among the first 20 counts as one of them",
-       QStringList{"/pics/1", "/dup"} + numbered(21).mid(1), "/dup", QStringList{"/dup", "/pics/1"} + numbered(19).mid(1)},
+      {"a copy among the first 20 counts as one of them", QStringList{"/pics/1", "/dup"} + numbered(21).mid(1), "/dup",
+       QStringList{"/dup", "/pics/1"} + numbered(19).mid(1)},
   };
   for (const Case &c : cases) {
     home.write("lastdirs.ini", crlfLines(c.before));

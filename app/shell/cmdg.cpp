@@ -186,6 +186,8 @@ cmdg::cmdg(QWidget *parent) : QWidget(parent) {
   connect(Option2, &QRadioButton::clicked, this, [this] { Option2_Click(); });
   connect(List5, &QListWidget::itemClicked, this,
           [this](QListWidgetItem *item) { List5_Click(List5->row(item)); });
+  connect(List9, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { List9_Click(List9->row(item)); });
+  connect(Option3, &QRadioButton::clicked, this, [this] { Option3_Click(); });
   Label3->onPress = [this](int) { Label3_MouseDown(); };
   Label3->onRelease = [this] { Label3_MouseUp(); };
   Image1->onPress = [this](int x) { Image1_MouseDown(x); };

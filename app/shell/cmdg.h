@@ -130,6 +130,8 @@ public:
   void Label3_MouseUp();
   void Image1_MouseDown(int xTwips); // picks the tab under x
   void Image2_Click();               // the recent-folders tab
+  void List9_Click(int row);         // goes to that recent folder
+  void Option3_Click();              // "Clear recent directories list"
   // The link hunt's handlers.
   void Command3_Click();
   void Command4_Click();

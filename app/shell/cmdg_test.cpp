@@ -519,3 +519,51 @@ TEST_F(ChooserTest, BackToTheMainWindowEnterPressesNext) {
   QTest::keyClick(w->Text2, Qt::Key_Return);
   EXPECT_EQ(next.count(), 1);
 }
+
+TEST_F(ChooserTest, FavouriteAndRecentFoldersTabs) {
+  const QString pics = home.path() + "/Pics";
+  QDir().mkpath(pics);
+  home.write("home/Albums/keep", "x");
+  const QString links = platform::rt().FavoritesDir;
+  home.write(QDir(home.path()).relativeFilePath(links) + "/pics.hyp", (pics + "/^Pictures\r\n").toUtf8());
+  home.write(QDir(home.path()).relativeFilePath(links) + "/gone.hyp", (home.path() + "/Gone/^Gone\r\n").toUtf8());
+  platform::rt().WindowsDir = home.path() + "/home";
+  home.write(QDir(home.path()).relativeFilePath(links) + "/albums", "!/Albums/^Albums\r\n");
+  cmdg *w = open(ChooserModeOpenAny);
+  EXPECT_EQ(rows(w->List5), (QStringList{"Albums", "Pictures"}));
+  EXPECT_EQ(rows(w->List6), (QStringList{home.path() + "/home/Albums", pics}));
+  w->List5_Click(1);
+  EXPECT_EQ(w->dirPath(), pics);
+
+  // Select records the folder first; the tab shows whole lines, commas and all.
+  const QString recent = platform::rt().ProgramDir + "/lastdirs.ini";
+  QFile::remove(recent);
+  home.write(QDir(home.path()).relativeFilePath(recent), "/My Files, 2003\r\n" + pics.toLower().toUtf8() + "\r\n");
+  file("a.txt");
+  w->setDirPath(work);
+  w->selectFiles({"a.txt"});
+  w->Command1_Click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  w = open(ChooserModeOpenAny);
+  w->setDirPath(pics);
+  w->Image2_Click();
+  EXPECT_TRUE(w->Picture2->isHidden());
+  EXPECT_EQ(rows(w->List9).first(), work);
+  EXPECT_EQ(rows(w->List9).size(), 3);
+  EXPECT_EQ(rows(w->List9)[1], "/My Files, 2003");
+  EXPECT_TRUE(w->Option3->isEnabled());
+  w->List9_Click(0);
+  EXPECT_EQ(w->dirPath(), work);
+  EXPECT_FALSE(w->Picture2->isHidden());
+
+  w->Option3_Click();
+  EXPECT_FALSE(w->Option3->isChecked());
+  EXPECT_FALSE(w->Option3->isEnabled());
+  EXPECT_EQ(w->List9->count(), 0);
+  EXPECT_FALSE(QFile::exists(recent));
+  w->Option3_Click(); // an empty list: nothing changes
+  EXPECT_FALSE(QFile::exists(recent));
+  w->Image2_Click(); // the tab makes the file again
+  EXPECT_TRUE(QFile::exists(recent));
+  EXPECT_FALSE(w->Option3->isEnabled());
+}

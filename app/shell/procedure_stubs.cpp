@@ -4,9 +4,6 @@
 
 namespace shell {
 
-void savthisdir(const QString &) {}
-void ReadFavoriteFolders(cmdg &) {}
-void ShowRecentFolders(cmdg &) {}
 void OpenFolderLinkDialog() {}
 void SetWizardPicsMode() {}
 void ShowPictureBookWizard() {}

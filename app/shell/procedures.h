@@ -18,6 +18,7 @@ void savthisdir(const QString &folder);  // records folder among the recent fold
 void ReadFavoriteFolders(cmdg &chooser); // the links of FavoritesDir into List5 and List6
 void ShowRecentFolders(cmdg &chooser);   // the recent-folders tab
 void OpenFolderLinkDialog();             // "Add a new favorite directory"
+void showlnks(cmdg &chooser);            // the "*.hyp" links of FavoritesDir into List5 and List6
 
 // The picture-book wizard HtxWiz: shown as the PICS maker, or unchanged in its HTX book mode.
 void SetWizardPicsMode();

@@ -1,6 +1,9 @@
 #include "viewer/favorites_list.h"
 
+#include "platform/folder_links.h"
 #include "platform/settings_file.h"
+
+#include <QDir>
 
 #include <QFileInfo>
 
@@ -34,6 +37,41 @@ FavoriteAdded addToFavoritesList(const QString &listFile, const QString &picture
     if (line.compare(picture, Qt::CaseInsensitive) == 0) return FavoriteAdded::AlreadyThere;
   lines->append(picture);
   return platform::writeLines(listFile, *lines) ? FavoriteAdded::Added : FavoriteAdded::Failed;
+}
+
+} // namespace viewer
+
+namespace viewer {
+
+int favoritesListPictureCount(const QString &listFile) {
+  int count = 0;
+  for (const QString &item : platform::readItems(listFile).value_or(QStringList()))
+    if (!item.isEmpty()) ++count;
+  return count;
+}
+
+QString favoritesCountText(int count) {
+  if (count == 0) return "No pictures on the list";
+  if (count == 1) return "1 picture on the list";
+  return QString::number(count) + " pictures on the list";
+}
+
+QStringList favoritesListNames(const QString &folder) {
+  QDir dir(folder);
+  dir.setNameFilters({"*.fpl"});
+  QStringList names;
+  for (QString name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+    name.chop(4);
+    names << name;
+  }
+  return names;
+}
+
+QString favoritesListFile(const QString &folder, const QString &name) { return folder + "/" + name + ".fpl"; }
+
+bool createFavoritesList(const QString &folder, const QString &name) {
+  if (!platform::isPlainEntryName(name)) return false;
+  return platform::createIfMissing(favoritesListFile(folder, name));
 }
 
 } // namespace viewer

@@ -20,3 +20,25 @@ enum class FavoriteAdded { Added, AlreadyThere, Failed };
 FavoriteAdded addToFavoritesList(const QString &listFile, const QString &picture);
 
 } // namespace viewer
+
+namespace viewer {
+
+// The pictures the list manager counts: the list's items (a comma splits a line) that are not
+// empty; 0 for a missing list.
+int favoritesListPictureCount(const QString &listFile);
+
+// The manager's count text: "No pictures on the list", "1 picture on the list", "<n> pictures
+// on the list".
+QString favoritesCountText(int count);
+
+// The names of the lists in folder: each ".fpl" file (any case) without its extension, by name.
+QStringList favoritesListNames(const QString &folder);
+
+// The file of list name in folder.
+QString favoritesListFile(const QString &folder, const QString &name);
+
+// Makes the list name in folder empty unless it exists (an existing list keeps its pictures).
+// False for a name with a folder part, "." or "..", or when the file cannot be made.
+bool createFavoritesList(const QString &folder, const QString &name);
+
+} // namespace viewer

@@ -3,6 +3,8 @@
 
 #include "testsupport/scripted.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace viewer;
@@ -129,4 +131,38 @@ TEST(FavoritesList, EntriesAreWholeLinesOfFilesThatHoldSomething) {
   EXPECT_EQ(favoritesListEntries(list), QStringList({full, full}));
   EXPECT_TRUE(favoritesListEntries(home.path() + "/new.fpl").isEmpty());
   EXPECT_TRUE(QFileInfo::exists(home.path() + "/new.fpl"));
+}
+
+TEST(FavoritesList, CountsItemsNamesListsAndMakesOnlyPlainOnes) {
+  TempHome home;
+  const QString dir = home.path();
+  struct Case {
+    QByteArray list;
+    int count;
+    const char *text;
+  } cases[] = {
+      {"", 0, "No pictures on the list"},
+      {"/pics/a.jpg\r\n", 1, "1 picture on the list"},
+      {"/My Pics, 2003/a.jpg\r\n", 2, "2 pictures on the list"},
+      {"/a.jpg\r\n\r\n\"/b.jpg\"\r\n", 2, "2 pictures on the list"},
+  };
+  for (const Case &c : cases) {
+    const QString file = home.write("count.fpl", c.list);
+    EXPECT_EQ(favoritesListPictureCount(file), c.count) << c.list.constData();
+    EXPECT_EQ(favoritesCountText(favoritesListPictureCount(file)), c.text) << c.list.constData();
+  }
+  EXPECT_EQ(favoritesListPictureCount(dir + "/missing.fpl"), 0);
+  EXPECT_EQ(favoritesCountText(2500), "2500 pictures on the list");
+
+  home.write("abc.fpl", "/x.jpg\r\n");
+  home.write("x.FPL", "");
+  home.write("notes.txt", "");
+  EXPECT_EQ(favoritesListNames(dir), (QStringList{"abc", "count", "x"}));
+
+  EXPECT_TRUE(createFavoritesList(dir, "abc")); // an existing list keeps its pictures
+  EXPECT_EQ(home.read("abc.fpl"), QByteArray("/x.jpg\r\n"));
+  EXPECT_TRUE(createFavoritesList(dir, "Holiday 2003"));
+  EXPECT_TRUE(QFile::exists(dir + "/Holiday 2003.fpl"));
+  for (const char *name : {"", "..", "../outside", "sub/list"}) EXPECT_FALSE(createFavoritesList(dir, name)) << name;
+  EXPECT_FALSE(QFile::exists(QFileInfo(dir).path() + "/outside.fpl"));
 }
