@@ -21,6 +21,9 @@ void SetFileProgress(double f);
 // Unloads SavPic.
 void CloseProgressPanel();
 
+// Opens the favourite-lists manager (SavPic's manager face), modeless.
+void OpenFavoriteListsManager();
+
 // The main window's picture button and menu item: the viewer's open dialog, in the folder for new
 // archives.
 void OpenPictureViewer();

@@ -40,7 +40,7 @@ void swit::Image2_MouseDown() { Image2->setFrameShape(QFrame::Box); }
 
 void swit::Image1_MouseUp() {
   Image1->setFrameShape(QFrame::NoFrame);
-  shell::OpenFavoriteListsManager();
+  viewer::OpenFavoriteListsManager();
 }
 
 void swit::Image2_MouseUp() {
@@ -49,7 +49,7 @@ void swit::Image2_MouseUp() {
 }
 
 void swit::mpics_Click() { viewer::OpenPictureViewer(); }
-void swit::ofpl_Click() { shell::OpenFavoriteListsManager(); }
+void swit::ofpl_Click() { viewer::OpenFavoriteListsManager(); }
 void swit::exi_Click() { close(); }
 
 void shell::UnloadMainWindow() { swit::instance()->Form_Unload(); }

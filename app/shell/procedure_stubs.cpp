@@ -8,6 +8,5 @@ void OpenFolderLinkDialog() {}
 void SetWizardPicsMode() {}
 void ShowPictureBookWizard() {}
 // Not built yet: nothing happens.
-void OpenFavoriteListsManager() {}
 
 } // namespace shell

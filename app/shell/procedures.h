@@ -24,9 +24,6 @@ void showlnks(cmdg &chooser);            // the "*.hyp" links of FavoritesDir in
 void SetWizardPicsMode();
 void ShowPictureBookWizard();
 
-// The favourite picture lists manager.
-void OpenFavoriteListsManager();
-
 // The other-products window.
 void ShowOtherProducts();
 

@@ -60,7 +60,7 @@ QStringList favoritesListNames(const QString &folder) {
   QDir dir(folder);
   dir.setNameFilters({"*.fpl"});
   QStringList names;
-  for (QString name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+  for (QString name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase)) {
     name.chop(4);
     names << name;
   }

@@ -31,7 +31,8 @@ int favoritesListPictureCount(const QString &listFile);
 // on the list".
 QString favoritesCountText(int count);
 
-// The names of the lists in folder: each ".fpl" file (any case) without its extension, by name.
+// The names of the lists in folder: each ".fpl" file (any case) without its extension, by name
+// ignoring case.
 QStringList favoritesListNames(const QString &folder);
 
 // The file of list name in folder.

@@ -5,6 +5,7 @@
 #include "platform/file_helpers.h"
 #include "platform/files.h"
 #include "platform/shell_calls.h"
+#include "platform/viewer_calls.h"
 #include "viewer/frmpic.h"
 
 #include <QFile>
@@ -41,9 +42,9 @@ bool OpenPictureWindow(const PictureRequest &request) {
   return false;
 }
 
-// The favourite-list manager, its copy window and the picture-book wizard's hand-over from the
-// favourites are not built yet: their items do nothing.
-void OpenFavoriteListsManager() {}
+void OpenFavoriteListsManager() { viewer::OpenFavoriteListsManager(); }
+// The favourites' copy window and the picture-book wizard's hand-over from the favourites are not
+// built yet: their items do nothing.
 void OpenFavoritesCopyWindow() {}
 void CopyFavoritesToBook(bool) {}
 void OpenHelpFile() { shell::OpenHelpFile(); }

@@ -138,6 +138,7 @@ SavPic::SavPic(QWidget *parent) : QWidget(parent, Qt::Window) {
   platform::setBackgroundBgr(Picture3, Grey);
   Label2 = percentLabel(Picture3, 120);
   Label5 = percentLabel(Picture3, 960);
+  buildManager();
 }
 
 void SavPic::Form_Load() {
@@ -145,6 +146,7 @@ void SavPic::Form_Load() {
     const QRect r = s->availableGeometry();
     move(r.center() - QPoint(width() / 2, height() / 2));
   }
+  platform::moveTwips(Frame2, 0, 0);
   platform::moveTwips(Frame1, 120, 120);
 }
 

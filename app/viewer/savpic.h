@@ -1,6 +1,6 @@
 // The window SavPic. Its progress face, the panel Frame1, shows two bars and their percentages
 // while a long job writes files: one bar for the whole job, one for the file in hand. The window's
-// other faces (the favourite-lists manager Frame2 and the copy window) come with the favourite lists.
+// manager face, the panel Frame2 (viewer/savpic_manager.cpp), keeps the favourite picture lists.
 #pragma once
 
 #include "platform/viewer_calls.h"
@@ -12,6 +12,8 @@
 #include <functional>
 
 class QFrame;
+class QListWidget;
+class QPushButton;
 
 namespace viewer {
 
@@ -63,12 +65,35 @@ public:
   QLabel *Label2 = nullptr;   // overall percentage
   QLabel *Label5 = nullptr;   // per-file percentage
 
+  // The manager face.
+  QFrame *Frame2 = nullptr;        // the favourite-lists manager
+  QLabel *Label3 = nullptr;        // header text
+  QLabel *Label4 = nullptr;        // how many pictures the clicked list holds
+  QListWidget *List1 = nullptr;    // the list names, in columns
+  QPushButton *Command6 = nullptr; // create a list
+  QPushButton *Command7 = nullptr; // delete the selected list
+  QPushButton *Command8 = nullptr; // open the selected list in the text editor
+  QPushButton *Command5 = nullptr; // help
+  QPushButton *Command9 = nullptr; // close
+  void List1_Click(int row);
+  void List1_DblClick(int row);
+  void Command5_Click();
+  void Command6_Click();
+  void Command7_Click();
+  void Command8_Click();
+  void Command9_Click();
+  // Fills List1 with the names of the lists in the program folder.
+  void fillListNames();
+
   void setOverall(double f);
   void setFile(double f);
   // How often the bars were painted at once (tests look at the throttle).
   int immediatePaints() const { return immediatePaints_; }
 
 private:
+  void buildManager();
+  QString selectedListName() const;
+  void closeWindow();
   void paintNow(bool final);
   viewer::RepaintThrottle throttle_;
   int immediatePaints_ = 0;

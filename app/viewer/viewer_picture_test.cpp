@@ -3,10 +3,12 @@
 #include "testsupport/readable_text.h"
 #include "viewer/frmopen.h"
 #include "viewer/frmpic.h"
+#include "viewer/savpic.h"
 #include "viewer/tittwo.h"
 #include "viewer/viewer_fixture.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
@@ -72,4 +74,19 @@ TEST_F(ViewerPicture, PictureWindowsBesideTheStrip) {
   EXPECT_TRUE(w->HScroll1->isVisible() && w->VScroll1->isVisible());
   EXPECT_TRUE(testing_support::textsFit(frame)) << "frame with picture windows";
   EXPECT_TRUE(pictureOf(frame).save(shotPath("pictures")));
+}
+
+TEST_F(ViewerTest, FavouriteListsManager) {
+  QFile list(platform::rt().ProgramDir + "/holiday.fpl");
+  ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+  list.write("/pics/a.jpg\r\n/pics/b.jpg\r\n");
+  list.close();
+  viewer::OpenFavoriteListsManager();
+  SavPic *w = SavPic::loaded();
+  ASSERT_TRUE(w);
+  w->List1->setCurrentRow(0);
+  w->List1_Click(0);
+  const QImage shot = pictureOf(w);
+  EXPECT_TRUE(shot.save(shotPath("favourite-lists")));
+  EXPECT_TRUE(testing_support::textsFit(w)) << "list manager";
 }
