@@ -2,9 +2,10 @@
 # ZIP archives: adding 2,000 files of mixed sizes (1 GiB in all) to a new archive at level 6 (also
 # through the create wizard's last step) and extracting an archive of them, kestrun's ZIP layer
 # against zip/unzip and 7zz on all its threads; the same with a password (traditional PKWARE
-# encryption) on a quarter of the files; listing (also into the information window's rows) and
-# extracting an archive of 20,000 small entries; the contents browser opening that archive to its
-# first page of rows (all entries extracted), and then paging it to its last row. Every archive is tested with unzip -t (and 7zz t
+# encryption) on a quarter of the files; adding, listing (also into the information window's rows)
+# and extracting 20,000 small entries; the contents browser opening that archive to its first page
+# of rows (all entries extracted), and then paging it to its last row. Every archive is tested
+# with unzip -t (and 7zz t
 # with a password) and its extracted tree compared with the files. Goals: adding at most 1.5x 7zz,
 # extracting at most 1.0x 7zz, peak memory at most 64 MiB.
 set -euo pipefail
@@ -139,6 +140,8 @@ add_step "zip add 500, password" "256 MiB" "$work/quarter.lst" "$work/quarter" s
 ZIP_PASSWORD=secret "$driver" add "$work/pw.zip" "$work/quarter.lst"
 extract_step "zip extract 500, password" "256 MiB" "$work/pw.zip" "$work/quarter" secret
 rm -f "$work/pw.zip"
+find "$work/entries20000" -type f | sort > "$work/entries20000.lst"
+add_step "zip add 20,000 entries" "3 MiB" "$work/entries20000.lst" "$work/entries20000"
 extract_step "zip extract 20,000 entries" "3 MiB" "$work/entries20000.zip" "$work/entries20000"
 bench_step "info window list 20,000 entries" "3 MiB" \
   --ours kestrun "$driver info $work/entries20000.zip" \
