@@ -8,4 +8,12 @@
 
 namespace archive {
 
+// The picture-book wizard: loaded and shown as the PICS maker.
+void SetWizardPicsMode();
+// The wizard (as the PICS maker when picsMode) shown with the pictures of the current favourites
+// list added to its picture list.
+void LoadWizardPictureList(bool picsMode);
+// The short form of a path (the wizard's name for it).
+QString shortfilename(const QString &sLongFile);
+
 } // namespace archive

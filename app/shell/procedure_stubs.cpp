@@ -5,8 +5,5 @@
 namespace shell {
 
 void OpenFolderLinkDialog() {}
-void SetWizardPicsMode() {}
-void ShowPictureBookWizard() {}
-// Not built yet: nothing happens.
 
 } // namespace shell

@@ -20,10 +20,6 @@ void ShowRecentFolders(cmdg &chooser);   // the recent-folders tab
 void OpenFolderLinkDialog();             // "Add a new favorite directory"
 void showlnks(cmdg &chooser);            // the "*.hyp" links of FavoritesDir into List5 and List6
 
-// The picture-book wizard HtxWiz: shown as the PICS maker, or unchanged in its HTX book mode.
-void SetWizardPicsMode();
-void ShowPictureBookWizard();
-
 // The other-products window.
 void ShowOtherProducts();
 

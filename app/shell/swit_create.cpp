@@ -4,8 +4,10 @@
 #include "archive/Form1.h"
 #include "archive/archive_names.h"
 #include "archive/create_wizard.h"
+#include "archive/htxwiz.h"
 #include "archive/reader_preview.h"
 #include "archive/zip_layer.h"
+#include "platform/archive_calls.h"
 #include "platform/default_button.h"
 #include "platform/dialogs.h"
 #include "platform/program_end.h"
@@ -106,11 +108,11 @@ void swit::Option2_Click(int index) {
       break;
     case archive::SecondChoice::PicsWizard:
       HideCreatePanel();
-      shell::SetWizardPicsMode();
+      archive::SetWizardPicsMode();
       break;
     case archive::SecondChoice::BookWizard:
       HideCreatePanel();
-      shell::ShowPictureBookWizard();
+      archive::ShowPictureBookWizard();
       break;
     case archive::SecondChoice::Explain: showEach(archive::bookChoicesHelp()); break;
     }

@@ -1,0 +1,124 @@
+#include "archive/htxwiz_rules.h"
+
+#include "platform/file_helpers.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace archive {
+
+namespace {
+
+constexpr double Ladder[] = {8, 10, 12, 14, 18, 24, 36};
+constexpr int Rungs = 7;
+
+bool near(double a, double b) { return std::fabs(a - b) < 0.01; }
+
+} // namespace
+
+StepKey stepKey(const QString &stepLabel) {
+  const QString key = stepLabel.left(8);
+  if (key == "Step One") return StepKey::One;
+  if (key == "Step Two") return StepKey::Two;
+  if (key == "Step Thr") return StepKey::Thr;
+  if (key == "Step Fou") return StepKey::Fou;
+  if (key == "Step Fiv") return StepKey::Fiv;
+  return StepKey::Other;
+}
+
+bool isPicsCaption(const QString &caption) { return caption.left(4) == "PICS"; }
+
+int ladderRung(double points) {
+  if (near(points, 8.25)) return 0;
+  if (near(points, 9.75)) return 1;
+  if (near(points, 13.5) || near(points, 14.25)) return 3;
+  for (int i = 0; i < Rungs; ++i)
+    if (near(points, Ladder[i])) return i;
+  return -1;
+}
+
+SizeStep stepLetterSize(double points, bool larger, bool largerEnabled, bool smallerEnabled) {
+  SizeStep s{points, largerEnabled, smallerEnabled};
+  if (larger) s.smallerEnabled = true;
+  else s.largerEnabled = true;
+  const int rung = ladderRung(points);
+  if (rung < 0) return s;
+  const int next = larger ? std::min(rung + 1, Rungs - 1) : std::max(rung - 1, 0);
+  s.points = Ladder[next];
+  if (larger && next == Rungs - 1) s.largerEnabled = false;
+  if (!larger && next == 0) s.smallerEnabled = false;
+  return s;
+}
+
+QString completedBookName(const QString &name) {
+  if (name.size() < 3 || name.right(3).toLower() != "htx") return name + ".htx";
+  return name;
+}
+
+QString completedPicsName(const QString &name) {
+  if (name.size() < 3 || name.right(5).toLower() != ".pics") return name + ".pics";
+  return name;
+}
+
+QString outputFolder(const QString &dirPath) { return dirPath.endsWith('/') ? dirPath : dirPath + '/'; }
+
+FinishCheck checkOutputFile(const QString &folder, const QString &typedName, const QString &completedName) {
+  if (typedName.trimmed().isEmpty() || completedName.contains('/') || completedName.contains('\\') ||
+      completedName == "." || completedName == "..")
+    return FinishCheck::BadName;
+  const std::string path = platform::nativePath(folder + completedName);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == ELOOP ? FinishCheck::Exists : FinishCheck::CannotMake;
+  struct stat st {};
+  const bool ok = ::fstat(fd, &st) == 0;
+  ::close(fd);
+  if (!ok) return FinishCheck::CannotMake;
+  // Anything already in the file would be lost or shift what the build writes.
+  if (!S_ISREG(st.st_mode) || st.st_size > 0) return FinishCheck::Exists;
+  return FinishCheck::Go;
+}
+
+QStringList repeatedNames(const QStringList &names) {
+  QSet<QString> seen, reported;
+  QStringList out;
+  for (const QString &n : names) {
+    if (seen.contains(n) && !reported.contains(n)) {
+      out << n;
+      reported.insert(n);
+    }
+    seen.insert(n);
+  }
+  return out;
+}
+
+void dropIntoNewOrder(const QStringList &originalNames, const QList<int> &selectedRows, QStringList &newNames,
+                      QStringList &newIndexes) {
+  QList<int> rows = selectedRows;
+  std::sort(rows.begin(), rows.end());
+  for (int r : rows) {
+    if (r < 0 || r >= originalNames.size() || newNames.contains(originalNames[r])) continue;
+    newNames << originalNames[r];
+    newIndexes << QString::number(r);
+  }
+}
+
+QStringList reorderedPaths(const QStringList &paths, const QStringList &indexes) {
+  QStringList out;
+  for (const QString &r : indexes) {
+    bool ok = false;
+    const int i = r.toInt(&ok);
+    if (ok && i >= 0 && i < paths.size()) out << paths[i];
+  }
+  return out;
+}
+
+QString pictureFileName(const QString &path) {
+  const qsizetype cut = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
+  return cut < 0 ? path : path.mid(cut + 1);
+}
+
+} // namespace archive
