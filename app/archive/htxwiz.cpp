@@ -509,7 +509,7 @@ void HtxWiz::Command4_Click() {
         for (QWidget *w : std::initializer_list<QWidget *>{Label6, Label7[0], Label7[1], Text2, Text3, Option1[0],
                                                            Option1[1], Command15, Command16, Command17})
           w->hide();
-        File1->hide();
+        showStepOne(false); // the list above the panel would peek out
         Command18->show();
         Check1->show();
         enterOrder();
