@@ -777,18 +777,12 @@ void HtxWiz::Command12_Click() {
   Label12->setText("12");
 }
 
-void HtxWiz::Command13_Click() {
-  const SizeStep s = stepLetterSize(Text1->font().pointSizeF(), true, Command13->isEnabled(), Command14->isEnabled());
-  QFont f = Text1->font();
-  f.setPointSizeF(s.points);
-  Text1->setFont(f);
-  Command13->setEnabled(s.largerEnabled);
-  Command14->setEnabled(s.smallerEnabled);
-  Label12->setText(QString::number(s.points));
-}
+void HtxWiz::Command13_Click() { stepLetters(true); }
 
-void HtxWiz::Command14_Click() {
-  const SizeStep s = stepLetterSize(Text1->font().pointSizeF(), false, Command13->isEnabled(), Command14->isEnabled());
+void HtxWiz::Command14_Click() { stepLetters(false); }
+
+void HtxWiz::stepLetters(bool larger) {
+  const SizeStep s = stepLetterSize(Text1->font().pointSizeF(), larger, Command13->isEnabled(), Command14->isEnabled());
   QFont f = Text1->font();
   f.setPointSizeF(s.points);
   Text1->setFont(f);

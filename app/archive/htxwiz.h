@@ -133,6 +133,7 @@ protected:
   void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+  void stepLetters(bool larger); // one size step of the caption letters, larger or smaller
   void showStepOne(bool shown);
   void showPreview(int row);
   void enterTitles();
