@@ -111,10 +111,17 @@ public:
   QStringList List3;                             // entries of the folders
   QTimer *Timer1 = nullptr;                      // sends the strip behind the picture windows
 
-  QMenu *fu = nullptr, *rd = nullptr, *vvuu = nullptr, *fva = nullptr, *hh = nullptr;
-  QAction *sledir = nullptr, *adir = nullptr, *eksi = nullptr, *howlef = nullptr;
-  QAction *howf[2] = {};
-  QAction *lastf[17] = {};
+  QMenu *fu = nullptr;       // File menu
+  QMenu *rd = nullptr;       // File > Recently opened directories
+  QMenu *vvuu = nullptr;     // View menu
+  QMenu *fva = nullptr;      // Favorites menu
+  QMenu *hh = nullptr;       // Help menu
+  QAction *sledir = nullptr; // change the folder of pictures to open
+  QAction *adir = nullptr;   // add another folder to the strip
+  QAction *eksi = nullptr;   // Exit
+  QAction *howlef = nullptr; // show or hide the strip
+  QAction *howf[2] = {};     // show the Files tab (0) or a favourites list (1)
+  QAction *lastf[17] = {};   // recent folders 0-14, 15 a separator, 16 clears the list
   QAction *fvmn[8] = {}; // 1, 3, 4, 5, 7 are items; 2 and 6 separators
   QAction *hlp[6] = {};  // 1, 3, 5 are items
   QMenu *ze = nullptr;   // pop-up menu of a thumbnail
