@@ -1,5 +1,6 @@
 #include "archive/pics_build.h"
 
+#include "archive/frmresize.h"
 #include "archive/pics_file.h"
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
@@ -20,10 +21,23 @@ const QString ThumbnailsNotice = QStringLiteral(
     "that works the same on every version of Windows.");
 
 bool buildPicsFile(const QString &output, const QStringList &paths, const QStringList &names, bool thumbnails) {
-  if (thumbnails) platform::showMessage(ThumbnailsNotice);
-  viewer::ShowProgressPanel(true);
-  const PicsWriteResult result = writePicsFile(output, paths, names, thumbnails, platform::rt().TempDir,
-                                               {viewer::SetOverallProgress, viewer::SetFileProgress});
+  PicsProgress progress{viewer::SetOverallProgress, viewer::SetFileProgress, {}, {}};
+  if (thumbnails) {
+    platform::showMessage(ThumbnailsNotice);
+    // Shown once the pictures have passed their checks; a close by its close box stays closed.
+    progress.thumbnail = [count = int(paths.size()), shown = false](int i, const QString &path,
+                                                                    const QByteArray &bmp) mutable {
+      if (!shown) frmResize::instance()->show();
+      shown = true;
+      if (frmResize *w = frmResize::loaded()) w->showThumbnail(i, count, path, bmp);
+    };
+  }
+  progress.copying = [] {
+    frmResize::unload();
+    viewer::ShowProgressPanel(true);
+  };
+  const PicsWriteResult result = writePicsFile(output, paths, names, thumbnails, platform::rt().TempDir, progress);
+  frmResize::unload();
   viewer::CloseProgressPanel();
   if (result.error != PicsWriteError::None) {
     platform::showMessage(picsWriteMessage(result));

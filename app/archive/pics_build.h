@@ -1,4 +1,5 @@
-// The PICS maker's build: the notice about thumbnails, the progress panel with both bars, the
+// The PICS maker's build: the notice about thumbnails, the pictures flashing by on frmResize while
+// their thumbnails are made, the progress panel with both bars while the pictures are copied, the
 // file itself, "Done." and the end of the viewer's frame.
 #pragma once
 

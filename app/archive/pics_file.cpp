@@ -246,9 +246,10 @@ PicsWriteResult writePicsFile(const QString &output, const QStringList &paths, c
         if (!thumbnailFolder.isEmpty() && brevex::plainFileName(names[i].toStdString()) == names[i].toStdString())
           platform::writeFileAtomically(
               platform::joinPath(thumbnailFolder, pics::ThumbnailPrefix + names[i] + pics::ThumbnailSuffix), bmp);
-        say(progress.file, double(i + 1) / n);
+        if (progress.thumbnail) progress.thumbnail(i, paths[i], bmp);
       }
     }
+    if (progress.copying) progress.copying();
     for (int i = 0; i < n; ++i) {
       say(progress.file, 0.0);
       if (!copyPicture(out, paths[i], sizes[size_t(i)], progress.file)) {

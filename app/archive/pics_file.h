@@ -31,8 +31,11 @@ QByteArray makePicsThumbnail(const QString &path);
 QByteArray picsStoredName(const QString &name);
 
 struct PicsProgress {
-  std::function<void(double)> overall; // fraction of the pictures done
-  std::function<void(double)> file;    // fraction of the current picture (or of the thumbnails)
+  std::function<void(double)> overall; // fraction of the pictures copied
+  std::function<void(double)> file;    // fraction of the picture being copied
+  // Thumbnail i (of the picture at path, as BMP bytes) has just been made and stored.
+  std::function<void(int i, const QString &path, const QByteArray &bmp)> thumbnail;
+  std::function<void()> copying; // the pictures' bytes are copied next
 };
 
 enum class PicsWriteError {

@@ -109,7 +109,7 @@ TEST_F(PicsFiles, WithoutThumbnailsPicturesThenRecordsInReverse) {
   const QString out = dir.filePath("set.pics");
   std::vector<double> overall;
   const PicsWriteResult r =
-      writePicsFile(out, {a, b, c}, names, false, {}, {[&](double f) { overall.push_back(f); }, {}});
+      writePicsFile(out, {a, b, c}, names, false, {}, {[&](double f) { overall.push_back(f); }, {}, {}, {}});
   ASSERT_EQ(r.error, PicsWriteError::None);
   const QByteArray expected = QByteArray("PICS_1.1.03.xyz:TAMRELLPICSTAGXX:") + "AAA" + QByteArray(802, 'c') +
                               filled("Happyc.bmp^802") + filled("Happyb^x.gif^0") + filled("Happya.jpg^3");
@@ -142,10 +142,10 @@ TEST_F(PicsFiles, WithThumbnailsRecordAndBmpPerPictureThenThePictures) {
 
 TEST_F(PicsFiles, OnePictureReachesTheWholeBar) {
   std::vector<double> overall;
-  ASSERT_EQ(
-      writePicsFile(dir.filePath("one.pics"), {a}, {"a.jpg"}, false, {}, {[&](double f) { overall.push_back(f); }, {}})
-          .error,
-      PicsWriteError::None);
+  ASSERT_EQ(writePicsFile(dir.filePath("one.pics"), {a}, {"a.jpg"}, false, {},
+                          {[&](double f) { overall.push_back(f); }, {}, {}, {}})
+                .error,
+            PicsWriteError::None);
   EXPECT_EQ(overall, std::vector<double>{1.0});
 }
 

@@ -1,6 +1,7 @@
 // Hand-overs to windows that are built elsewhere, or stand-ins where they are not built yet.
 #include "viewer/hand_overs.h"
 
+#include "platform/archive_calls.h"
 #include "platform/dialogs.h"
 #include "platform/file_helpers.h"
 #include "platform/files.h"
@@ -43,10 +44,9 @@ bool OpenPictureWindow(const PictureRequest &request) {
 }
 
 void OpenFavoriteListsManager() { viewer::OpenFavoriteListsManager(); }
-// The favourites' copy window and the picture-book wizard's hand-over from the favourites are not
-// built yet: their items do nothing.
+// The favourites' copy window is not built yet: its item does nothing.
 void OpenFavoritesCopyWindow() {}
-void CopyFavoritesToBook(bool) {}
+void CopyFavoritesToBook(bool pics) { archive::LoadWizardPictureList(pics); }
 void OpenHelpFile() { shell::OpenHelpFile(); }
 void ShowAboutBox() { shell::ShowAboutBox(); }
 

@@ -68,17 +68,6 @@ QString progressPercent(double f) {
   return QString::number(static_cast<long long>(std::floor(100 * f + 1e-9))) + "%";
 }
 
-RepaintThrottle::RepaintThrottle(std::chrono::milliseconds interval, Clock clock)
-    : interval_(interval), clock_(std::move(clock)) {}
-
-bool RepaintThrottle::due() {
-  const auto now = clock_();
-  if (started_ && now - last_ < interval_) return false;
-  started_ = true;
-  last_ = now;
-  return true;
-}
-
 void ShowProgressPanel(bool showFileBar) {
   SavPic *w = SavPic::instance();
   w->Picture1->setVisible(showFileBar);

@@ -3,6 +3,7 @@
 // manager face, the panel Frame2 (viewer/savpic_manager.cpp), keeps the favourite picture lists.
 #pragma once
 
+#include "platform/repaint_throttle.h"
 #include "platform/viewer_calls.h"
 
 #include <QLabel>
@@ -23,22 +24,7 @@ int progressCoverTwips(double f);
 // not a number.
 QString progressPercent(double f);
 
-// Lets a job that reports progress thousands of times a second repaint a few dozen times a second.
-class RepaintThrottle {
-public:
-  using Clock = std::function<std::chrono::steady_clock::time_point()>;
-  explicit RepaintThrottle(std::chrono::milliseconds interval = std::chrono::milliseconds(40),
-                           Clock clock = [] { return std::chrono::steady_clock::now(); });
-  // True at the first call and once interval has passed since the last true.
-  bool due();
-  void reset() { started_ = false; }
-
-private:
-  std::chrono::milliseconds interval_;
-  Clock clock_;
-  std::chrono::steady_clock::time_point last_{};
-  bool started_ = false;
-};
+using platform::RepaintThrottle;
 
 // ShowProgressPanel, SetOverallProgress, SetFileProgress and CloseProgressPanel: platform/viewer_calls.h.
 
