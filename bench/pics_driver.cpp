@@ -1,7 +1,8 @@
 // Benchmark driver for PICS files.
 //   pics_driver make DIR COUNT          writes COUNT photo-like JPEG pictures of about 1 MB
-//   pics_driver write OUT DIR [thumbs]  writes the PICS file OUT of DIR's pictures in name order,
-//                                       with thumbnails when "thumbs" is given
+//   pics_driver write OUT DIR [thumbs [TDIR]]  writes the PICS file OUT of DIR's pictures in name
+//                                       order, with thumbnails when "thumbs" is given (each also
+//                                       left in TDIR when given, as the program leaves them)
 //   pics_driver check OUT DIR [thumbs]  exit 0 when OUT holds DIR's pictures byte for byte
 #include "archive/pics_file.h"
 #include "platform/pics_format.h"
@@ -54,7 +55,8 @@ int main(int argc, char **argv) {
   QStringList names;
   for (const QString &p : paths) names << QFileInfo(p).fileName();
   if (mode == "write") {
-    const archive::PicsWriteResult r = archive::writePicsFile(out, paths, names, thumbs);
+    const QString thumbnailFolder = thumbs && argc > 5 ? QString(argv[5]) : QString();
+    const archive::PicsWriteResult r = archive::writePicsFile(out, paths, names, thumbs, thumbnailFolder);
     if (r.error != archive::PicsWriteError::None) {
       std::fprintf(stderr, "%s\n", qPrintable(archive::picsWriteMessage(r)));
       return 1;

@@ -22,19 +22,16 @@ const QString ThumbnailsNotice = QStringLiteral(
 
 bool buildPicsFile(const QString &output, const QStringList &paths, const QStringList &names, bool thumbnails) {
   PicsProgress progress{viewer::SetOverallProgress, viewer::SetFileProgress, {}, {}};
-  if (thumbnails) {
-    platform::showMessage(ThumbnailsNotice);
-    // Shown once the pictures have passed their checks; a close by its close box stays closed.
-    progress.thumbnail = [count = int(paths.size()), shown = false](int i, const QString &path,
-                                                                    const QByteArray &bmp) mutable {
-      if (!shown) frmResize::instance()->show();
-      shown = true;
-      if (frmResize *w = frmResize::loaded()) w->showThumbnail(i, count, path, bmp);
-    };
-  }
-  progress.copying = [] {
-    frmResize::unload();
+  if (thumbnails) platform::showMessage(ThumbnailsNotice);
+  // Once the pictures have passed their checks: frmResize over the screen while the thumbnails are
+  // made (they are made while the pictures are copied), the progress panel above it.
+  progress.copying = [thumbnails] {
+    if (thumbnails) frmResize::instance()->show();
     viewer::ShowProgressPanel(true);
+  };
+  progress.thumbnail = [count = int(paths.size())](int i, const QString &path, const QByteArray &bmp) {
+    if (frmResize *w = frmResize::loaded()) w->showThumbnail(i, count, path, bmp);
+    if (i + 1 == count) frmResize::unload();
   };
   const PicsWriteResult result = writePicsFile(output, paths, names, thumbnails, platform::rt().TempDir, progress);
   frmResize::unload();

@@ -1,5 +1,5 @@
 // The PICS maker's build as the user sees it: the pictures flash by on frmResize while their
-// thumbnails are made, then the progress panel shows while they are copied.
+// thumbnails are made, and the progress panel above it shows the copy.
 #include "archive/frmresize.h"
 #include "archive/pics_build.h"
 #include "archive/pics_file.h"
@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace archive;
 using testing_support::readFileBytes;
@@ -69,7 +70,7 @@ protected:
 
 } // namespace
 
-TEST_F(PicsBuild, PicturesFlashByWhileThumbnailsAreMadeThenThePanelShowsTheCopy) {
+TEST_F(PicsBuild, PicturesFlashByWhileThumbnailsAreMadeAndThePanelShowsTheCopy) {
   const QStringList paths{picture("a.png", {400, 300}, Qt::red), picture("b.png", {300, 400}, Qt::blue),
                           picture("c.png", {40, 30}, Qt::green)};
   const QStringList names{"a.png", "b.png", "c.png"};
@@ -82,23 +83,21 @@ TEST_F(PicsBuild, PicturesFlashByWhileThumbnailsAreMadeThenThePanelShowsTheCopy)
     EXPECT_TRUE(dialogs.allAnswered());
   }
   std::vector<QString> captions;
-  size_t panelAt = 0;
+  std::optional<size_t> resizeAt, panelAt;
   for (size_t k = 0; k < watcher.seen.size(); ++k) {
     const auto &s = watcher.seen[k];
+    if (s.caption == "Form1" && !resizeAt) resizeAt = k;
     if (s.caption.startsWith("Please wait")) {
       EXPECT_TRUE(s.resizeShown) << s.caption.toStdString();
       if (captions.empty() || captions.back() != s.caption) captions.push_back(s.caption);
     }
-    if (s.caption == "Saving a picture" && !panelAt) {
-      panelAt = k;
-      EXPECT_FALSE(s.resizeShown) << "frmResize is closed before the copy";
-    }
+    if (s.caption == "Saving a picture" && !panelAt) panelAt = k;
   }
   EXPECT_EQ(captions,
             (std::vector<QString>{"Please wait - Creating Thumbview 1 of 3", "Please wait - Creating Thumbview 2 of 3",
                                   "Please wait - Creating Thumbview 3 of 3"}));
-  ASSERT_GT(panelAt, 0u) << "the progress panel was shown";
-  EXPECT_TRUE(watcher.seen[panelAt - 1].caption.endsWith("3 of 3")); // after the last thumbnail
+  ASSERT_TRUE(resizeAt && panelAt);
+  EXPECT_LT(*resizeAt, *panelAt); // the panel shows above the pictures
   EXPECT_FALSE(frmResize::loaded());
 
   const QByteArray file = readFileBytes(out);

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -136,6 +137,11 @@ public:
     changed_.notify_all();
     for (std::thread &t : workers_) t.join();
   }
+  // True when the thumbnail of picture i is made.
+  bool ready(int i) {
+    std::lock_guard lock(mutex_);
+    return made_[size_t(i)].ready;
+  }
   // The thumbnail of picture i; call for 0, 1, 2, ... in turn.
   QByteArray take(int i) {
     std::unique_lock lock(mutex_);
@@ -238,17 +244,27 @@ PicsWriteResult writePicsFile(const QString &output, const QStringList &paths, c
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     const auto put = [&](const QByteArray &bytes) { return out.write(bytes) == bytes.size(); };
     if (!put(thumbnails ? pics::HeaderWithThumbnails : pics::HeaderWithoutThumbnails)) return false;
-    if (thumbnails) {
-      ThumbnailMaker maker(paths);
-      for (int i = 0; i < n; ++i) {
-        const QByteArray bmp = maker.take(i);
-        if (!put(records[size_t(i)]) || !put(bmp)) return false;
-        if (!thumbnailFolder.isEmpty() && brevex::plainFileName(names[i].toStdString()) == names[i].toStdString())
+    // With thumbnails the pictures' bytes are copied to their place behind the index while the
+    // thumbnails are made; each thumbnail goes into its slot of the index as soon as it is ready.
+    std::optional<ThumbnailMaker> maker;
+    if (thumbnails) maker.emplace(paths);
+    int stored = 0;
+    const auto storeThumbnails = [&](bool wait) {
+      for (; stored < n && (wait || maker->ready(stored)); ++stored) {
+        const QByteArray bmp = maker->take(stored);
+        const qint64 back = out.pos();
+        if (!out.seek(pics::HeaderSize + qint64(stored) * pics::AbcEntrySize) || !put(records[size_t(stored)]) ||
+            !put(bmp) || !out.seek(back))
+          return false;
+        const QString &name = names[stored];
+        if (!thumbnailFolder.isEmpty() && brevex::plainFileName(name.toStdString()) == name.toStdString())
           platform::writeFileAtomically(
-              platform::joinPath(thumbnailFolder, pics::ThumbnailPrefix + names[i] + pics::ThumbnailSuffix), bmp);
-        if (progress.thumbnail) progress.thumbnail(i, paths[i], bmp);
+              platform::joinPath(thumbnailFolder, pics::ThumbnailPrefix + name + pics::ThumbnailSuffix), bmp, false);
+        if (progress.thumbnail) progress.thumbnail(stored, paths[stored], bmp);
       }
-    }
+      return true;
+    };
+    if (thumbnails && !out.seek(pics::HeaderSize + qint64(n) * pics::AbcEntrySize)) return false;
     if (progress.copying) progress.copying();
     for (int i = 0; i < n; ++i) {
       say(progress.file, 0.0);
@@ -257,7 +273,9 @@ PicsWriteResult writePicsFile(const QString &output, const QStringList &paths, c
         return false;
       }
       say(progress.overall, double(i + 1) / n);
+      if (thumbnails && !storeThumbnails(false)) return false;
     }
+    if (thumbnails && !storeThumbnails(true)) return false;
     if (!thumbnails)
       for (int i = n - 1; i >= 0; --i)
         if (!put(records[size_t(i)])) return false;

@@ -35,7 +35,8 @@ struct PicsProgress {
   std::function<void(double)> file;    // fraction of the picture being copied
   // Thumbnail i (of the picture at path, as BMP bytes) has just been made and stored.
   std::function<void(int i, const QString &path, const QByteArray &bmp)> thumbnail;
-  std::function<void()> copying; // the pictures' bytes are copied next
+  // The pictures' bytes are copied next (with thumbnails, while these are made).
+  std::function<void()> copying;
 };
 
 enum class PicsWriteError {
@@ -55,8 +56,8 @@ struct PicsWriteResult {
 
 // Writes the PICS file output afresh from the pictures at paths (full paths, in the order they are
 // to be stored), stored under names (same index). With thumbnails the "abc" layout, made on all
-// cores; each thumbnail is also left as "!R29!" + name + ".bmp" in thumbnailFolder when that is
-// not empty. Without, the "xyz" layout. A failure leaves no partial output behind.
+// cores while the pictures are copied; each thumbnail is also left as "!R29!" + name + ".bmp" in thumbnailFolder when
+// that is not empty. Without, the "xyz" layout. A failure leaves no partial output behind.
 PicsWriteResult writePicsFile(const QString &output, const QStringList &paths, const QStringList &names,
                               bool thumbnails, const QString &thumbnailFolder = QString(),
                               const PicsProgress &progress = {});

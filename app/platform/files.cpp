@@ -90,7 +90,7 @@ bool writeAllTo(int fd, const char *data, std::size_t n) {
   return true;
 }
 
-bool writeFileAtomically(const QString &path, const QByteArray &bytes) {
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, bool flushed) {
   std::string target = QFile::encodeName(path).toStdString();
   struct stat st {};
   if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
@@ -103,7 +103,7 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes) {
   const int fd = createScratchBeside(target, scratch);
   if (fd < 0) return false;
   // Written unbuffered and flushed before the rename, so a full disk shows here and not after.
-  bool ok = writeAllTo(fd, bytes.constData(), std::size_t(bytes.size())) && ::fsync(fd) == 0;
+  bool ok = writeAllTo(fd, bytes.constData(), std::size_t(bytes.size())) && (!flushed || ::fsync(fd) == 0);
   ok = ::close(fd) == 0 && ok;
   ok = ok && std::rename(scratch.c_str(), target.c_str()) == 0;
   if (!ok) ::unlink(scratch.c_str());

@@ -32,8 +32,9 @@ bool replaceThroughScratch(const QString &target, const std::function<bool(const
 
 // Writes bytes to a scratch file beside path and replaces path with it once every byte is written
 // and flushed to the disk; on any failure (a full disk) path stays as it was and the result is
-// false. A link at path is followed to the file it names, which is the one replaced.
-bool writeFileAtomically(const QString &path, const QByteArray &bytes);
+// false. A link at path is followed to the file it names, which is the one replaced. Without
+// flushed the bytes are not waited for on the disk (for scratch files that a later step reads).
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, bool flushed = true);
 
 // Opens path for writing without following a link at its end and without waiting on a FIFO: what
 // was opened must be a regular file, which then blocks as usual. flags may add O_CREAT, O_EXCL and

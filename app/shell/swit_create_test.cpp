@@ -2,6 +2,7 @@
 // HTX book of files, the chooser's copy and encode modes, and every way out.
 #include "archive/Form1.h"
 #include "archive/create_wizard.h"
+#include "archive/htxwiz.h"
 #include "archive/zip_layer.h"
 #include "platform/runtime.h"
 #include "platform/units.h"
@@ -377,6 +378,10 @@ TEST_F(CreatePanel, ChoicesCoverTheStepsBeneathAndExplain) {
     m().Option2_Click(i);
     EXPECT_FALSE(shown(m().Picture4)) << i;
     EXPECT_FALSE(m().Timer2->isActive()) << i;
+    ASSERT_TRUE(archive::HtxWiz::isLoaded()) << i;
+    EXPECT_TRUE(archive::HtxWiz::instance()->isVisible()) << i;
+    EXPECT_EQ(archive::HtxWiz::instance()->picsMode(), i == 1) << i;
+    archive::HtxWiz::unload();
   }
 }
 
