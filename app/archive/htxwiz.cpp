@@ -15,6 +15,7 @@
 #include "platform/runtime.h"
 #include "platform/text_stream.h"
 #include "platform/units.h"
+#include "platform/web_pages.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -40,9 +41,6 @@ using platform::placeTwips;
 using platform::rt;
 
 namespace {
-
-// Where a press on the product labels leads.
-const QString MakerHomePage = QStringLiteral("https://kestrun.example.org/");
 
 const QString WelcomeOne = QStringLiteral(
     "    If you know how to make web pages, you can turn your pages and pictures into one single HTX file with "
@@ -899,7 +897,7 @@ void HtxWiz::List4_Click(int row) {
   if (at >= 0) showPreview(at);
 }
 
-void HtxWiz::Label3_MouseDown(int) { platform::launcher().openDocument(MakerHomePage); }
+void HtxWiz::Label3_MouseDown(int) { platform::launcher().openDocument(platform::MakerHomePage); }
 
 bool HtxWiz::eventFilter(QObject *watched, QEvent *event) {
   if (!List4 || !Option2[1]) return QWidget::eventFilter(watched, event); // still being built

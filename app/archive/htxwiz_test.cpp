@@ -4,6 +4,7 @@
 #include "platform/folder_lists.h"
 #include "platform/pics_format.h"
 #include "platform/runtime.h"
+#include "platform/web_pages.h"
 #include "testsupport/file_bytes.h"
 #include "testsupport/readable_text.h"
 #include "testsupport/scripted.h"
@@ -305,6 +306,34 @@ TEST_F(WizardWalk, HtxModeStepsLettersTitlesAndBack) {
   w->Command7_Click();
   EXPECT_EQ(w->stepLabel(), "Step Three - Adding Titles and Captions");
   EXPECT_EQ(w->List6->count(), 0); // titles are typed afresh
+}
+
+TEST_F(WizardWalk, HelpBoxesAndTheMakersHomePage) {
+  HtxWiz *w = openAt(false);
+  struct Case {
+    void (HtxWiz::*button)();
+    QStringList starts; // each box's text, in order, begins so
+  } cases[] = {
+      {&HtxWiz::Command16_Click, {"     Titles are necessary", "     Typing a caption is optional."}},
+      {&HtxWiz::Command17_Click, {"     The pictures as shown here are not the full size"}},
+      {&HtxWiz::Command18_Click, {"    If you check the box above to create separate thumbnails"}},
+      {&HtxWiz::Command19_Click, {"    You can change the order", "    To drag and drop things"}},
+  };
+  for (const Case &c : cases) {
+    ScriptedDialogs d;
+    for (const QString &t : c.starts) d.expect(t);
+    (w->*c.button)();
+    EXPECT_TRUE(d.allAnswered()) << c.starts.first().toStdString();
+    ASSERT_EQ(d.messages().size(), size_t(c.starts.size()));
+    for (size_t k = 0; k < d.messages().size(); ++k) {
+      EXPECT_TRUE(d.messages()[k].text.startsWith(c.starts[qsizetype(k)])) << d.messages()[k].text.toStdString();
+      EXPECT_EQ(d.messages()[k].icon, platform::Icon::Information);
+    }
+  }
+  testing_support::RecordingLauncher launcher;
+  for (int i = 0; i < 4; ++i) w->Label3_MouseDown(i);
+  ASSERT_EQ(launcher.calls.size(), 4u);
+  for (const auto &call : launcher.calls) EXPECT_EQ(call.arguments, QStringList{platform::MakerHomePage});
 }
 
 TEST_F(WizardWalk, FavouritesFillTheList) {

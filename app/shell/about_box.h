@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/shell_calls.h"
+#include "platform/web_pages.h"
 #include "shell/picture_box.h"
 #include "shell/star_field.h"
 
@@ -16,7 +17,7 @@
 namespace shell {
 
 // Web pages the about box and the other-products window open.
-inline const QString kMakerHomePage = QStringLiteral("http://www.tamrell.example/");
+inline const QString kMakerHomePage = platform::MakerHomePage;
 inline const QString kDesignerPage = QStringLiteral("http://www.tamrell.example/design/");
 
 // The edition's texts of the about box; an unset text keeps the design text.
