@@ -29,7 +29,10 @@ using testing_support::writeFileBytes;
 
 namespace {
 
-void savePicture(QWidget *w, const QString &name) { w->grab().save(QDir(KESTRUN_BINARY_DIR).filePath(name)); }
+void savePicture(QWidget *w, QString name) {
+  name.insert(name.lastIndexOf('.'), qEnvironmentVariable("KESTRUN_SHOT_SUFFIX"));
+  w->grab().save(QDir(KESTRUN_BINARY_DIR).filePath(name));
+}
 
 QStringList rowsOf(const QListWidget *l) {
   QStringList out;
