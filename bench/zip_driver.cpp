@@ -58,8 +58,7 @@ int main(int argc, char **argv) {
     RowList &rows = browserLists().List1;
     if (!ListZipIntoBrowser())
       return 1;
-    for (int i = 0; i < rows.count(); ++i)
-      rows.selectOnly(i);
+    rows.selectOnly(rows.count() - 1); // as the browser leaves it
     ExtractAllToOutputDir();
     return 0;
   }

@@ -161,28 +161,13 @@ void makeCurrent(const QString &dir) {
     QDir::setCurrent(dir);
 }
 
-// The current archive's file, to tell when a path is that file itself; found once for a run of
-// entries.
-class TheArchive {
-public:
-  TheArchive() {
-    struct stat st {};
-    known_ = ::stat(QFile::encodeName(archiveFile()).constData(), &st) == 0;
-    dev_ = st.st_dev;
-    ino_ = st.st_ino;
-  }
-  bool is(const QString &path) const {
-    struct stat st {};
-    return known_ && ::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_;
-  }
-
-private:
-  bool known_ = false;
-  dev_t dev_ = 0;
-  ino_t ino_ = 0;
-};
-
-bool isTheArchive(const QString &path) { return TheArchive().is(path); }
+// True when path is the current archive's file itself.
+bool isTheArchive(const QString &path) {
+  struct stat a {
+  }, p{};
+  return ::stat(QFile::encodeName(archiveFile()).constData(), &a) == 0 &&
+         ::stat(QFile::encodeName(path).constData(), &p) == 0 && a.st_dev == p.st_dev && a.st_ino == p.st_ino;
+}
 
 // Names that a quoted FileSpec item cannot carry, or that leave their folder.
 bool usableEntryName(const QByteArray &name) { return isSafeEntryName(name) && !name.contains('"'); }
@@ -358,32 +343,35 @@ void ExtractAllToOutputDir() {
   RowList &list = browserLists().List1;
   if (!fits || list.count() == 0 || CountSelectedItems(list) == 0)
     return;
-  const QString workDir = withSeparator(rt().WorkDir);
-  const TheArchive theArchive;
+  const ZipRun run; // the archive is checked once for all the rows
   const int n = list.count();
+  // The rows' entries by index, so that another entry of the same name is not taken for a row's.
+  ZipEntryIndexes entries;
   for (int v = 0; v < n; ++v) {
     list.selectOnly(v);
     r.UnzipCmd.EntryIndex = v;
     r.UnzipCmd.FunctionCode = 7;
     clearAux(r.Aux);
-    if (dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux) == ZipOk) {
-      const QByteArray name = readText(r.EntryInfo.EntryName);
-      // An entry named like the archive, extracted into the archive's own folder, would replace it.
-      if (usableEntryName(name) && !theArchive.is(workDir + QString::fromUtf8(name))) {
-        // An old copy is replaced only by a whole new one: the extraction renames over it at its
-        // end, so a failed entry (a wrong password) leaves the old copy as it was.
-        // The row's own entry, by index: another entry of the same name is not it.
-        setText(r.UnzipStr.FileSpec, '"' + name + '"');
-        r.UnzipCmd.EntryIndex = -1;
-        r.UnzipCmd.FunctionCode = 8;
-        passwordRule(r.UnzipCmd.DecryptFlag, r.UnzipStr.Password);
-        clearAux(r.Aux);
-        const ZipEntryIndexes entry{v};
-        dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux, &entry);
-      }
-    }
-    mainProgress(double(v + 1) / n);
+    if (dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux) == ZipOk &&
+        usableEntryName(readText(r.EntryInfo.EntryName)))
+      entries.push_back(v);
   }
+  // One request for them all; the progress moves row by row as the entries are done, in order.
+  // An entry named like the archive is refused by the library when it would replace the archive;
+  // an old copy is replaced only by a whole new one, so a failed entry leaves it as it was.
+  int shown = 0;
+  auto progressTo = [&](int row) {
+    for (; shown <= row; ++shown) mainProgress(double(shown + 1) / n);
+  };
+  if (!entries.empty()) {
+    r.UnzipCmd.EntryIndex = -1;
+    r.UnzipCmd.FunctionCode = 8;
+    passwordRule(r.UnzipCmd.DecryptFlag, r.UnzipStr.Password);
+    clearAux(r.Aux);
+    const ZipEntryDone done = [&](std::size_t k, std::int16_t) { progressTo(int(entries[k])); };
+    dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux, &entries, &done);
+  }
+  progressTo(n - 1);
   makeCurrent(rt().WorkDir);
 }
 

@@ -8,11 +8,13 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <zip.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 #include <limits>
 #include <memory>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace archive {
@@ -42,11 +45,15 @@ struct FileId {
   bool operator==(const FileId &) const = default;
 };
 
+FileId idOf(const struct stat &st) {
+  return {st.st_dev, st.st_ino, st.st_size, std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 bool fileId(const QByteArray &path, FileId &id) {
   struct stat st {};
   if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
     return false;
-  id = {st.st_dev, st.st_ino, st.st_size, std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+  id = idOf(st);
   return true;
 }
 
@@ -61,6 +68,7 @@ struct OpenArchive {
 OpenArchive g_open;
 std::int64_t g_count = 0;
 ZipEntryDetails g_entry;
+std::size_t g_extractionThreads = 0;
 
 void dropOpen() {
   if (g_open.zip)
@@ -71,24 +79,29 @@ struct CloseAtExit {
   ~CloseAtExit() { dropOpen(); }
 } g_closeAtExit;
 
-// The archive at path, reusing the open one while the file is unchanged.
+int g_runDepth = 0;        // ZipRun scopes alive
+bool g_runChecked = false; // the open archive was checked in the current run
+
+// The archive at path, reusing the open one while the file is unchanged; in a run, it is checked
+// at the first request only.
 zip_t *openForReading(const QByteArray &path) {
+  if (g_runDepth > 0 && g_runChecked && g_open.zip && g_open.path == path) return g_open.zip;
   FileId id;
   if (path.isEmpty() || !fileId(path, id)) {
     dropOpen();
     return nullptr;
   }
-  if (g_open.zip && g_open.path == path && g_open.id == id)
-    return g_open.zip;
-  dropOpen();
-  int err = 0;
-  zip_t *z = zip_open(path.constData(), ZIP_RDONLY, &err);
-  if (!z)
-    return nullptr;
-  g_open.path = path;
-  g_open.id = id;
-  g_open.zip = z;
-  return z;
+  if (!(g_open.zip && g_open.path == path && g_open.id == id)) {
+    dropOpen();
+    int err = 0;
+    zip_t *z = zip_open(path.constData(), ZIP_RDONLY, &err);
+    if (!z) return nullptr;
+    g_open.path = path;
+    g_open.id = id;
+    g_open.zip = z;
+  }
+  g_runChecked = g_runDepth > 0;
+  return g_open.zip;
 }
 
 QByteArray passwordOf(const char (&field)[66]) { return readFilledText(field); }
@@ -153,7 +166,8 @@ zip_int64_t locate(zip_t *z, const QByteArray &name) {
 
 struct Fd {
   int fd = -1;
-  explicit Fd(int f = -1) : fd(f) {}
+  Fd() = default;
+  explicit Fd(int f) : fd(f) {}
   Fd(const Fd &) = delete;
   Fd &operator=(const Fd &) = delete;
   Fd(Fd &&o) noexcept : fd(o.fd) { o.fd = -1; }
@@ -170,10 +184,28 @@ struct Fd {
 // Opens (making it when missing) the folder comp inside dir, never through a link.
 Fd subFolder(int dir, const QByteArray &comp) {
   int fd = ::openat(dir, comp.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT && ::mkdirat(dir, comp.constData(), 0777) == 0)
+  // Another thread of the same extraction may make it first.
+  if (fd < 0 && errno == ENOENT && (::mkdirat(dir, comp.constData(), 0777) == 0 || errno == EEXIST))
     fd = ::openat(dir, comp.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   return Fd(fd);
 }
+
+// The parts of an entry name below the target folder ("/" and "\" separate; empty and "." parts
+// dropped).
+QList<QByteArray> nameParts(const QByteArray &name) {
+  QByteArray norm = name;
+  norm.replace('\\', '/');
+  QList<QByteArray> parts;
+  for (const QByteArray &p : norm.split('/'))
+    if (!p.isEmpty() && p != ".") parts.append(p);
+  return parts;
+}
+
+// The folder an extraction last wrote into, kept open for the next entry of the same folder.
+struct FolderCache {
+  QByteArray key;
+  Fd dir;
+};
 
 bool writeAll(int fd, const char *p, std::size_t n) {
   while (n > 0) {
@@ -352,35 +384,40 @@ std::int16_t readPlain(zip_file_t *f, BoundedSink &sink, bool noCrc, const QByte
   }
 }
 
-// archive: the file being read, which an extracted file never replaces.
-std::int16_t extractEntry(zip_t *z, zip_uint64_t index, int destDir, const QByteArray &password,
-                          const FileId &archive) {
+// archive: the file being read, which an extracted file never replaces. A new file is written in
+// place (removed again when the entry fails); an existing one is replaced by a renamed scratch
+// file only once the entry is complete.
+std::int16_t extractEntry(zip_t *z, zip_uint64_t index, int destDir, const QByteArray &password, const FileId &archive,
+                          FolderCache &folders) {
   const char *raw = zip_get_name(z, index, 0);
   if (!raw)
     return ZipErrRead;
-  QByteArray name(raw);
+  const QByteArray name(raw);
   if (!isSafeEntryName(name) || isLinkEntry(z, index))
     return ZipErrUnsafeName;
   const bool folderEntry = name.endsWith('/') || name.endsWith('\\');
-  QByteArray norm = name;
-  norm.replace('\\', '/');
-  QList<QByteArray> parts;
-  for (const QByteArray &p : norm.split('/'))
-    if (!p.isEmpty() && p != ".")
-      parts.append(p);
+  const QList<QByteArray> parts = nameParts(name);
   if (parts.isEmpty())
     return folderEntry ? ZipOk : ZipErrUnsafeName;
 
-  Fd dir(::dup(destDir));
-  const qsizetype folders = folderEntry ? parts.size() : parts.size() - 1;
-  for (qsizetype i = 0; i < folders; ++i) {
-    Fd next = subFolder(dir.fd, parts[i]);
-    if (next.fd < 0)
-      return ZipErrWrite;
-    dir = std::move(next);
+  int dir = destDir;
+  const qsizetype depth = folderEntry ? parts.size() : parts.size() - 1;
+  if (depth > 0) {
+    QByteArray key = parts[0];
+    for (qsizetype i = 1; i < depth; ++i) key += '/' + parts[i];
+    if (folders.dir.fd < 0 || folders.key != key) {
+      folders = FolderCache{};
+      Fd walk = subFolder(destDir, parts[0]);
+      for (qsizetype i = 1; i < depth && walk.fd >= 0; ++i) walk = subFolder(walk.fd, parts[i]);
+      if (walk.fd < 0) return ZipErrWrite;
+      folders.key = key;
+      folders.dir = std::move(walk);
+    }
+    dir = folders.dir.fd;
   }
   if (folderEntry)
     return ZipOk;
+  const QByteArray &leaf = parts.last();
 
   zip_stat_t st;
   zip_stat_init(&st);
@@ -410,8 +447,11 @@ std::int16_t extractEntry(zip_t *z, zip_uint64_t index, int destDir, const QByte
   } else if (password.isEmpty()) {
     return ZipErrPassword;
   }
-  QByteArray scratch;
-  Fd out = scratchFile(dir.fd, scratch);
+  // A file that is not there yet is made new; O_EXCL never opens what is there, a link included.
+  QByteArray written = leaf;
+  Fd out(::openat(dir, leaf.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+  const bool replacing = out.fd < 0 && errno == EEXIST;
+  if (replacing) out = scratchFile(dir, written);
   if (out.fd < 0) {
     if (f)
       zip_fclose(f);
@@ -434,14 +474,14 @@ std::int16_t extractEntry(zip_t *z, zip_uint64_t index, int destDir, const QByte
       result = ZipErrWrite;
     out.fd = -1;
   }
-  struct stat target {};
-  if (result == ZipOk && ::fstatat(dir.fd, parts.last().constData(), &target, AT_SYMLINK_NOFOLLOW) == 0 &&
-      target.st_dev == archive.dev && target.st_ino == archive.ino)
-    result = ZipErrWrite;
-  if (result == ZipOk && ::renameat(dir.fd, scratch.constData(), dir.fd, parts.last().constData()) != 0)
-    result = ZipErrWrite;
-  if (result != ZipOk)
-    ::unlinkat(dir.fd, scratch.constData(), 0);
+  if (replacing) {
+    struct stat target {};
+    if (result == ZipOk && ::fstatat(dir, leaf.constData(), &target, AT_SYMLINK_NOFOLLOW) == 0 &&
+        target.st_dev == archive.dev && target.st_ino == archive.ino)
+      result = ZipErrWrite;
+    if (result == ZipOk && ::renameat(dir, written.constData(), dir, leaf.constData()) != 0) result = ZipErrWrite;
+  }
+  if (result != ZipOk) ::unlinkat(dir, written.constData(), 0);
   return result;
 }
 
@@ -460,7 +500,70 @@ std::vector<zip_int64_t> chosenEntries(zip_t *z, const ZipEntryIndexes *entries,
   return chosen;
 }
 
-std::int16_t extractNamed(UnzipStrings &strings, bool decrypt, const ZipEntryIndexes *entries) {
+// Entries are shared among threads from this much compressed data per thread on.
+constexpr std::uint64_t ShareOfWork = 2 * 1024 * 1024;
+// What the extra threads may spend on their own copies of the archive's directory (libzip keeps
+// about 300 bytes an entry).
+constexpr std::uint64_t DirectoryBudget = 16 * 1024 * 1024;
+constexpr std::uint64_t DirectoryBytesPerEntry = 320;
+
+// True when two of the entries write the same path, or one's file path is another's folder: those
+// must be written one after the other, in their order.
+bool pathsOverlap(zip_t *z, const std::vector<zip_int64_t> &chosen) {
+  QSet<QByteArray> files, folders;
+  for (const zip_int64_t i : chosen) {
+    const char *raw = i < 0 ? nullptr : zip_get_name(z, zip_uint64_t(i), 0);
+    if (!raw) continue;
+    const QByteArray name(raw);
+    const QList<QByteArray> parts = nameParts(name);
+    const bool folderEntry = name.endsWith('/') || name.endsWith('\\');
+    QByteArray path;
+    for (qsizetype k = 0; k < parts.size(); ++k) {
+      path += (k ? "/" : "") + parts[k];
+      if (k + 1 < parts.size() || folderEntry) folders.insert(path);
+      else if (files.contains(path)) return true;
+      else files.insert(path);
+    }
+  }
+  for (const QByteArray &f : files)
+    if (folders.contains(f)) return true;
+  return false;
+}
+
+// How many threads extract the entries: one per share of compressed data, at most one per core,
+// and no more extra copies of the directory than the budget allows.
+std::size_t extractionThreads(zip_t *z, const std::vector<zip_int64_t> &chosen) {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  if (cores < 2 || chosen.size() < 2) return 1;
+  std::uint64_t data = 0;
+  for (const zip_int64_t i : chosen) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (i >= 0 && zip_stat_index(z, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_COMP_SIZE))
+      data += st.comp_size;
+  }
+  const std::uint64_t entries = std::uint64_t(std::max<zip_int64_t>(zip_get_num_entries(z, 0), 1));
+  const std::uint64_t byMemory = 1 + DirectoryBudget / (entries * DirectoryBytesPerEntry);
+  const std::uint64_t threads =
+      std::min({std::uint64_t(cores), std::uint64_t(chosen.size()), 1 + data / ShareOfWork, byMemory});
+  return threads < 2 || pathsOverlap(z, chosen) ? 1 : std::size_t(threads);
+}
+
+// The same archive file opened again for another thread; nullptr when the file is no longer the
+// one the request opened.
+zip_t *openAgain(const QByteArray &path, const FileId &id) {
+  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  int err = 0;
+  zip_t *z =
+      ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && idOf(st) == id ? zip_fdopen(fd, ZIP_RDONLY, &err) : nullptr;
+  if (!z) ::close(fd);
+  return z;
+}
+
+std::int16_t extractNamed(UnzipStrings &strings, bool decrypt, const ZipEntryIndexes *entries,
+                          const ZipEntryDone *done) {
   const QByteArray path = readFilledText(strings.ArchivePath);
   const QByteArray dest = readFilledText(strings.DestinationDir);
   const std::vector<QByteArray> names = entries ? std::vector<QByteArray>() : splitFileSpec(readFilledText(strings.FileSpec));
@@ -475,12 +578,40 @@ std::int16_t extractNamed(UnzipStrings &strings, bool decrypt, const ZipEntryInd
   if (destDir.fd < 0)
     return ZipErrWrite;
   const QByteArray password = decrypt ? passwordOf(strings.Password) : QByteArray();
+  const std::vector<zip_int64_t> chosen = chosenEntries(z, entries, names);
+  const FileId archive = g_open.id;
+
+  // Each thread reads through its own opening of the archive; thread 0 through the one kept open.
+  const std::size_t threads = extractionThreads(z, chosen);
+  std::atomic<std::size_t> working{1};
+  std::vector<zip_t *> zips(threads, nullptr);
+  zips[0] = z;
+  std::vector<FolderCache> folders(threads);
+  struct Close {
+    std::vector<zip_t *> &zips;
+    ~Close() {
+      for (std::size_t w = 1; w < zips.size(); ++w)
+        if (zips[w]) zip_discard(zips[w]);
+    }
+  } closeZips{zips};
   std::int16_t result = ZipOk;
-  for (const zip_int64_t i : chosenEntries(z, entries, names)) {
-    const std::int16_t r = i < 0 ? std::int16_t(ZipErrNoEntry) : extractEntry(z, zip_uint64_t(i), destDir.fd, password, g_open.id);
-    if (r != ZipOk)
-      result = r;
-  }
+  shareInOrder(
+      chosen.size(), threads,
+      [&](std::size_t w) {
+        zips[w] = openAgain(path, archive);
+        working += zips[w] ? 1 : 0;
+        return zips[w] != nullptr;
+      },
+      [&](std::size_t w, std::size_t k) {
+        const zip_int64_t i = chosen[k];
+        return i < 0 ? std::int16_t(ZipErrNoEntry)
+                     : extractEntry(zips[w], zip_uint64_t(i), destDir.fd, password, archive, folders[w]);
+      },
+      [&](std::size_t k, std::int16_t r) {
+        if (r != ZipOk) result = r;
+        if (done && *done) (*done)(k, r);
+      });
+  g_extractionThreads = working;
   return result;
 }
 
@@ -670,11 +801,12 @@ bool isSafeEntryName(const QByteArray &name) {
     return false;
   if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
     return false;
-  QByteArray norm = name;
-  norm.replace('\\', '/');
-  for (const QByteArray &part : norm.split('/'))
-    if (part == "..")
-      return false;
+  const qsizetype n = name.size();
+  for (qsizetype at = 0, start = 0; at <= n; ++at)
+    if (at == n || name[at] == '/' || name[at] == '\\') {
+      if (at - start == 2 && name[start] == '.' && name[start + 1] == '.') return false;
+      start = at + 1;
+    }
   return true;
 }
 
@@ -705,7 +837,7 @@ std::vector<QByteArray> splitFileSpec(const QByteArray &spec) {
 }
 
 std::int16_t dunzipVB(UnzipCommand &cmd, UnzipStrings &strings, ZipEntryInfo &info, ZipAux &,
-                      const ZipEntryIndexes *entries) {
+                      const ZipEntryIndexes *entries, const ZipEntryDone *done) {
   const QByteArray path = readFilledText(strings.ArchivePath);
   switch (cmd.FunctionCode) {
   case 1: {
@@ -719,9 +851,8 @@ std::int16_t dunzipVB(UnzipCommand &cmd, UnzipStrings &strings, ZipEntryInfo &in
     return ZipOk;
   }
   case 2: {
-    FileId id;
-    if (!g_open.zip || !g_open.listing || g_open.path != path || !fileId(path, id) || !(id == g_open.id))
-      return ZipErrOpen;
+    // The listing goes on in the archive request 1 opened.
+    if (!g_open.zip || !g_open.listing || g_open.path != path) return ZipErrOpen;
     if (g_open.next >= zip_get_num_entries(g_open.zip, 0))
       return ZipErrNoEntry;
     std::int16_t result = ZipOk;
@@ -739,8 +870,7 @@ std::int16_t dunzipVB(UnzipCommand &cmd, UnzipStrings &strings, ZipEntryInfo &in
       return ZipErrNameTooLong;
     return result;
   }
-  case 8:
-    return extractNamed(strings, cmd.DecryptFlag != 0, entries);
+  case 8: return extractNamed(strings, cmd.DecryptFlag != 0, entries, done);
   default:
     return ZipErrRequest;
   }
@@ -758,7 +888,13 @@ std::int16_t dzipVB(ZipCommand &cmd, ZipStrings &strings, ZipAux &, const std::v
   }
 }
 
+ZipRun::ZipRun() {
+  if (g_runDepth++ == 0) g_runChecked = false;
+}
+ZipRun::~ZipRun() { --g_runDepth; }
+
 std::int64_t lastZipEntryCount() { return g_count; }
+std::size_t lastExtractionThreads() { return g_extractionThreads; }
 const ZipEntryDetails &lastZipEntry() { return g_entry; }
 void closeZipLibrary() { dropOpen(); }
 

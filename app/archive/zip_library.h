@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace archive {
@@ -41,9 +42,14 @@ struct ZipAddItem {
 // that entries of one name stay apart.
 using ZipEntryIndexes = std::vector<std::int64_t>;
 
-// dunzipVB: requests 1, 2, 7 and 8.
+// Told after each entry of a request 8 given by index, on the calling thread and in the order of
+// the indexes: the entry's position among them and its result.
+using ZipEntryDone = std::function<void(std::size_t position, std::int16_t result)>;
+
+// dunzipVB: requests 1, 2, 7 and 8. A request 8 of many entries may extract them on several
+// threads; it still returns only when all are done.
 std::int16_t dunzipVB(UnzipCommand &cmd, UnzipStrings &strings, ZipEntryInfo &info, ZipAux &aux,
-                      const ZipEntryIndexes *entries = nullptr);
+                      const ZipEntryIndexes *entries = nullptr, const ZipEntryDone *done = nullptr);
 // dzipVB: requests 4 (add) and 2 (delete). For an add, `files`, when given, lists the files in
 // place of the blank-separated FileSpec text, so that paths with blanks or of any length go whole.
 std::int16_t dzipVB(ZipCommand &cmd, ZipStrings &strings, ZipAux &aux,
@@ -59,9 +65,21 @@ struct ZipEntryDetails {
 };
 std::int64_t lastZipEntryCount();
 const ZipEntryDetails &lastZipEntry();
+// The threads that took part in the last request 8.
+std::size_t lastExtractionThreads();
 
 // Drops the archive the routines keep open between requests.
 void closeZipLibrary();
+
+// While one lives, the archive kept open is taken as unchanged: the requests of one operation
+// check the file once, not at every request. Adds and deletes still drop it.
+class ZipRun {
+public:
+  ZipRun();
+  ~ZipRun();
+  ZipRun(const ZipRun &) = delete;
+  ZipRun &operator=(const ZipRun &) = delete;
+};
 
 // True when an entry name stays inside the folder it is extracted into: not empty, not
 // absolute, no drive prefix, no ".." part ("/" and "\" both separate), no NUL.

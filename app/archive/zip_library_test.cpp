@@ -3,13 +3,17 @@
 #include "testsupport/small_disk.h"
 #include "testsupport/zip_fixture.h"
 
+#include <QDirIterator>
+#include <QRandomGenerator>
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <zip.h>
 
 #include <csignal>
 #include <limits>
+#include <map>
 #include <sys/resource.h>
+#include <thread>
 
 using namespace archive;
 using archive::testing_zip::ZipFixture;
@@ -423,4 +427,88 @@ TEST_F(ZipFixture, DeletingTheLastEntryOnAFullDiskKeepsTheArchive) {
   EXPECT_FALSE(DeleteSelectedFromZip());
   EXPECT_EQ(fileBytes(disk.path() + "/test.zip"), before);
   EXPECT_EQ(disk.entries(), QStringList{"test.zip"});
+}
+
+namespace {
+
+// An archive of many incompressible entries, some in folders, enough to be shared among threads;
+// with dupAt >= 0 the entry at dupAt bears the name of entry 0. Returns the entries' contents.
+std::vector<std::pair<QByteArray, QByteArray>> writeLargeArchive(const QString &path, const char *password,
+                                                                 int dupAt = -1) {
+  std::vector<std::pair<QByteArray, QByteArray>> entries;
+  QRandomGenerator gen(2004);
+  for (int i = 0; i < 40; ++i) {
+    QByteArray data(int(gen.bounded(100000u, 300000u)), Qt::Uninitialized);
+    gen.fillRange(reinterpret_cast<quint32 *>(data.data()), data.size() / 4);
+    const QByteArray name = i == dupAt   ? "DUP.bi_"
+                            : i % 3 == 0 ? "f" + QByteArray::number(i) + ".bin"
+                            : i % 3 == 1 ? "sub/f" + QByteArray::number(i) + ".bin"
+                                         : "sub/deep/f" + QByteArray::number(i) + ".bin";
+    entries.push_back({i == 0 && dupAt >= 0 ? "dup.bin" : name, data});
+  }
+  int err = 0;
+  zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  EXPECT_NE(z, nullptr);
+  for (const auto &[name, data] : entries) {
+    const zip_int64_t i =
+        zip_file_add(z, name.constData(), zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0), 0);
+    EXPECT_GE(i, 0) << name.constData();
+    if (password) EXPECT_EQ(zip_file_set_encryption(z, zip_uint64_t(i), ZIP_EM_TRAD_PKWARE, password), 0);
+  }
+  EXPECT_EQ(zip_close(z), 0);
+  if (dupAt >= 0) {
+    QByteArray b = fileBytes(path);
+    for (qsizetype at = b.indexOf("DUP.bi_"); at >= 0; at = b.indexOf("DUP.bi_", at)) b.replace(at, 7, "dup.bin");
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(b);
+    entries[std::size_t(dupAt)].first = "dup.bin";
+  }
+  return entries;
+}
+
+} // namespace
+
+TEST_F(ZipFixture, LargeExtractionsOnSeveralThreadsWriteWhatOneThreadWould) {
+  const bool cores = std::thread::hardware_concurrency() > 1;
+  struct Case {
+    const char *what;
+    const char *password; // of the archive
+    const char *given;    // at the extraction
+    int dupAt;            // an entry bearing the name of entry 0, or -1
+    bool shared;          // on several threads
+  } cases[] = {
+      {"plain", nullptr, "", -1, cores},
+      {"with a password", "secret", "secret", -1, cores},
+      {"a wrong password", "secret", "wrong", -1, cores},
+      {"a name twice, the later stays", nullptr, "", 39, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    closeZipLibrary();
+    QDir(work).removeRecursively();
+    QDir().mkpath(work);
+    const auto entries = writeLargeArchive(archive(), c.password, c.dupAt);
+    put("sub/f1.bin", "an older copy", work);
+    platform::rt().ArchivePassword = c.given;
+    std::vector<double> steps;
+    zipLinks().SetMainProgress = [&](double fr) { steps.push_back(fr); };
+    ASSERT_TRUE(ListZipIntoBrowser());
+    browserLists().List1.selectOnly(browserLists().List1.count() - 1);
+    ExtractAllToOutputDir();
+    EXPECT_EQ(lastExtractionThreads() > 1, c.shared);
+    // The progress moves once a row, in row order.
+    ASSERT_EQ(steps.size(), entries.size());
+    for (std::size_t v = 0; v < steps.size(); ++v) EXPECT_DOUBLE_EQ(steps[v], double(v + 1) / double(entries.size()));
+    const bool right = std::string(c.password ? c.password : "") == c.given;
+    std::map<QByteArray, QByteArray> expected; // the last entry of a name is what stays
+    for (const auto &[name, data] : entries) expected[name] = data;
+    if (!right) expected = {{"sub/f1.bin", "an older copy"}};
+    QStringList found;
+    QDirIterator it(work, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) found << QDir(work).relativeFilePath(it.next());
+    EXPECT_EQ(found.size(), int(expected.size())) << found.join(' ').toStdString();
+    for (const auto &[name, data] : expected)
+      EXPECT_TRUE(slurp(work + "/" + QString::fromUtf8(name)) == data) << name.constData();
+  }
 }

@@ -3,7 +3,10 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <fcntl.h>
+#include <mutex>
 #include <numeric>
 #include <thread>
 #include <unistd.h>
@@ -108,6 +111,62 @@ zip_source_t *PredeflatedFiles::source(zip_t *z, std::size_t i) const {
     return nullptr;
   // The whole entry (start 0, length -1): its compressed data is copied, not deflated again.
   return zip_source_zip(z, scratch_[std::size_t(places_[i].worker)], places_[i].index, 0, 0, -1);
+}
+
+void shareInOrder(std::size_t n, std::size_t workers, const std::function<bool(std::size_t)> &start,
+                  const std::function<std::int16_t(std::size_t, std::size_t)> &work,
+                  const std::function<void(std::size_t, std::int16_t)> &report) {
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> stop{false};
+  std::mutex m;
+  std::condition_variable doneOne;
+  std::vector<char> done(n, 0);
+  std::vector<std::int16_t> results(n, 0);
+  auto finish = [&](std::size_t k, std::int16_t r) {
+    {
+      const std::lock_guard<std::mutex> lock(m);
+      results[k] = r;
+      done[k] = 1;
+    }
+    doneOne.notify_one();
+  };
+  struct Threads {
+    std::atomic<bool> &stop;
+    std::vector<std::thread> list;
+    ~Threads() {
+      stop = true;
+      for (std::thread &t : list) t.join();
+    }
+  } threads{stop, {}};
+  for (std::size_t w = 1; w < std::min(workers, n); ++w)
+    threads.list.emplace_back([&, w] {
+      if (!start(w)) return;
+      for (std::size_t k; !stop && (k = next++) < n;) finish(k, work(w, k));
+    });
+
+  std::size_t reported = 0;
+  auto reportDone = [&] {
+    for (;;) {
+      std::int16_t r;
+      {
+        const std::lock_guard<std::mutex> lock(m);
+        if (reported == n || !done[reported]) return;
+        r = results[reported];
+      }
+      report(reported++, r);
+    }
+  };
+  for (std::size_t k; (k = next++) < n;) {
+    finish(k, work(0, k));
+    reportDone();
+  }
+  while (reported < n) {
+    {
+      std::unique_lock<std::mutex> lock(m);
+      doneOne.wait(lock, [&] { return done[reported] != 0; });
+    }
+    reportDone();
+  }
 }
 
 } // namespace archive

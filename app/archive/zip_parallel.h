@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <cstdint>
+#include <functional>
 #include <sys/types.h>
 #include <vector>
 #include <zip.h>
@@ -37,5 +39,14 @@ private:
   std::vector<zip_t *> scratch_;
   std::vector<QByteArray> scratchPaths_;
 };
+
+// Runs work(worker, k) for every k in [0, n) on up to `workers` threads, the calling thread being
+// worker 0, and calls report(k, result) on the calling thread for each k in order, as soon as k and
+// all before it are done. Each other worker first runs start(worker) on its own thread and takes
+// no work when that is false. An exception from report stops the sharing and is passed on once
+// every thread has ended.
+void shareInOrder(std::size_t n, std::size_t workers, const std::function<bool(std::size_t worker)> &start,
+                  const std::function<std::int16_t(std::size_t worker, std::size_t k)> &work,
+                  const std::function<void(std::size_t k, std::int16_t result)> &report);
 
 } // namespace archive
