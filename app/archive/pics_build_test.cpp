@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -36,6 +37,7 @@ public:
     bool resizeShown; // frmResize visible
   };
   std::vector<Seen> seen;
+  bool closeResizeAtFirstCaption = false; // as by its close box
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override {
@@ -43,6 +45,10 @@ protected:
     if (w && w->isWindow() && (event->type() == QEvent::Show || event->type() == QEvent::WindowTitleChange) &&
         (event->type() == QEvent::Show || w->isVisible()))
       seen.push_back({w->windowTitle(), frmResize::loaded() && frmResize::loaded()->isVisible()});
+    if (closeResizeAtFirstCaption && w && w == frmResize::loaded() && w->windowTitle().startsWith("Please wait")) {
+      closeResizeAtFirstCaption = false;
+      QMetaObject::invokeMethod(w, &QWidget::close, Qt::QueuedConnection);
+    }
     return false;
   }
 };
@@ -106,6 +112,26 @@ TEST_F(PicsBuild, PicturesFlashByWhileThumbnailsAreMadeAndThePanelShowsTheCopy) 
     EXPECT_EQ(file.mid(33 + i * 15238 + 300, 14938), bmp) << i;
     EXPECT_EQ(readFileBytes(QDir(platform::rt().TempDir).filePath("!R29!" + names[i] + ".bmp")), bmp) << i;
   }
+}
+
+TEST_F(PicsBuild, ClosingThePicturesWindowLetsTheBuildGoOn) {
+  QStringList paths, names;
+  for (int i = 0; i < 6; ++i) {
+    paths << picture(QString("p%1.png").arg(i), {60 + i, 40}, QColor::fromHsv(i * 50, 200, 200));
+    names << QString("p%1.png").arg(i);
+  }
+  WindowWatcher watcher;
+  watcher.closeResizeAtFirstCaption = true;
+  ScriptedDialogs dialogs;
+  dialogs.expect("   This program is now going to load").expect("Done.");
+  ASSERT_TRUE(buildPicsFile(dir.filePath("six.pics"), paths, names, true));
+  EXPECT_TRUE(dialogs.allAnswered());
+  EXPECT_FALSE(frmResize::loaded()); // not shown again once closed
+  const auto captions = std::count_if(watcher.seen.begin(), watcher.seen.end(),
+                                      [](const WindowWatcher::Seen &s) { return s.caption.startsWith("Please wait"); });
+  EXPECT_LT(captions, 6);
+  const QByteArray file = readFileBytes(dir.filePath("six.pics"));
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(file.mid(33 + i * 15238 + 300, 14938), makePicsThumbnail(paths[i])) << i;
 }
 
 TEST_F(PicsBuild, WithoutThumbnailsOnlyThePanelShows) {
