@@ -1,6 +1,6 @@
-// The whole decode sequence on arbitrary text, as kestrun runs it, on the fastest group decoding
-// and name scan and on the plain ones (the same files must come out), then DecodeFile naming its
-// outputs from the headers.
+// The whole decode sequence on arbitrary text, as kestrun runs it, on the fastest group decoding,
+// name scan and line reading, on the narrower vector paths and on the plain ones (the same files
+// must come out), then DecodeFile naming its outputs from the headers.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "brevex32.h"
+#include "decode.h"
 #include "decode_sequence.h"
 #include "found_names.h"
 #include "group_decode.h"
@@ -24,14 +25,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   brevex::RunDecodeSequence(path.c_str());
   const auto fastest = sandbox.Files();
   sandbox.CheckAndClear();
+  // The narrower vector paths: SSE2 scan blocks, AVX2 groups (where the CPU has them).
+  brevex::UseNameScanBlocks(brevex::ScanBlocks::Sse2);
+  brevex::UseGroupPath(brevex::GroupPath::Avx2);
+  writeInput();
+  brevex::RunDecodeSequence(path.c_str());
+  if (sandbox.Files() != fastest) {
+    std::fprintf(stderr, "fuzz: the SSE2 scan blocks and AVX2 groups wrote other files\n");
+    std::abort();
+  }
+  sandbox.CheckAndClear();
+  // The plain ways: every line read and copied, groups one at a time.
   brevex::UseGroupPath(brevex::GroupPath::Plain);
   brevex::UseNameScanSkip(false);
+  brevex::UseDecodeInPlace(false);
   writeInput();
   brevex::RunDecodeSequence(path.c_str());
   brevex::UseGroupPath(brevex::GroupPath::Best);
+  brevex::UseNameScanBlocks(brevex::ScanBlocks::Best);
   brevex::UseNameScanSkip(true);
+  brevex::UseDecodeInPlace(true);
   if (sandbox.Files() != fastest) {
-    std::fprintf(stderr, "fuzz: the plain group decoding and name scan wrote other files\n");
+    std::fprintf(stderr, "fuzz: the plain scan, line copies and group decoding wrote other files\n");
     std::abort();
   }
   sandbox.CheckAndClear();

@@ -21,6 +21,10 @@ namespace {
 // Lines scanned without any header before the call gives up.
 constexpr int kGiveUpAfter = 500;
 
+bool gInPlace = true;
+
+LineView viewOf(const TextLine &line) { return {line.bytes(), line.length, line.length, line.ended}; }
+
 class Decoder {
  public:
   Decoder(const char *path, const char *names, int mode) : path_(path ? path : ""), mode_(mode) {
@@ -53,7 +57,7 @@ class Decoder {
   bool beginsAnotherSection(int kind, const std::string &nameBefore) const;
   // Header mode: notes MIME boundaries declared and passed.
   void noteBoundaries();
-  bool isBoundaryLine() const;
+  bool isBoundaryLine(const unsigned char *text, size_t length) const;
   // Base64: writes the characters carried from the end of the last line as the data's last group.
   void flushCarry();
   // uuencode: the length to decode the line at, or 0 when it cannot be a data line of its length
@@ -68,7 +72,10 @@ class Decoder {
   bool isShortFirstLine() const;
   bool isShortBase64Body(bool afterEmptyLine) const;
   // fresh: the line has not been through the recognizer yet.
-  void decodeDataLine(bool fresh);
+  void decodeDataLine(const LineView &line, bool fresh);
+  // Decodes the data lines ahead where they stand in the read buffer, until the section ends (the
+  // line that ended it is then in line_, to be read again) or the file does (false).
+  bool decodeInPlace();
   void endSection(bool fresh);
   int endOfCall();
 
@@ -132,12 +139,16 @@ int Decoder::run() {
   if (!in_.open(path_)) return endOfCall();
   for (;;) {
     if (kind_ == kNoSection && scanned_ >= kGiveUpAfter) break;
+    if (!headerMode_ && !reuseLine_ && gInPlace) {
+      if (!decodeInPlace()) break;
+      continue;
+    }
     const bool afterEmptyLine = !reuseLine_ && line_.length == 0 && in_.linesRead() > 0;
     if (reuseLine_) reuseLine_ = false;
     else if (!in_.readLine(line_)) break;
 
     if (!headerMode_) {
-      decodeDataLine(true);
+      decodeDataLine(viewOf(line_), true);
       continue;
     }
     int k = kNoSection;
@@ -190,7 +201,7 @@ int Decoder::run() {
     }
     ++scanned_;
     // Data begins with this line.
-    if (kind_ != kNoSection && !headerMode_) decodeDataLine(false);
+    if (kind_ != kNoSection && !headerMode_) decodeDataLine(viewOf(line_), false);
   }
   return endOfCall();
 }
@@ -342,7 +353,7 @@ bool Decoder::beginsAnotherSection(int kind, const std::string &nameBefore) cons
 }
 
 void Decoder::noteBoundaries() {
-  if (isBoundaryLine()) {
+  if (isBoundaryLine(line_.bytes(), line_.length)) {
     kindSinceBoundary_ = false;
     if (out_ != Output::None) boundaryAfterStart_ = true;
     return;
@@ -354,9 +365,9 @@ void Decoder::noteBoundaries() {
     boundaries_.push_back(std::move(boundary));
 }
 
-bool Decoder::isBoundaryLine() const {
-  if (line_.length < 3 || line_.text[0] != '-' || line_.text[1] != '-') return false;
-  const std::string_view rest(line_.text + 2, line_.length - 2);
+bool Decoder::isBoundaryLine(const unsigned char *text, size_t length) const {
+  if (length < 3 || text[0] != '-' || text[1] != '-') return false;
+  const std::string_view rest(reinterpret_cast<const char *>(text) + 2, length - 2);
   for (const std::string &b : boundaries_) {
     if (rest.size() < b.size() || rest.compare(0, b.size(), b) != 0) continue;
     std::string_view tail = rest.substr(b.size());
@@ -396,11 +407,21 @@ void Decoder::endSection(bool fresh) {
   if (fresh) reuseLine_ = reexamine_ = true;
 }
 
-void Decoder::decodeDataLine(bool fresh) {
+bool Decoder::decodeInPlace() {
+  LineView view;
+  while (!headerMode_) {
+    if (!in_.viewLine(view)) return false;
+    decodeDataLine(view, true);
+  }
+  line_.assign(view);
+  return true;
+}
+
+void Decoder::decodeDataLine(const LineView &line, bool fresh) {
   if (!state_.table) return;
   const DecodeTable &table = *state_.table;
-  const unsigned char *text = line_.bytes();
-  size_t length = line_.length;
+  const unsigned char *text = line.text;
+  size_t length = line.length;
   unsigned char joined[4 + sizeof line_.text];
   int count = 0;
   bool lastGroupHere = true;
@@ -444,7 +465,7 @@ void Decoder::decodeDataLine(bool fresh) {
       length += carryLength_;
       carryLength_ = 0;
     }
-    if (!line_.ended) {
+    if (!line.ended) {
       size_t keep = length % 4 ? length % 4 : length < 4 ? length : 4;
       std::memcpy(carry_, text + length - keep, keep);
       carryLength_ = keep;
@@ -464,7 +485,9 @@ void Decoder::decodeDataLine(bool fresh) {
     return;
   }
 
-  unsigned char bytes[3 * 128 + 3];
+  // The bytes go straight into the output's buffer once the file is there.
+  unsigned char local[3 * 128 + 3];
+  unsigned char *bytes = out_ == Output::File && created_ ? file_.room(sizeof local) : local;
   // Whole groups inside the alphabet, the usual case, decode without the checks of DecodeQuad.
   const size_t whole = count > 0 ? std::min(static_cast<size_t>(count) / 3, length / 4) : 0;
   int g = static_cast<int>(DecodeGroups(text, whole, bytes, table));
@@ -485,7 +508,8 @@ void Decoder::decodeDataLine(bool fresh) {
   }
   if (count <= 0 || out_ == Output::None) return;
   ++linesWritten_;
-  if (ensureCreated()) file_.write(bytes, static_cast<size_t>(count));
+  if (bytes != local) file_.commit(static_cast<size_t>(count));
+  else if (ensureCreated()) file_.write(bytes, static_cast<size_t>(count));
 }
 
 void Decoder::flushCarry() {
@@ -502,7 +526,7 @@ void Decoder::flushCarry() {
 
 size_t Decoder::fittingLength(const unsigned char *text, size_t length, unsigned count,
                               unsigned char *padded) const {
-  if (isBoundaryLine()) return 0;
+  if (isBoundaryLine(text, length)) return 0;
   // The length character, four characters for every three bytes begun, and perhaps one check
   // character that some encoders add.
   const size_t full = 1 + 4 * ((count + 2) / 3);
@@ -535,6 +559,8 @@ int Decoder::endOfCall() {
 }
 
 }  // namespace
+
+void UseDecodeInPlace(bool inPlace) { gInPlace = inPlace; }
 
 int DecodeTextFile(const char *path, const char *names, int mode) {
   try {

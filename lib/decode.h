@@ -11,4 +11,8 @@ enum DecodeMode { kAskEverything = 0, kSilentWithNames = 1, kAskOverwrite = 2 };
 // the end.
 int DecodeTextFile(const char *path, const char *names, int mode);
 
+// Data lines are decoded where they stand in the read buffer (true, the default), or each copied
+// into a line first (the plain way, kept for comparison).
+void UseDecodeInPlace(bool inPlace);
+
 }  // namespace brevex

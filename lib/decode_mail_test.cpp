@@ -2,11 +2,14 @@
 // between MIME boundaries, empty attachments, and the caller's names in any order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "brevex32.h"
+#include "decode.h"
 #include "test_helpers.h"
 
 using namespace brevex_test;
@@ -232,6 +235,63 @@ TEST_F(DecodeMail, Base64WrappedAtAnyWidthDecodesByteForByte) {
       Clean();
     }
   }
+}
+
+// Data lines are decoded where they stand in the read buffer: lines, section ends and the next
+// headers across the buffer's end, at every place, decode as the copied lines do.
+TEST_F(DecodeMail, DataAboutTheReadBufferEndDecodesAsCopiedLines) {
+  const size_t kBuffer = 128 * 1024;
+  const std::string b = SomeBytes(3000, 9);
+  struct Case {
+    const char *what;
+    int kind;
+    std::function<std::string(const std::string &)> mail; // a mail of two files, the first given
+    size_t shifts, step; // the first file's end is moved over the buffer's end by these
+  } cases[] = {
+      {"uuencode", 1, [&](const std::string &a) { return Uuencoded("one.bin", a) + Uuencoded("two.bin", b); }, 140, 1},
+      {"xxencode", 4,
+       [&](const std::string &a) {
+         return Uuencoded("one.bin", a, XxAlphabet()) + Uuencoded("two.bin", b, XxAlphabet());
+       },
+       70, 3},
+      {"Base64", 2,
+       [&](const std::string &a) {
+         return "Content-Type: multipart/mixed; boundary=\"XB\"\n\n--XB\nContent-Type: application/octet-stream; "
+                "name=\"one.bin\"\nContent-Transfer-Encoding: base64\n\n" +
+                Base64Lines(a, 70) +
+                "--XB\nContent-Type: application/octet-stream; name=\"two.bin\"\n"
+                "Content-Transfer-Encoding: base64\n\n" +
+                Base64Lines(b) + "\n--XB--\n";
+       },
+       110, 1},
+      {"Base64 in lines longer than a piece", 2,
+       [&](const std::string &a) {
+         return Base64Mail("one.bin", Base64Lines(a, 1001)) + Base64Mail("two.bin", Base64Lines(b));
+       },
+       1100, 11},
+  };
+  const std::string a = SomeBytes(4000, 8);
+  for (const Case &c : cases) {
+    const std::string mail = c.mail(a);
+    for (size_t shift = 0; shift < c.shifts; shift += c.step) {
+      // Text lines before the mail put the first file's end about the buffer's end.
+      std::string text;
+      for (size_t fill = kBuffer - 100 + shift - mail.find("two.bin"); fill > 0;) {
+        const size_t n = std::min<size_t>(fill, 400);
+        text += std::string(n - 1, 'y') + "\n";
+        fill -= n;
+      }
+      Mail(text + mail);
+      for (bool inPlace : {true, false}) {
+        brevex::UseDecodeInPlace(inPlace);
+        EXPECT_EQ(Sequence(), c.kind) << c.what << " " << shift;
+        EXPECT_TRUE(Same(ReadFile(at("one.bin")), a)) << c.what << " " << shift << (inPlace ? " in place" : "");
+        EXPECT_TRUE(Same(ReadFile(at("two.bin")), b)) << c.what << " " << shift << (inPlace ? " in place" : "");
+        Clean();
+      }
+    }
+  }
+  brevex::UseDecodeInPlace(true);
 }
 
 TEST_F(DecodeMail, CarriedBase64CharactersStayInTheirSection) {

@@ -1,9 +1,10 @@
 #include "found_names.h"
 
+#include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include "decode_tables.h"
@@ -17,50 +18,85 @@ namespace {
 
 bool gSkip = true;
 
-// How far from p, a line's start, the lines of p[0..n) are sure to be passed over: the start of
-// the first line that may be a header line (it begins with "b", "t" or "(" in any case, or holds
-// "=" after an "e" or "6" before a "4"), is longer than a piece, or is not whole in the bytes.
-size_t PlainStretch(const unsigned char *p, size_t n) {
+// The run of passable lines, sixty-four bytes a step: a bit per byte of each kind that matters,
+// the same bits of the step before carried into the next.
+struct Stretch {
   size_t lineStart = 0;
-#if defined(__SSE2__)
+  uint64_t endBefore = 1, eBefore = 0, sixBefore = 0; // p[0] begins a line
+
+  // The step at i; false where the run stops.
+  bool step(size_t i, uint64_t ends, uint64_t equal, uint64_t es, uint64_t sixes, uint64_t fours, uint64_t openers) {
+    const uint64_t starts = ends << 1 | endBefore;
+    const uint64_t stop = (equal & (es << 1 | eBefore)) | (fours & (sixes << 1 | sixBefore)) | (openers & starts);
+    endBefore = ends >> 63;
+    eBefore = es >> 63;
+    sixBefore = sixes >> 63;
+    // The lines that end before the first place that stops the run; only the first of them can
+    // be longer than a piece.
+    const uint64_t before = stop ? ends & ((stop & -stop) - 1) : ends;
+    if (before != 0) {
+      if (i + static_cast<size_t>(__builtin_ctzll(before)) - lineStart >= TextLine::kMaxPiece) return false;
+      lineStart = i + 64 - static_cast<size_t>(__builtin_clzll(before));
+    }
+    return stop == 0 && i + 64 - lineStart <= TextLine::kMaxPiece;
+  }
+};
+
+#if defined(__x86_64__)
+
+size_t PassableLinesSse2(const unsigned char *p, size_t n) {
   const __m128i lf = _mm_set1_epi8('\n'), equals = _mm_set1_epi8('='), e = _mm_set1_epi8('e'),
                 six = _mm_set1_epi8('6'), four = _mm_set1_epi8('4'), fold = _mm_set1_epi8(0x20),
                 b = _mm_set1_epi8('b'), t = _mm_set1_epi8('t'), open = _mm_set1_epi8('(');
-  unsigned startsHere = 1;  // p[0] begins a line
-  for (size_t i = 0; i + 17 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-    const __m128i before = i == 0 ? _mm_slli_si128(v, 1) : _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i - 1));
-    const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 1));
-    const __m128i folded = _mm_or_si128(v, fold);
-    const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
-    const unsigned words = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-        _mm_and_si128(_mm_cmpeq_epi8(v, equals), _mm_cmpeq_epi8(_mm_or_si128(before, fold), e)),
-        _mm_and_si128(_mm_cmpeq_epi8(v, six), _mm_cmpeq_epi8(after, four)))));
-    const unsigned openers = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(folded, b), _mm_cmpeq_epi8(folded, t)), _mm_cmpeq_epi8(v, open))));
-    const unsigned starts = ((ends << 1) | startsHere) & 0xFFFF;
-    startsHere = ends >> 15;
-    const unsigned stop = words | (openers & starts);
-    // The line ends before the first place that stops the run.
-    for (unsigned m = ends & (stop ? (stop & -stop) - 1 : 0xFFFF); m != 0; m &= m - 1) {
-      const size_t end = i + static_cast<size_t>(__builtin_ctz(m));
-      if (end - lineStart >= TextLine::kMaxPiece) return lineStart;
-      lineStart = end + 1;
+  Stretch run;
+  for (size_t i = 0; i + 64 <= n; i += 64) {
+    uint64_t ends = 0, equal = 0, es = 0, sixes = 0, fours = 0, openers = 0;
+    for (unsigned k = 0; k < 64; k += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + k));
+      const __m128i folded = _mm_or_si128(v, fold);
+      auto bits = [k](__m128i m) { return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))) << k; };
+      ends |= bits(_mm_cmpeq_epi8(v, lf));
+      equal |= bits(_mm_cmpeq_epi8(v, equals));
+      es |= bits(_mm_cmpeq_epi8(folded, e));
+      sixes |= bits(_mm_cmpeq_epi8(v, six));
+      fours |= bits(_mm_cmpeq_epi8(v, four));
+      openers |= bits(
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(folded, b), _mm_cmpeq_epi8(folded, t)), _mm_cmpeq_epi8(v, open)));
     }
-    if (stop != 0 || i + 16 - lineStart > TextLine::kMaxPiece) return lineStart;
+    if (!run.step(i, ends, equal, es, sixes, fours, openers)) break;
   }
-#else
-  (void)p;
-  (void)n;
-#endif
-  return lineStart;
+  return run.lineStart;
 }
+
+#define KESTRUN_AVX512 __attribute__((target("avx512f,avx512bw")))
+
+KESTRUN_AVX512 inline uint64_t Equal(__m512i v, char c) {
+  return static_cast<uint64_t>(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c)));
+}
+
+KESTRUN_AVX512 size_t PassableLinesAvx512(const unsigned char *p, size_t n) {
+  Stretch run;
+  for (size_t i = 0; i + 64 <= n; i += 64) {
+    const __m512i v = _mm512_loadu_si512(p + i);
+    const __m512i folded = _mm512_or_si512(v, _mm512_set1_epi8(0x20));
+    if (!run.step(i, Equal(v, '\n'), Equal(v, '='), Equal(folded, 'e'), Equal(v, '6'), Equal(v, '4'),
+                  Equal(folded, 'b') | Equal(folded, 't') | Equal(v, '(')))
+      break;
+  }
+  return run.lineStart;
+}
+
+bool CpuHasAvx512() { return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"); }
+
+#endif
+
+ScanBlocks gBlocks = ScanBlocks::Best;
 
 // Passes over the lines ahead that cannot be a header line, where they stand in the read buffer:
 // whole lines that readLine would give as one piece. Stops before any other line.
 void SkipPlainLines(LineReader &in) {
   for (;;) {
-    in.consume(PlainStretch(in.pending(), in.pendingSize()));
+    in.consume(PassableLines(in.pending(), in.pendingSize()));
     const unsigned char *p = in.pending();
     const size_t avail = in.pendingSize();
     const size_t limit = avail < TextLine::kMaxPiece ? avail : TextLine::kMaxPiece;
@@ -81,6 +117,28 @@ void SkipPlainLines(LineReader &in) {
 }  // namespace
 
 void UseNameScanSkip(bool skip) { gSkip = skip; }
+
+size_t PassableLines(const unsigned char *p, size_t n) {
+#if defined(__x86_64__)
+  static const bool wide = CpuHasAvx512();
+  if (gBlocks == ScanBlocks::Avx512 || (gBlocks == ScanBlocks::Best && wide)) return PassableLinesAvx512(p, n);
+  return PassableLinesSse2(p, n);
+#else
+  (void)p;
+  (void)n;
+  return 0;
+#endif
+}
+
+bool UseNameScanBlocks(ScanBlocks blocks) {
+#if defined(__x86_64__)
+  if (blocks == ScanBlocks::Avx512 && !CpuHasAvx512()) return false;
+#else
+  if (blocks != ScanBlocks::Best) return false;
+#endif
+  gBlocks = blocks;
+  return true;
+}
 
 NameList &FoundNameList() {
   static NameList list;

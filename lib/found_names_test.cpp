@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "brevex32.h"
+#include "line_reader.h"
+#include "recognizer.h"
 #include "test_helpers.h"
 
 using brevex_test::TempFolder;
@@ -154,12 +156,82 @@ TEST(GetNumFilesToDecode, HeadersAfterLongRunsOfDataAnywhereInTheBuffer) {
     text += "(This file must be converted with BinHex 4.0)\r\n";
     WriteFile(dir / "mail.txt", text);
     const std::string f = dir / "";
-    for (bool skip : {true, false}) {
-      brevex::UseNameScanSkip(skip);
+    for (int way = 0; way < 3; ++way) {
+      brevex::UseNameScanSkip(way != 0);
+      // The skip on either kind of block (when the CPU has the wide ones).
+      if (way == 2 && !brevex::UseNameScanBlocks(brevex::ScanBlocks::Avx512)) continue;
+      if (way == 1) brevex::UseNameScanBlocks(brevex::ScanBlocks::Sse2);
       EXPECT_EQ(Found(dir / "mail.txt"),
                 (std::vector<std::string>{f + "first.txt", f + "second.txt", f + "third.txt", f + "cut.txt"}))
-          << shift << (skip ? " skipping" : " plain");
+          << shift
+          << (way == 0   ? " plain"
+              : way == 1 ? " skipping, SSE2 blocks"
+                         : " skipping, AVX-512 blocks");
     }
   }
   brevex::UseNameScanSkip(true);
+  brevex::UseNameScanBlocks(brevex::ScanBlocks::Best);
+}
+
+// The skip's pass over a buffer stops before every line that may be a header line, is longer than
+// a piece or is not whole, on every block path the CPU has, and passes over plain data.
+TEST(GetNumFilesToDecode, PassableLinesAreNeverHeadersOrLongLines) {
+  const std::vector<std::string> pieces = {"M" + std::string(60, 'A'),
+                                           "QUJD" + std::string(72, 'x'),
+                                           "",
+                                           "begin 644 a",
+                                           "Table",
+                                           "(This",
+                                           "xe=y",
+                                           "xE=",
+                                           "=e",
+                                           "ab64",
+                                           "6",
+                                           "4",
+                                           "t",
+                                           "B",
+                                           std::string(510, 'w'),
+                                           std::string(511, 'w'),
+                                           std::string(700, 'w'),
+                                           "x\r",
+                                           "\r",
+                                           std::string("\x80\xff", 2)};
+  unsigned seed = 7;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  std::vector<brevex::ScanBlocks> paths = {brevex::ScanBlocks::Sse2};
+  if (brevex::UseNameScanBlocks(brevex::ScanBlocks::Avx512)) paths.push_back(brevex::ScanBlocks::Avx512);
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    const size_t size = 600 + next() % 3000;
+    // Mostly data, so that runs of passable lines reach far.
+    while (text.size() < size) {
+      const unsigned pick = next() % 40;
+      text += pick < pieces.size() ? pieces[pick] : pieces[pick % 2];
+      if (next() % 50 != 0) text += next() % 2 ? "\r\n" : "\n";
+    }
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    std::vector<size_t> got;
+    for (brevex::ScanBlocks path : paths) {
+      ASSERT_TRUE(brevex::UseNameScanBlocks(path));
+      got.push_back(brevex::PassableLines(p, text.size()));
+    }
+    for (size_t g : got) ASSERT_EQ(g, got[0]) << "round " << round;
+    size_t start = 0;
+    while (start < got[0]) {
+      const size_t lf = text.find('\n', start);
+      ASSERT_LT(lf, got[0]) << "round " << round << ": a line not whole before " << got[0];
+      size_t n = lf - start;
+      ASSERT_LT(n, brevex::TextLine::kMaxPiece) << "round " << round << ": a long line at " << start;
+      if (n > 0 && text[start + n - 1] == '\r') --n;
+      ASSERT_FALSE(brevex::MayBeSectionHeader(p + start, n)) << "round " << round << ": " << text.substr(start, n);
+      start = lf + 1;
+    }
+  }
+  const std::string data = Lines(2000, "M" + std::string(60, 'A'));
+  for (brevex::ScanBlocks path : paths) {
+    ASSERT_TRUE(brevex::UseNameScanBlocks(path));
+    EXPECT_GT(brevex::PassableLines(reinterpret_cast<const unsigned char *>(data.data()), data.size()),
+              data.size() - 600);
+  }
+  brevex::UseNameScanBlocks(brevex::ScanBlocks::Best);
 }

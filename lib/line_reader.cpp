@@ -14,6 +14,13 @@ bool TextLine::startsWith(const char *prefix) const {
   return length >= n && std::memcmp(text, prefix, n) == 0;
 }
 
+void TextLine::assign(const LineView &line) {
+  std::memcpy(text, line.text, line.size);
+  text[line.length] = 0;
+  length = line.length;
+  ended = line.ended;
+}
+
 LineReader::~LineReader() { close(); }
 
 bool LineReader::open(const std::string &path) {
@@ -88,6 +95,13 @@ bool LineReader::readLine(TextLine &line, bool *reuse) {
     *reuse = true;
     if (keep) return true;
   }
+  LineView view;
+  if (!viewLine(view)) return false;
+  line.assign(view);
+  return true;
+}
+
+bool LineReader::viewLine(LineView &line) {
   // Have a whole piece and the byte after it in the buffer, when the file holds them.
   while (!eof_ && end_ - pos_ <= TextLine::kMaxPiece) refill();
   if (pos_ == end_) return false;
@@ -96,12 +110,12 @@ bool LineReader::readLine(TextLine &line, bool *reuse) {
   const unsigned char *start = buffer_ + pos_;
   const void *lf = std::memchr(start, '\n', limit);
   size_t n = lf ? static_cast<const unsigned char *>(lf) - start + 1 : limit;
-  std::memcpy(line.text, start, n);
+  line.text = start;
+  line.size = n;
   pos_ += n;
   bool hadLf = lf != nullptr;
   if (hadLf) --n;
-  if (n > 0 && line.text[n - 1] == '\r') --n;
-  line.text[n] = 0;
+  if (n > 0 && start[n - 1] == '\r') --n;
   line.length = n;
   line.ended = hadLf || pos_ == end_;
   ++linesRead_;

@@ -10,6 +10,15 @@
 
 namespace brevex {
 
+// A line or piece as readLine gives it, where it stands in the read buffer: valid until the next
+// read.
+struct LineView {
+  const unsigned char *text = nullptr;
+  size_t length = 0; // without its LF and CR
+  size_t size = 0;   // the bytes it takes in the file
+  bool ended = false;
+};
+
 // One line or one 511-byte piece of a longer line, its LF and then its CR removed.
 struct TextLine {
   static constexpr size_t kMaxPiece = 511;
@@ -19,6 +28,8 @@ struct TextLine {
 
   const unsigned char *bytes() const { return reinterpret_cast<const unsigned char *>(text); }
   bool startsWith(const char *prefix) const;
+  // Takes a copy of the line.
+  void assign(const LineView &line);
 };
 
 class LineReader {
@@ -41,6 +52,8 @@ class LineReader {
   // With a reuse flag: a clear flag keeps the line already there and reads nothing; afterwards
   // the flag is set, so a line is handed back at most once per clearing.
   bool readLine(TextLine &line, bool *reuse = nullptr);
+  // Reads the next line as readLine does, without copying it out of the buffer.
+  bool viewLine(LineView &line);
 
   // Number of lines read so far.
   unsigned long linesRead() const { return linesRead_; }

@@ -18,12 +18,17 @@ struct Piece {
   bool ended;
 };
 
-std::vector<Piece> ReadAll(const std::string &path) {
+// The pieces as readLine copies them, or as viewLine shows them in the buffer.
+std::vector<Piece> ReadAll(const std::string &path, bool view = false) {
   LineReader in;
   std::vector<Piece> pieces;
   if (!in.open(path)) return pieces;
   TextLine line;
-  while (in.readLine(line)) pieces.push_back({std::string(line.text, line.length), line.ended});
+  brevex::LineView shown;
+  while (view ? in.viewLine(shown) : in.readLine(line)) {
+    if (view) pieces.push_back({std::string(reinterpret_cast<const char *>(shown.text), shown.length), shown.ended});
+    else pieces.push_back({std::string(line.text, line.length), line.ended});
+  }
   return pieces;
 }
 
@@ -51,11 +56,13 @@ TEST(LineReader, LineEndsAndPieces) {
   TempFolder dir;
   for (const Case &c : cases) {
     WriteFile(dir / "f", c.file);
-    auto got = ReadAll(dir / "f");
-    ASSERT_EQ(got.size(), c.want.size()) << c.what;
-    for (size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(got[i].text, c.want[i].text) << c.what << " piece " << i;
-      EXPECT_EQ(got[i].ended, c.want[i].ended) << c.what << " piece " << i;
+    for (bool view : {false, true}) {
+      auto got = ReadAll(dir / "f", view);
+      ASSERT_EQ(got.size(), c.want.size()) << c.what;
+      for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].text, c.want[i].text) << c.what << " piece " << i << (view ? " viewed" : "");
+        EXPECT_EQ(got[i].ended, c.want[i].ended) << c.what << " piece " << i << (view ? " viewed" : "");
+      }
     }
   }
 }
@@ -65,10 +72,11 @@ TEST(LineReader, ManyLinesAcrossBufferRefills) {
   std::string text;
   for (int i = 0; i < 40000; ++i) text += "line " + std::to_string(i) + (i % 3 ? "\r\n" : "\n");
   WriteFile(dir / "big", text);
-  auto got = ReadAll(dir / "big");
-  ASSERT_EQ(got.size(), 40000u);
-  for (int i = 0; i < 40000; i += 997) EXPECT_EQ(got[i].text, "line " + std::to_string(i));
-  EXPECT_EQ(got.back().text, "line 39999");
+  for (bool view : {false, true}) {
+    auto got = ReadAll(dir / "big", view);
+    ASSERT_EQ(got.size(), 40000u);
+    for (int i = 0; i < 40000; ++i) ASSERT_EQ(got[i].text, "line " + std::to_string(i)) << view;
+  }
 }
 
 TEST(LineReader, ReuseHandsTheLineBackOnce) {

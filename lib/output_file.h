@@ -25,6 +25,13 @@ class OutputFile {
     if (used_ == kBufferSize) flush();
     buffer_[used_++] = byte;
   }
+  // Room for n bytes (at most kBufferSize) at the end of the buffer, for a caller that fills it
+  // and then keeps the first of them by commit.
+  unsigned char *room(size_t n) {
+    if (kBufferSize - used_ < n) flush();
+    return buffer_ + used_;
+  }
+  void commit(size_t n) { used_ += n; }
   // Writes what is buffered and closes the file; false when any write failed, and then the file
   // this call made is removed (an existing file it was to replace stays).
   bool close();
