@@ -487,7 +487,7 @@ void Decoder::decodeDataLine(const LineView &line, bool fresh) {
 
   // The bytes go straight into the output's buffer once the file is there.
   unsigned char local[3 * 128 + 3];
-  unsigned char *bytes = out_ == Output::File && created_ ? file_.room(sizeof local) : local;
+  unsigned char *bytes = out_ == Output::File && created_ ? file_.reserve(sizeof local) : local;
   // Whole groups inside the alphabet, the usual case, decode without the checks of DecodeQuad.
   const size_t whole = count > 0 ? std::min(static_cast<size_t>(count) / 3, length / 4) : 0;
   int g = static_cast<int>(DecodeGroups(text, whole, bytes, table));

@@ -25,9 +25,9 @@ class OutputFile {
     if (used_ == kBufferSize) flush();
     buffer_[used_++] = byte;
   }
-  // Room for n bytes (at most kBufferSize) at the end of the buffer, for a caller that fills it
-  // and then keeps the first of them by commit.
-  unsigned char *room(size_t n) {
+  // Room for at least n bytes (at most kBufferSize) at the returned position; commit(n) keeps
+  // what was written there.
+  unsigned char *reserve(size_t n) {
     if (kBufferSize - used_ < n) flush();
     return buffer_ + used_;
   }
