@@ -38,7 +38,7 @@ Read ReadText(const uint8_t *data, size_t size, brevex::BinHexPath path) {
     std::abort();  // a failed search puts the input back
   }
   r.end = in.tell();
-  brevex::UseBinHexPath(brevex::BinHexPath::Block);
+  brevex::UseBinHexPath(brevex::BinHexPath::Best);
   return r;
 }
 
@@ -50,14 +50,14 @@ std::string Write(int fd, size_t size, brevex::BinHexPath path) {
     brevex::BufferedWriter out(text);
     brevex::EncodeBinHex("fuzz.bin", static_cast<uint32_t>(size), fd, out);
   }
-  brevex::UseBinHexPath(brevex::BinHexPath::Block);
+  brevex::UseBinHexPath(brevex::BinHexPath::Best);
   return text.text;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  if (!(ReadText(data, size, brevex::BinHexPath::Block) == ReadText(data, size, brevex::BinHexPath::Plain)))
+  if (!(ReadText(data, size, brevex::BinHexPath::Best) == ReadText(data, size, brevex::BinHexPath::Plain)))
     std::abort();
 
   // What the writer makes of the bytes decodes back to them.
@@ -65,8 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (fd < 0) return 0;
   if (size > 0 && ::write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
   brevex::StringSink text;
-  text.text = Write(fd, size, brevex::BinHexPath::Block);
-  if (text.text != Write(fd, size, brevex::BinHexPath::Plain)) std::abort();
+  text.text = Write(fd, size, brevex::BinHexPath::Best);
+  if (text.text != Write(fd, size, brevex::BinHexPath::Plain) ||
+      text.text != Write(fd, size, brevex::BinHexPath::Block))
+    std::abort();
   ::close(fd);
   size_t eol = text.text.find("\r\n");
   brevex::MemoryInput back(text.text.data() + eol + 2, text.text.size() - eol - 2);

@@ -8,6 +8,10 @@
 #include <memory>
 #include <unistd.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "file_names.h"
 #include "line_reader.h"
 #include "output_file.h"
@@ -52,7 +56,102 @@ constexpr std::array<std::array<char, 2>, 4096> MakePairs() {
 }
 constexpr auto kPair = MakePairs();
 
-BinHexPath gPath = BinHexPath::Block;
+BinHexPath gPath = BinHexPath::Best;
+
+#if defined(__x86_64__)
+
+bool CpuHasVbmi() {
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vbmi");
+}
+
+// Sixteen groups of 3 bytes to 64 characters a step: each group's bytes laid out as b1 b0 b2 b1 in
+// a 32-bit lane, the four 6-bit values picked by a multishift, the characters by a byte permute.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void PackWide(const unsigned char *in, size_t steps, char *out) {
+  const __m512i spread =
+      _mm512_setr_epi32(0x01020001, 0x04050304, 0x07080607, 0x0a0b090a, 0x0d0e0c0d, 0x10110f10, 0x13141213, 0x16171516,
+                        0x191a1819, 0x1c1d1b1c, 0x1f201e1f, 0x22232122, 0x25262425, 0x28292728, 0x2b2c2a2b, 0x2e2f2d2e);
+  const __m512i shifts = _mm512_set1_epi64(0x3036242a1016040a); // 10, 4, 22, 16 in each lane
+  const __m512i alphabet = _mm512_loadu_si512(kAlphabet);
+  for (size_t i = 0; i < steps; ++i) {
+    const __m512i bytes = _mm512_maskz_loadu_epi8((__mmask64(1) << 48) - 1, in + 48 * i);
+    const __mmask64 all = ~__mmask64(0);
+    const __m512i values =
+        _mm512_maskz_multishift_epi64_epi8(all, shifts, _mm512_maskz_permutexvar_epi8(all, spread, bytes));
+    _mm512_storeu_si512(out + 64 * i, _mm512_maskz_permutexvar_epi8(all, values, alphabet));
+  }
+}
+
+// LiteralSpan, sixty-four bytes a step.
+__attribute__((target("avx512f,avx512bw,bmi"))) size_t LiteralSpanWide(const unsigned char *p, size_t n, int last) {
+  if (n == 0 || p[0] == last || p[0] == 0x90) return 0;
+  const __m512i marker = _mm512_set1_epi8(static_cast<char>(0x90));
+  for (size_t i = 1; i < n; i += 64) {
+    const __mmask64 in = n - i >= 64 ? ~__mmask64(0) : (__mmask64(1) << (n - i)) - 1;
+    const __m512i x = _mm512_maskz_loadu_epi8(in, p + i), before = _mm512_maskz_loadu_epi8(in, p + i - 1);
+    const __mmask64 hit = (_mm512_cmpeq_epi8_mask(x, before) | _mm512_cmpeq_epi8_mask(x, marker)) & in;
+    if (hit != 0) return i + static_cast<size_t>(_tzcnt_u64(hit));
+  }
+  return n;
+}
+
+// The CRC as a 32-bit one over x^16 times its polynomial (whose remainders are the 16-bit ones
+// times x^16): x^k mod that polynomial, for folding.
+constexpr uint64_t FoldConstant(int k) {
+  uint64_t r = 1;
+  for (int i = 0; i < k; ++i) {
+    r <<= 1;
+    if (r >> 32) r ^= 0x110210000ull;
+  }
+  return r;
+}
+
+bool CpuHasClmul() { return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3"); }
+
+#define KESTRUN_CLMUL __attribute__((target("pclmul,ssse3")))
+
+// x (the bits of 16 bytes, the first byte highest) times x^(64 + distance) and x^distance (the
+// constants), reduced to 96 bits that stand for it a distance further on.
+KESTRUN_CLMUL inline __m128i Fold(__m128i x, __m128i constants) {
+  return _mm_xor_si128(_mm_clmulepi64_si128(x, constants, 0x11), _mm_clmulepi64_si128(x, constants, 0x00));
+}
+
+KESTRUN_CLMUL inline __m128i Block16(const unsigned char *p) {
+  const __m128i reverse = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), reverse);
+}
+
+// The CRC of whole 16-byte blocks, four folded side by side, at least 64 bytes; the last 16
+// bytes' worth is left in out for the table to finish.
+KESTRUN_CLMUL void CrcFold(uint16_t crc, const unsigned char *p, size_t blocks, unsigned char out[16]) {
+  static constexpr long long k576 = FoldConstant(576), k512 = FoldConstant(512), k192 = FoldConstant(192),
+                             k128 = FoldConstant(128);
+  const __m128i by64 = _mm_set_epi64x(k576, k512), by16 = _mm_set_epi64x(k192, k128);
+  // The CRC so far goes into the first two bytes.
+  __m128i x0 = _mm_xor_si128(Block16(p), _mm_set_epi64x(static_cast<long long>(uint64_t{crc} << 48), 0));
+  __m128i x1 = Block16(p + 16), x2 = Block16(p + 32), x3 = Block16(p + 48);
+  size_t i = 4;
+  for (; i + 4 <= blocks; i += 4) {
+    const unsigned char *q = p + 16 * i;
+    x0 = _mm_xor_si128(Fold(x0, by64), Block16(q));
+    x1 = _mm_xor_si128(Fold(x1, by64), Block16(q + 16));
+    x2 = _mm_xor_si128(Fold(x2, by64), Block16(q + 32));
+    x3 = _mm_xor_si128(Fold(x3, by64), Block16(q + 48));
+  }
+  __m128i x = _mm_xor_si128(Fold(x0, by16), x1);
+  x = _mm_xor_si128(Fold(x, by16), x2);
+  x = _mm_xor_si128(Fold(x, by16), x3);
+  for (; i < blocks; ++i) x = _mm_xor_si128(Fold(x, by16), Block16(p + 16 * i));
+  const __m128i reverse = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_shuffle_epi8(x, reverse));
+}
+
+#else
+
+bool CpuHasVbmi() { return false; }
+bool CpuHasClmul() { return false; }
+
+#endif
 
 inline uint16_t CrcByte(uint16_t crc, unsigned char b) {
   return static_cast<uint16_t>((crc << 8) ^ kCrc[0][((crc >> 8) ^ b) & 0xFF]);
@@ -100,7 +199,8 @@ size_t LiteralSpan(const unsigned char *p, size_t n, int last) {
 // Run-length coding, 6-bit packing and 64-character lines of the writer.
 class Writer {
 public:
-  explicit Writer(BufferedWriter &out) : out_(out), block_(gPath == BinHexPath::Block) {}
+  explicit Writer(BufferedWriter &out)
+      : out_(out), block_(gPath != BinHexPath::Plain), wide_(gPath == BinHexPath::Best && CpuHasVbmi()) {}
 
   void Begin() {
     out_.append("(This file must be converted with BinHex 4.0)\r\n:");
@@ -135,7 +235,14 @@ public:
     }
     size_t i = 0;
     while (i < n) {
-      size_t literal = count_ == 0 ? LiteralSpan(p + i, n - i, last_) : 0;
+      size_t literal = 0;
+      if (count_ == 0) {
+#if defined(__x86_64__)
+        if (wide_) literal = LiteralSpanWide(p + i, n - i, last_);
+        else
+#endif
+          literal = LiteralSpan(p + i, n - i, last_);
+      }
       if (literal == 0) {
         Put(p[i++]);
         continue;
@@ -178,8 +285,15 @@ private:
 
   void Pack(bool final) {
     size_t whole = raw_ / 3 * 3;
-    size_t n = 0;
-    for (size_t i = 0; i < whole; i += 3) {
+    size_t n = 0, i = 0;
+#if defined(__x86_64__)
+    if (wide_) {
+      PackWide(buffer_, whole / 48, chars_);
+      i = whole / 48 * 48;
+      n = whole / 48 * 64;
+    }
+#endif
+    for (; i < whole; i += 3) {
       uint32_t w = static_cast<uint32_t>(buffer_[i]) << 16 | buffer_[i + 1] << 8 | buffer_[i + 2];
       std::memcpy(chars_ + n, kPair[w >> 12].data(), 2);
       std::memcpy(chars_ + n + 2, kPair[w & 0xFFF].data(), 2);
@@ -198,22 +312,37 @@ private:
     WriteChars(chars_, n);
   }
 
+  // Lines of 64 characters, straight into the output's buffer.
   void WriteChars(const char *p, size_t n) {
+    char *const start = out_.reserve(n + 2 * (n / 64 + 1));
+    char *o = start;
     while (n > 0) {
+      if (column_ == 0 && n >= 64) {
+        std::memcpy(o, p, 64);
+        std::memcpy(o + 64, "\r\n", 2);
+        o += 66;
+        p += 64;
+        n -= 64;
+        continue;
+      }
       size_t take = std::min(n, static_cast<size_t>(64 - column_));
-      out_.append(p, take);
+      std::memcpy(o, p, take);
+      o += take;
       p += take;
       n -= take;
       column_ += static_cast<int>(take);
       if (column_ == 64) {
-        out_.append("\r\n", 2);
+        std::memcpy(o, "\r\n", 2);
+        o += 2;
         column_ = 0;
       }
     }
+    out_.commit(static_cast<size_t>(o - start));
   }
 
   BufferedWriter &out_;
   bool block_;
+  bool wide_; // packing by AVX-512 VBMI
   int column_ = 0;
   int last_ = -1;
   uint32_t count_ = 0;
@@ -226,8 +355,9 @@ private:
 
 void UseBinHexPath(BinHexPath path) { gPath = path; }
 
-uint16_t BinHexCrc(uint16_t crc, const void *data, size_t size) {
-  const unsigned char *p = static_cast<const unsigned char *>(data);
+namespace {
+
+uint16_t TableCrc(uint16_t crc, const unsigned char *p, size_t size) {
   while (size >= 8) {
     crc = static_cast<uint16_t>(kCrc[7][p[0] ^ (crc >> 8)] ^ kCrc[6][p[1] ^ (crc & 0xFF)] ^
                                 kCrc[5][p[2]] ^ kCrc[4][p[3]] ^ kCrc[3][p[4]] ^ kCrc[2][p[5]] ^
@@ -237,6 +367,22 @@ uint16_t BinHexCrc(uint16_t crc, const void *data, size_t size) {
   }
   while (size-- > 0) crc = CrcByte(crc, *p++);
   return crc;
+}
+
+} // namespace
+
+uint16_t BinHexCrc(uint16_t crc, const void *data, size_t size) {
+  const unsigned char *p = static_cast<const unsigned char *>(data);
+#if defined(__x86_64__)
+  static const bool clmul = CpuHasClmul();
+  if (size >= 64 && clmul && gPath == BinHexPath::Best) {
+    // The folded blocks stand for 16 bytes of the same CRC; the rest goes by the table.
+    unsigned char folded[16];
+    CrcFold(crc, p, size / 16, folded);
+    return TableCrc(TableCrc(0, folded, 16), p + size / 16 * 16, size % 16);
+  }
+#endif
+  return TableCrc(crc, p, size);
 }
 
 void BinHexReader::Reset() {
@@ -437,7 +583,7 @@ bool BinHexReader::DecodeDataFork(ByteInput &in, ByteSink *out, uint32_t count) 
   while (left > 0 && ok) {
     if (used == kBlock) flush();
     size_t room = std::min(kBlock - used, static_cast<size_t>(left));
-    if (gPath == BinHexPath::Block && repeats_ == 0 && groupPos_ == groupLength_ && !ended_ && room >= 3) {
+    if (gPath != BinHexPath::Plain && repeats_ == 0 && groupPos_ == groupLength_ && !ended_ && room >= 3) {
       size_t got = ReadPlainBytes(in, block + used, room);
       used += got;
       left -= static_cast<uint32_t>(got);

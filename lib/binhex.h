@@ -13,8 +13,9 @@ namespace brevex {
 uint16_t BinHexCrc(uint16_t crc, const void *data, size_t size);
 
 // How the reader and the writer go through data: whole runs of plain groups and literal bytes at
-// a time (Block, the default), or a byte at a time (Plain, kept to check Block against).
-enum class BinHexPath { Block, Plain };
+// a time, packed by vector instructions where the CPU has them (Best, the default), the same
+// without them (Block), or a byte at a time (Plain); the last two are kept to check Best against.
+enum class BinHexPath { Best, Block, Plain };
 void UseBinHexPath(BinHexPath path);
 
 // Fields of a BinHex 4.0 header.

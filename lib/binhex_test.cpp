@@ -151,13 +151,20 @@ Decoded Decode(const std::string &text) {
 TEST(BinHexCrc, MatchesTheShiftInRegisterForEveryLength) {
   EXPECT_EQ(BinHexCrc(0, "123456789", 9), 0x31C3);  // CRC-16/XMODEM check value
   std::string data = SomeBytes(1000, 7);
-  for (size_t n : {0, 1, 2, 7, 8, 9, 15, 16, 17, 1000}) {
-    std::string part = data.substr(0, n);
-    EXPECT_EQ(BinHexCrc(0, part.data(), n), ShiftInCrc(part)) << n;
+  // Folded 64 bytes at a time where the CPU can (the default), by the table otherwise.
+  for (BinHexPath path : {BinHexPath::Best, BinHexPath::Block}) {
+    UseBinHexPath(path);
+    for (size_t n : {0, 1, 2, 7, 8, 9, 15, 16, 17, 63, 64, 65, 79, 80, 127, 128, 129, 200, 1000}) {
+      std::string part = data.substr(0, n);
+      EXPECT_EQ(BinHexCrc(0, part.data(), n), ShiftInCrc(part)) << n;
+    }
+    // Continued in pieces gives the same value as in one go.
+    for (size_t cut : {1, 70, 333, 936}) {
+      uint16_t crc = BinHexCrc(0, data.data(), cut);
+      EXPECT_EQ(BinHexCrc(crc, data.data() + cut, 1000 - cut), ShiftInCrc(data)) << cut;
+    }
   }
-  // Continued in pieces gives the same value as in one go.
-  uint16_t crc = BinHexCrc(0, data.data(), 333);
-  EXPECT_EQ(BinHexCrc(crc, data.data() + 333, 667), ShiftInCrc(data));
+  UseBinHexPath(BinHexPath::Best);
 }
 
 TEST(BinHexWriter, HeaderAndRunLengthCoding) {
@@ -393,12 +400,15 @@ TEST(BinHexPaths, BlocksMatchTheByteAtATimePaths) {
     UseBinHexPath(BinHexPath::Plain);
     std::string plainText = Encode("p.bin", data);
     Decoded plain = Decode(plainText);
-    UseBinHexPath(BinHexPath::Block);
-    std::string blockText = Encode("p.bin", data);
-    Decoded block = Decode(plainText);
-    EXPECT_EQ(blockText, plainText) << data.size();
-    EXPECT_TRUE(block.data == data && plain.data == data) << data.size();
-    EXPECT_TRUE(block.complete && plain.complete) << data.size();
+    for (BinHexPath path : {BinHexPath::Block, BinHexPath::Best}) {
+      UseBinHexPath(path);
+      std::string blockText = Encode("p.bin", data);
+      Decoded block = Decode(plainText);
+      const char *way = path == BinHexPath::Best ? " best" : " block";
+      EXPECT_EQ(blockText, plainText) << data.size() << way;
+      EXPECT_TRUE(block.data == data && plain.data == data) << data.size() << way;
+      EXPECT_TRUE(block.complete && plain.complete) << data.size() << way;
+    }
   }
   // Texts the writer does not make: runs and 0x90 at every place in a group, groups split by line
   // breaks and blanks, and texts cut short or ended by a stray character.
@@ -412,7 +422,7 @@ TEST(BinHexPaths, BlocksMatchTheByteAtATimePaths) {
                                   packed.substr(0, 2000) + "~" + packed.substr(2000)}) {
     UseBinHexPath(BinHexPath::Plain);
     Decoded plain = Decode("(This file\r\n" + text);
-    UseBinHexPath(BinHexPath::Block);
+    UseBinHexPath(BinHexPath::Best);
     Decoded block = Decode("(This file\r\n" + text);
     EXPECT_EQ(block.recognized, plain.recognized);
     EXPECT_EQ(block.complete, plain.complete);
