@@ -76,6 +76,10 @@ class Decoder {
   // Decodes the data lines ahead where they stand in the read buffer, until the section ends (the
   // line that ended it is then in line_, to be read again) or the file does (false).
   bool decodeInPlace();
+  // Decodes the data lines ahead that decodeDataLine would write whole, where they stand in the
+  // read buffer, a line a step: uuencode lines of the full length their length character gives
+  // (a multiple of 3), Base64 lines of whole groups with nothing carried.
+  void decodeRun();
   void endSection(bool fresh);
   int endOfCall();
 
@@ -410,11 +414,65 @@ void Decoder::endSection(bool fresh) {
 bool Decoder::decodeInPlace() {
   LineView view;
   while (!headerMode_) {
+    decodeRun();
     if (!in_.viewLine(view)) return false;
     decodeDataLine(view, true);
   }
   line_.assign(view);
   return true;
+}
+
+void Decoder::decodeRun() {
+  if (out_ != Output::File || !created_ || !state_.table) return;
+  const DecodeTable &table = *state_.table;
+  const unsigned char *const start = in_.pending();
+  const unsigned char *p = start;
+  const unsigned char *const end = p + in_.pendingSize();
+  unsigned long lines = 0;
+  if (kind_ == kUuSection && blankScanLeft_ == 0) {
+    for (;;) {
+      const size_t avail = static_cast<size_t>(end - p);
+      if (avail < 2) break;
+      const unsigned count = table.at(p[0]);
+      if (count == 0 || count == DecodeTable::kOutside || count % 3 != 0) break;
+      const size_t full = 1 + count / 3 * 4;
+      size_t size = full + 1;
+      if (avail < full + 1) break;
+      if (p[full] != '\n') {
+        if (avail < full + 2 || p[full] != '\r' || p[full + 1] != '\n') break;
+        size = full + 2;
+      }
+      // An "end" line, and a "--" line that may be a boundary, take the general way.
+      if ((p[0] == 'e' && p[1] == 'n' && p[2] == 'd') || (p[0] == '-' && p[1] == '-')) break;
+      if (DecodeGroups(p + 1, count / 3, file_.reserve(count), table) != count / 3) break;
+      file_.commit(count);
+      ++linesWritten_;
+      ++lines;
+      p += size;
+    }
+  } else if (kind_ == kBase64Section && carryLength_ == 0) {
+    // A line as long as the one before is taken at once: its groups decode only when no line end
+    // comes earlier.
+    size_t size = 0;
+    for (;;) {
+      const size_t avail = static_cast<size_t>(end - p);
+      if (size == 0 || size > avail || p[size - 1] != '\n') {
+        const void *lf = std::memchr(p, '\n', avail < TextLine::kMaxPiece ? avail : TextLine::kMaxPiece);
+        if (!lf) break;
+        size = static_cast<size_t>(static_cast<const unsigned char *>(lf) - p) + 1;
+      }
+      size_t length = size - 1;
+      if (length > 0 && p[length - 1] == '\r') --length;
+      if (length < 4 || length % 4 != 0) break;
+      const size_t groups = length / 4;
+      if (DecodeGroups(p, groups, file_.reserve(3 * groups), table) != groups) break;
+      file_.commit(3 * groups);
+      ++linesWritten_;
+      ++lines;
+      p += size;
+    }
+  }
+  in_.consumeLines(static_cast<size_t>(p - start), lines);
 }
 
 void Decoder::decodeDataLine(const LineView &line, bool fresh) {

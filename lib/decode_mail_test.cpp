@@ -372,6 +372,16 @@ TEST_F(DecodeMail, UuencodeLinesThatDoNotFitTheirLengthEndTheSection) {
   Mail(WithoutTrailingBlanks(old) + "\nAnn\n");
   EXPECT_EQ(Run(5), 1);
   EXPECT_TRUE(Same(ReadFile(at("z.bin")), zeros));
+
+  // The first blank comes in the second line, inside it; the third line lost all its blanks.
+  const std::string ff(45, '\xff');
+  zeros = ff + ff.substr(0, 20) + std::string(3, '\0') + ff.substr(0, 22) + std::string(45, '\0') + "tail";
+  old = Uuencoded("z.bin", zeros);
+  for (char &c : old)
+    if (c == '`') c = ' ';
+  Mail(WithoutTrailingBlanks(old));
+  EXPECT_EQ(Run(5), 1);
+  EXPECT_TRUE(Same(ReadFile(at("z.bin")), zeros));
 }
 
 TEST_F(DecodeMail, EmptyAttachmentFollowedByAnother) {

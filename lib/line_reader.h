@@ -73,6 +73,11 @@ class LineReader {
   const unsigned char *pending() const { return buffer_ + pos_; }
   size_t pendingSize() const { return end_ - pos_; }
   void consume(size_t n) { pos_ += n; }
+  // A move past n bytes that hold the given number of lines.
+  void consumeLines(size_t n, unsigned long lines) {
+    pos_ += n;
+    linesRead_ += lines;
+  }
   bool fill() { return refill(); }
   uint64_t offset() const { return base_ + pos_; }
   bool seek(uint64_t offset);
