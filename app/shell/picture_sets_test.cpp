@@ -15,15 +15,7 @@ using testing_support::readFileBytes;
 using testing_support::writeFileBytes;
 namespace pics = platform::pics;
 
-class PictureSets : public viewer_testing::ViewerTest {
-protected:
-  QStringList frameList() const {
-    QStringList names;
-    if (frmMDI::isLoaded())
-      for (int i = 0; i < frmMDI::instance()->List1->count(); ++i) names << frmMDI::instance()->List1->item(i)->text();
-    return names;
-  }
-};
+using PictureSets = viewer_testing::ViewerTest;
 
 TEST_F(PictureSets, WrittenSetsOpenInTheViewerByteForByte) {
   const QString photos = home.path() + "/photos";

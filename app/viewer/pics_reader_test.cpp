@@ -52,12 +52,6 @@ protected:
     return home.write("sets/" + name, bytes);
   }
   QString temp() const { return platform::rt().TempDir; }
-  QStringList frameList() const {
-    QStringList names;
-    if (frmMDI::isLoaded())
-      for (int i = 0; i < frmMDI::instance()->List1->count(); ++i) names << frmMDI::instance()->List1->item(i)->text();
-    return names;
-  }
 };
 
 TEST(PicsRecord, SplitsAtTheLastCaretAndReadsAtMost298Bytes) {

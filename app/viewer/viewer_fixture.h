@@ -63,6 +63,14 @@ protected:
     return tittwo::loaded();
   }
 
+  // The names in the frame's hidden list of extracted pictures.
+  static QStringList frameList() {
+    QStringList names;
+    if (frmMDI::isLoaded())
+      for (int i = 0; i < frmMDI::instance()->List1->count(); ++i) names << frmMDI::instance()->List1->item(i)->text();
+    return names;
+  }
+
   testing_support::TempHome home;
 
 private:
