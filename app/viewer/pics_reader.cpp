@@ -5,9 +5,12 @@
 #include "platform/pics_format.h"
 
 #include <QFile>
+#include <QHash>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace viewer {
@@ -237,16 +240,34 @@ bool writePiece(int in, const PicsPiece &piece, const QString &folder) {
 } // namespace
 
 QStringList extractPicsPieces(const QString &path, const PicsContents &contents, const QString &folder, int *failed) {
-  QStringList written;
-  int failures = 0;
+  std::vector<const PicsPiece *> pieces;
+  for (const std::vector<PicsPiece> *list : {&contents.thumbnails, &contents.pictures})
+    for (const PicsPiece &piece : *list) pieces.push_back(&piece);
   qint64 fileSize = 0;
   const Descriptor in(openSet(path, &fileSize));
-  for (const std::vector<PicsPiece> *pieces : {&contents.thumbnails, &contents.pictures})
-    for (const PicsPiece &piece : *pieces) {
-      if (in.get() >= 0 && piece.offset + piece.size <= fileSize && writePiece(in.get(), piece, folder))
-        written << piece.name;
-      else ++failures;
+  std::vector<char> ok(pieces.size(), 0);
+  // Written on a few threads at once. Pieces of one name go to one thread in record order, so the
+  // last of them is the file that stays, as when written one after another.
+  const auto work = [&](std::size_t worker, std::size_t workers) {
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const PicsPiece &piece = *pieces[i];
+      if (qHash(piece.name) % workers != worker) continue;
+      ok[i] = in.get() >= 0 && piece.offset + piece.size <= fileSize && writePiece(in.get(), piece, folder);
     }
+  };
+  const std::size_t workers =
+      std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(), pieces.size() / 8), 1, 4);
+  std::vector<std::thread> pool;
+  for (std::size_t w = 1; w < workers; ++w) pool.emplace_back(work, w, workers);
+  work(0, workers);
+  for (std::thread &t : pool) t.join();
+
+  QStringList written;
+  int failures = 0;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (ok[i]) written << pieces[i]->name;
+    else ++failures;
+  }
   if (failed) *failed = failures;
   return written;
 }

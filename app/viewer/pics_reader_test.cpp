@@ -102,6 +102,24 @@ TEST_F(PicsReaderTest, BothLayoutsExtractEveryPieceByteForByteInRecordOrder) {
   }
 }
 
+// Pieces are written on several threads: of pictures sharing a name, the last in the set stays.
+TEST_F(PicsReaderTest, OfPicturesSharingANameTheLastStays) {
+  std::vector<Picture> pictures;
+  for (int k = 0; k < 60; ++k)
+    pictures.push_back({"p" + QByteArray::number(k % 7) + ".jpg", QByteArray(1000 + k, char('A' + k % 26))});
+  const QString path = setFile(xyzSet(pictures));
+  const viewer::PicsContents set = viewer::readPicsContents(path);
+  ASSERT_EQ(set.status, PicsStatus::Readable) << set.damage.toStdString();
+  int failed = -1;
+  const QStringList names = viewer::extractPicsPieces(path, set, temp(), &failed);
+  EXPECT_EQ(failed, 0);
+  ASSERT_EQ(names.size(), 60);
+  for (int k = 0; k < 60; ++k) EXPECT_EQ(names[k], QString::fromLatin1(pictures[size_t(k)].name));
+  for (int k = 53; k < 60; ++k)
+    EXPECT_EQ(readFileBytes(temp() + '/' + pictures[size_t(k)].name), pictures[size_t(k)].bytes);
+  EXPECT_EQ(QDir(temp()).entryList(QDir::Files).size(), 7);
+}
+
 TEST_F(PicsReaderTest, PictureBytesThatLookLikeARecordAreNotTakenForOne) {
   // The first picture after the "abc" blocks, and the last one before the "xyz" records, begin
   // with a record's mark at the place where the next record would be.
