@@ -367,7 +367,9 @@ void brallow::Form_Load() {
   }
   if (lists.List1.count() > 0) lists.List1.selectOnly(lists.List1.count() - 1);
   ExtractAllToOutputDir();
-  trackExtracted();
+  // Only what the extraction wrote: an older file of a row's name that stayed is the user's.
+  for (const int row : lastExtractedRows())
+    if (const QString f = extractedFileOfRow(row); !f.isEmpty()) extracted_.insert(f);
   // 7.
   Picture1->show();
   firstVisibleRow_ = 0;
@@ -394,7 +396,9 @@ void brallow::Form_Load() {
 
 void brallow::refreshRealNames() {
   if (!namesStale_) return;
-  realNames_ = archiveEntryNames();
+  // The names of the last listing while the rows are that listing's.
+  const std::vector<QByteArray> &listed = browserEntryNames();
+  realNames_ = listed.size() == std::size_t(browserLists().List1.count()) ? listed : archiveEntryNames();
   namesStale_ = false;
 }
 

@@ -541,3 +541,15 @@ TEST_F(Browser, TheHelpItemOpensTheHelpFile) {
   ASSERT_EQ(launcher.calls.size(), 1u);
   EXPECT_EQ(launcher.calls[0].arguments, QStringList{rt().ProgramDir + "/kest2004.html"});
 }
+
+TEST_F(Browser, AnOlderFileThatAFailedEntryLeftIsNotTakenAway) {
+  rt().ArchivePassword = "right";
+  ASSERT_TRUE(AddMainListToZip({put("a.txt", "from the archive"), put("b.txt", "b")}));
+  put("a.txt", "the user's older copy", work);
+  rt().ArchivePassword = "wrong";
+  brallow *w = open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Label23->text(), "2");
+  w->RepackAndExit();
+  EXPECT_EQ(slurp(work + "/a.txt"), "the user's older copy");
+}

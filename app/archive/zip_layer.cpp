@@ -172,7 +172,11 @@ bool isTheArchive(const QString &path) {
 // Names that a quoted FileSpec item cannot carry, or that leave their folder.
 bool usableEntryName(const QByteArray &name) { return isSafeEntryName(name) && !name.contains('"'); }
 
-bool listArchive(RowList &list, LabelText &totalLabel, LabelText &sizeLabel, InfoLists *info) {
+// The real names of the browser's rows, from its last listing.
+std::vector<QByteArray> g_browserNames;
+
+bool listArchive(RowList &list, LabelText &totalLabel, LabelText &sizeLabel, InfoLists *info,
+                 std::vector<QByteArray> *names) {
   auto &r = zipRecords();
   ResetZipStatus();
   InitUnzipCommand(r.UnzipCmd, r.UnzipStr, r.Aux);
@@ -196,6 +200,7 @@ bool listArchive(RowList &list, LabelText &totalLabel, LabelText &sizeLabel, Inf
     count = lastZipEntryCount();
   }
   list.clear();
+  if (names) names->clear();
   QStringList rows;
   std::int64_t total = 0, read = 0;
   bool complete = true;
@@ -207,6 +212,7 @@ bool listArchive(RowList &list, LabelText &totalLabel, LabelText &sizeLabel, Inf
       break;
     }
     const ZipEntryDetails &e = lastZipEntry();
+    if (names) names->push_back(e.name);
     rows.append(entryRow(readText(r.EntryInfo.DateText), e.compressedSize, e.uncompressedSize,
                          readText(r.EntryInfo.EntryName)));
     total += e.uncompressedSize;
@@ -325,15 +331,24 @@ QString zipArchivePath() { return archiveFile(); }
 
 bool ListZipIntoBrowser() {
   auto &b = browserLists();
-  return listArchive(b.List1, b.Label20, b.Label18, nullptr);
+  return listArchive(b.List1, b.Label20, b.Label18, nullptr, &g_browserNames);
 }
+
+const std::vector<QByteArray> &browserEntryNames() { return g_browserNames; }
 
 bool ListZipIntoInfoWindow() {
   auto &f = infoLists();
-  return listArchive(f.List1, f.Label1, f.Label2, &f);
+  return listArchive(f.List1, f.Label1, f.Label2, &f, nullptr);
 }
 
+namespace {
+std::vector<int> g_extractedRows;
+}
+
+const std::vector<int> &lastExtractedRows() { return g_extractedRows; }
+
 void ExtractAllToOutputDir() {
+  g_extractedRows.clear();
   auto &r = zipRecords();
   ResetZipStatus();
   InitUnzipCommand(r.UnzipCmd, r.UnzipStr, r.Aux);
@@ -368,7 +383,10 @@ void ExtractAllToOutputDir() {
     r.UnzipCmd.FunctionCode = 8;
     passwordRule(r.UnzipCmd.DecryptFlag, r.UnzipStr.Password);
     clearAux(r.Aux);
-    const ZipEntryDone done = [&](std::size_t k, std::int16_t) { progressTo(int(entries[k])); };
+    const ZipEntryDone done = [&](std::size_t k, std::int16_t result) {
+      if (result == ZipOk) g_extractedRows.push_back(int(entries[k]));
+      progressTo(int(entries[k]));
+    };
     dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux, &entries, &done);
   }
   progressTo(n - 1);

@@ -101,8 +101,12 @@ int CountSelectedItems(const RowList &list);
 
 // The eight operations. Adds and deletes return whether the archive was written as asked.
 bool ListZipIntoBrowser();
+// The entry names of the browser's rows as the archive holds them, from its last listing.
+const std::vector<QByteArray> &browserEntryNames();
 bool ListZipIntoInfoWindow();
 void ExtractAllToOutputDir();
+// The rows of the browser's List1 whose entries the last ExtractAllToOutputDir wrote, in order.
+const std::vector<int> &lastExtractedRows();
 // The create wizard's list: the main window's List2 (full paths).
 bool AddMainListToZip();
 bool AddMainListToZip(const QStringList &fullPaths);
