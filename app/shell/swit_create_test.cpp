@@ -233,10 +233,16 @@ TEST_F(CreatePanel, GeometryFileOfTheUserIsReplacedOnlyWhenAgreed) {
     m().Command1_Click();
     ASSERT_EQ(step(), archive::DoneText);
     EXPECT_TRUE(d.allAnswered());
-    if (answer == platform::Answer::No) EXPECT_EQ(slurp(src + "/index.r29"), mine);
-    else EXPECT_NE(slurp(src + "/index.r29"), mine);
-    for (const platform::MessageRequest &r : d.messages())
-      if (r.text.contains("index.r29")) EXPECT_EQ(r.defaultAnswer, platform::Answer::No);
+    if (answer == platform::Answer::No) {
+      EXPECT_EQ(slurp(src + "/index.r29"), mine);
+    } else {
+      EXPECT_NE(slurp(src + "/index.r29"), mine);
+    }
+    for (const platform::MessageRequest &r : d.messages()) {
+      if (r.text.contains("index.r29")) {
+        EXPECT_EQ(r.defaultAnswer, platform::Answer::No);
+      }
+    }
     m().Command1_Click();
     EXPECT_EQ(archive::Form1::instance()->Label5->text(), "2 items"); // the page and a geometry file
     archive::Form1::unload();
