@@ -85,12 +85,14 @@ FinishCheck checkOutputFile(const QString &folder, const QString &typedName, con
 QStringList repeatedNames(const QStringList &names) {
   QSet<QString> seen, reported;
   QStringList out;
+  // Archive entries match ignoring case, so "A.jpg" and "a.jpg" would share one entry.
   for (const QString &n : names) {
-    if (seen.contains(n) && !reported.contains(n)) {
+    const QString key = n.toLower();
+    if (seen.contains(key) && !reported.contains(key)) {
       out << n;
-      reported.insert(n);
+      reported.insert(key);
     }
-    seen.insert(n);
+    seen.insert(key);
   }
   return out;
 }

@@ -47,7 +47,8 @@ enum class FinishCheck {
 // build may write it.
 FinishCheck checkOutputFile(const QString &folder, const QString &typedName, const QString &completedName);
 
-// The names that occur more than once in names (each once, in first order).
+// The names that occur more than once in names, ignoring case (each once, as it appears the second
+// time).
 QStringList repeatedNames(const QStringList &names);
 
 // A drop on the new-order list: every selected row of the first order whose name is not there yet

@@ -149,6 +149,7 @@ TEST(HtxWizRules, OrderLists) {
   EXPECT_EQ(indexes, (QStringList{"2", "0"}));
   EXPECT_EQ(reorderedPaths({"/p/a", "/p/b", "/p/c"}, {"2", "0", "1"}), (QStringList{"/p/c", "/p/a", "/p/b"}));
   EXPECT_EQ(repeatedNames({"a", "b", "a", "a", "c", "b"}), (QStringList{"a", "b"}));
+  EXPECT_EQ(repeatedNames({"Photo.JPG", "other.jpg", "photo.jpg"}), (QStringList{"photo.jpg"}));
   EXPECT_EQ(pictureFileName("/x/y/z.jpg"), "z.jpg");
   EXPECT_EQ(pictureFileName("plain.jpg"), "plain.jpg");
 }
