@@ -20,6 +20,7 @@ void AskForMissingExtension(const QString &hint) {
   Form4 *w = Form4::instance();
   w->Label3->setText(hint);
   w->setWindowTitle(QStringLiteral("File name not found"));
+  w->setFolderPanelVisible(false);
   w->Frame1->show();
   // The frame covers the window.
   platform::resizeTwips(w, std::max(3390, 60 + platform::widthTwips(w->Frame1) + 195),
@@ -86,6 +87,7 @@ Form4::Form4(QWidget *parent) : QWidget(parent) {
   Command4 = new QPushButton(QStringLiteral("Cancel"), Frame1);
   placeTwips(Command4, 1680, 2940 + Drop, 975, 255);
   Frame1->hide();
+  buildFolderFace();
 
   connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
   connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });

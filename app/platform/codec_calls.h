@@ -19,4 +19,8 @@ QString neverOpenAdvice();
 // launcher file or one with an execute bit), the warning for runnable files; else empty.
 QString riskyEntryWarning(const QString &name, const QString &path);
 
+// The copy destination (Form4's copy face, "Copy / save"): copies the file name of folder to the
+// folder the user picks, an existing file there replaced only by a complete copy.
+void ChooseCopyDestination(const QString &name, const QString &folder);
+
 } // namespace codec

@@ -64,6 +64,20 @@ bool replaceThroughScratch(const QString &target, const std::function<bool(const
   return false;
 }
 
+bool copyThroughScratch(const QString &source, const QString &target) {
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly)) return false;
+  return replaceThroughScratch(target, [&in](const QString &scratch) {
+    QFile out(scratch);
+    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QByteArray block;
+    while (ok && !(block = in.read(1 << 20)).isEmpty()) ok = out.write(block) == block.size();
+    ok = ok && in.atEnd() && out.flush() && ::fsync(out.handle()) == 0;
+    out.close();
+    return ok && QFileInfo(scratch).size() == in.size();
+  });
+}
+
 int openRegularForWriting(const std::string &path, int flags) { return brevex::OpenRegularForWriting(path, flags); }
 
 int createScratchBeside(const std::string &target, std::string &scratch) {

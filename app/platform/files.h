@@ -30,6 +30,11 @@ QString createScratchFile(const QString &folder, const QString &name);
 // scratch file gone and target as it was, when a step failed.
 bool replaceThroughScratch(const QString &target, const std::function<bool(const QString &scratch)> &write);
 
+// Copies source to target through a scratch file beside target, flushed to the disk before it
+// takes target's place, so target is replaced only by a complete copy. False, with nothing left
+// behind and target as it was, when a step fails.
+bool copyThroughScratch(const QString &source, const QString &target);
+
 // Writes bytes to a scratch file beside path and replaces path with it once every byte is written
 // and flushed to the disk; on any failure (a full disk) path stays as it was and the result is
 // false. A link at path is followed to the file it names, which is the one replaced. Without

@@ -50,6 +50,26 @@ TEST(AtomicReplace, ALinkIsFollowedToTheFileItNames) {
   EXPECT_FALSE(QFile::exists(dir.filePath("nowhere.ini")));
 }
 
+TEST(AtomicReplace, ACopyReplacesItsTargetOnlyWhenComplete) {
+  SmallDisk disk(512);
+  REQUIRE_SMALL_DISK(disk);
+  QTemporaryDir elsewhere;
+  const QString big = elsewhere.filePath("big.jpg"), small = elsewhere.filePath("small.jpg");
+  const QString target = disk.path() + "/picture.jpg";
+  for (const auto &[path, bytes] : {std::pair{big, QByteArray(1 << 20, 'b')}, std::pair{small, QByteArray(100000, 's')},
+                                    std::pair{target, QByteArray("old")}}) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+  }
+  EXPECT_FALSE(platform::copyThroughScratch(big, target)); // larger than the disk
+  EXPECT_FALSE(platform::copyThroughScratch(elsewhere.filePath("gone.jpg"), target));
+  EXPECT_EQ(contents(target), "old");
+  EXPECT_EQ(disk.entries(), QStringList{"picture.jpg"}) << "no scratch file is left";
+  ASSERT_TRUE(platform::copyThroughScratch(small, target));
+  EXPECT_EQ(contents(target), QByteArray(100000, 's'));
+  EXPECT_EQ(disk.entries(), QStringList{"picture.jpg"});
+}
+
 TEST(RegularOutputs, LinksAndFifosAreNeverOpened) {
   QTemporaryDir dir;
   const std::string base = QFile::encodeName(dir.path()).toStdString();

@@ -54,6 +54,8 @@ struct ChooserSelection {
 };
 ChooserSelection GetChooserSelection();
 void CloseChooser();
+// Refills the loaded chooser's favourite folders from the "*.hyp" links of FavoritesDir.
+void showlnks();
 void ReturnToMainWindow(bool focusNext);
 
 } // namespace shell

@@ -2,6 +2,7 @@
 
 #include "archive/create_wizard.h"
 #include "archive/zip_layer.h"
+#include "codec/extension_chooser.h"
 #include "platform/default_button.h"
 #include "platform/dialogs.h"
 #include "platform/file_helpers.h"
@@ -313,7 +314,7 @@ void cmdg::Label3_MouseUp() {
   QPalette pal = Label3->palette();
   pal.setColor(QPalette::WindowText, platform::colorFromBgr(0x00000000));
   Label3->setPalette(pal);
-  OpenFolderLinkDialog();
+  codec::OpenFolderLinkDialog();
 }
 
 void cmdg::Image1_MouseDown(int xTwips) {

@@ -37,6 +37,10 @@ void ReadFavoriteFolders(cmdg &chooser) { fillFavoriteFolders(chooser, false); }
 
 void showlnks(cmdg &chooser) { fillFavoriteFolders(chooser, true); }
 
+void showlnks() {
+  if (cmdg *chooser = LoadedChooser()) showlnks(*chooser);
+}
+
 void ShowRecentFolders(cmdg &chooser) {
   platform::ignoringErrors([&] {
     chooser.Picture2->hide();

@@ -1,6 +1,7 @@
 #include "shell/cmdg.h"
 
 #include "archive/zip_layer.h"
+#include "codec/extension_chooser.h"
 #include "platform/runtime.h"
 #include "testsupport/main_window.h"
 #include "testsupport/scripted.h"
@@ -566,4 +567,68 @@ TEST_F(ChooserTest, FavouriteAndRecentFoldersTabs) {
   w->Image2_Click(); // the tab makes the file again
   EXPECT_TRUE(QFile::exists(recent));
   EXPECT_FALSE(w->Option3->isEnabled());
+}
+
+TEST_F(ChooserTest, MakeLinkAddsOrReplacesAFavouriteFolderUnderAPlainName) {
+  const QString pics = home.path() + "/Pics", albums = home.path() + "/Albums";
+  QDir().mkpath(pics);
+  QDir().mkpath(albums);
+  cmdg *w = open(ChooserModeOpenAny);
+  EXPECT_EQ(w->List5->count(), 0);
+  w->Label3_MouseUp();
+  ASSERT_TRUE(Form4::isLoaded());
+  Form4 *f = Form4::instance();
+  EXPECT_EQ(f->windowTitle(), "Make a directory link");
+  EXPECT_EQ(f->Command1->text(), "Make link");
+  EXPECT_TRUE(f->Dir1->isVisible());
+  EXPECT_FALSE(f->Frame1->isVisible());
+  ASSERT_TRUE(f->Dir1->setPath(pics));
+
+  // Refused answers leave the window open and write nothing.
+  const QString mustType = "   You must type in a screen name for the shortcut to this directory before it can add it.";
+  const struct {
+    std::optional<QString> answer;
+    QString message;
+  } refused[] = {{std::nullopt, mustType},
+                 {QString(), mustType},
+                 {"../Outside", "can not hold a folder"},
+                 {"sub/Name", "can not hold a folder"},
+                 {"..", "can not hold a folder"}};
+  for (const auto &r : refused) {
+    dialogs.expectInput("   Enter a Name to show for a shortcut to this directory, " + pics +
+                            ", in the list of Favorite directories.",
+                        r.answer);
+    dialogs.expect(r.message);
+    f->Command1_Click();
+    EXPECT_TRUE(Form4::isLoaded()) << r.answer.value_or("<cancel>").toStdString();
+  }
+  EXPECT_TRUE(dialogs.allAnswered());
+  EXPECT_EQ(QDir(platform::rt().FavoritesDir).entryList(QDir::Files), QStringList());
+  EXPECT_FALSE(QFile::exists(platform::rt().ProgramDir + "/Outside.hyp"));
+  EXPECT_EQ(dialogs.inputs().back().title, "Enter name for the shortcut");
+
+  dialogs.expectInput("Enter a Name", QString("Pictures"));
+  f->Command1_Click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(Form4::isLoaded());
+  EXPECT_EQ(home.read(QDir(home.path()).relativeFilePath(platform::rt().FavoritesDir) + "/Pictures.hyp"),
+            (pics + "/^Pictures\r\n").toUtf8());
+  EXPECT_EQ(rows(w->List5), QStringList{"Pictures"});
+  EXPECT_EQ(rows(w->List6), QStringList{pics});
+
+  // The same name again replaces the link.
+  w->Label3_MouseUp();
+  ASSERT_TRUE(Form4::instance()->Dir1->setPath(albums));
+  dialogs.expectInput("Enter a Name", QString("Pictures"));
+  Form4::instance()->Command1_Click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(rows(w->List5), QStringList{"Pictures"});
+  EXPECT_EQ(rows(w->List6), QStringList{albums});
+
+  // Cancel closes the window and makes nothing.
+  w->Label3_MouseUp();
+  Form4::instance()->Command2_Click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(Form4::isLoaded());
+  EXPECT_EQ(QDir(platform::rt().FavoritesDir).entryList(QDir::Files), QStringList{"Pictures.hyp"});
 }

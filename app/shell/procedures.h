@@ -17,7 +17,6 @@ void ScanPageForValidLinks(const QString &path);
 void savthisdir(const QString &folder);  // records folder among the recent folders
 void ReadFavoriteFolders(cmdg &chooser); // the links of FavoritesDir into List5 and List6
 void ShowRecentFolders(cmdg &chooser);   // the recent-folders tab
-void OpenFolderLinkDialog();             // "Add a new favorite directory"
 void showlnks(cmdg &chooser);            // the "*.hyp" links of FavoritesDir into List5 and List6
 
 // The other-products window.

@@ -1,11 +1,13 @@
 #include "viewer/favorites_list.h"
 
+#include "platform/file_helpers.h"
+#include "platform/files.h"
 #include "platform/folder_links.h"
 #include "platform/settings_file.h"
 
 #include <QDir>
-
 #include <QFileInfo>
+#include <QSet>
 
 namespace viewer {
 
@@ -72,6 +74,39 @@ QString favoritesListFile(const QString &folder, const QString &name) { return f
 bool createFavoritesList(const QString &folder, const QString &name) {
   if (!platform::isPlainEntryName(name)) return false;
   return platform::createIfMissing(favoritesListFile(folder, name));
+}
+
+} // namespace viewer
+
+namespace viewer {
+
+FavoritesCopy copyFavoritesListTo(const QString &listFile, const QString &folder,
+                                  const std::function<bool(const QString &target, const QString &source)> &replace,
+                                  const std::function<void()> &after) {
+  FavoritesCopy result;
+  QSet<QString> written;
+  for (const QString &line : platform::readLines(listFile).value_or(QStringList())) {
+    if (line.isEmpty()) continue;
+    const QFileInfo source(line);
+    const QString name = line.mid(line.lastIndexOf('/') + 1);
+    const QString target = platform::joinPath(folder, name);
+    bool ok = source.isAbsolute() && source.isFile() && platform::isPlainEntryName(name);
+    if (ok && platform::sameFile(line, target)) {
+      ++result.copied; // already there: copying it onto itself would only risk it
+    } else if (ok) {
+      const QFileInfo existing(target);
+      const bool taken = existing.exists() || existing.isSymLink();
+      if (taken && !written.contains(target) && !replace(target, line)) {
+        // left as it is, at the user's word
+      } else if ((ok = platform::copyThroughScratch(line, target))) {
+        written.insert(target);
+        ++result.copied;
+      }
+    }
+    if (!ok) result.failed << line;
+    if (after) after();
+  }
+  return result;
 }
 
 } // namespace viewer

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace viewer {
 
@@ -41,5 +42,20 @@ QString favoritesListFile(const QString &folder, const QString &name);
 // Makes the list name in folder empty unless it exists (an existing list keeps its pictures).
 // False for a name with a folder part, "." or "..", or when the file cannot be made.
 bool createFavoritesList(const QString &folder, const QString &name);
+
+// What copying a list's pictures into a folder did.
+struct FavoritesCopy {
+  int copied = 0;
+  QStringList failed; // the lines whose picture could not be copied
+};
+
+// Copies the picture of each line of the list (whole lines; empty ones skipped) into folder under
+// its file name, each through a scratch file. A file of that name that was there before is replaced
+// only when replace(target, source) says so; of two pictures of one name the later replaces the
+// earlier. A picture that is already that file stays as it is. A line that is not a full path to
+// a file, or whose copy fails, is listed and the next goes on. after() runs after each line.
+FavoritesCopy copyFavoritesListTo(const QString &listFile, const QString &folder,
+                                  const std::function<bool(const QString &target, const QString &source)> &replace,
+                                  const std::function<void()> &after = {});
 
 } // namespace viewer

@@ -296,7 +296,13 @@ void frmPic::Form_Resize() {
   resizing_ = false;
 }
 
-void frmPic::Form_Activate() { addcur->setEnabled(!Label1->text().isEmpty()); }
+void frmPic::Form_Activate() {
+  // A window without a folder of origin, or one of a picture set's extracted pictures, would list
+  // a path that is not the picture's or will vanish.
+  const bool extracted = viewer::isExtractedPicture(path_, platform::rt().TempDir);
+  addcur->setEnabled(!Label1->text().isEmpty() && !extracted);
+  ipm[1]->setEnabled(!extracted);
+}
 
 void frmPic::Form_Unload() { viewer::FreePictureWindow(Tag.toInt()); }
 
@@ -327,7 +333,7 @@ void frmPic::lastf_Click(int index) { viewer::OpenRecentFolder(lastf, index, fal
 
 void frmPic::f_Click(int index) {
   if (index == 2) {
-    viewer::handover::ChooseCopyDestination(windowTitle(), Label1->text(), path_);
+    viewer::handover::ChooseCopyDestination(path_);
   } else if (index == 8) {
     Form_Resize(); // the action has already toggled its check
   }

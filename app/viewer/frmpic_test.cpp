@@ -1,3 +1,4 @@
+#include "platform/folder_lists.h"
 #include "platform/recent_folders.h"
 #include "platform/units.h"
 #include "viewer/frmopen.h"
@@ -5,10 +6,13 @@
 #include "viewer/tittwo.h"
 #include "viewer/viewer_fixture.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 
 using namespace viewer_testing;
@@ -190,6 +194,30 @@ TEST_F(PictureWindowTest, FavouritesGetThePicturesRealPath) {
   w->ipm[1]->trigger();
 }
 
+TEST_F(PictureWindowTest, OnlyPicturesThatStayWhereTheyAreJoinAFavouriteList) {
+  const QString shown = picture("shown.png", {40, 40});
+  const QString extracted = platform::rt().TempDir + "/extracted.png";
+  ASSERT_TRUE(QFile::copy(shown, extracted));
+  const struct {
+    const char *why;
+    QString path, origin;
+    bool menuItem, popupItem;
+  } cases[] = {{"from a folder", shown, home.path(), true, true},
+               {"from the Favorites display", shown, QString(), false, true},
+               {"a picture set's extracted picture", extracted, home.path(), false, false}};
+  for (const auto &c : cases) {
+    viewer::PictureRequest r;
+    r.path = c.path;
+    r.caption = QFileInfo(c.path).fileName();
+    r.origin = c.origin;
+    r.fromStrip = true;
+    frmPic *w = frmPic::create(r);
+    ASSERT_TRUE(w) << c.why;
+    EXPECT_EQ(w->addcur->isEnabled(), c.menuItem) << c.why;
+    EXPECT_EQ(w->ipm[1]->isEnabled(), c.popupItem) << c.why;
+  }
+}
+
 TEST_F(PictureWindowTest, ClosedWindowsGiveTheirSlotsBack) {
   const QString path = picture("slot.png", {40, 40});
   frmPic *a = openFromStrip(path);
@@ -210,20 +238,27 @@ TEST_F(PictureWindowTest, SaveAsCopiesThePicture) {
   const QString path = picture("copy me.png", {30, 30});
   frmPic *w = openFromStrip(path);
   ASSERT_TRUE(w);
-  const QString target = home.path() + "/out/copied.png";
-  QDir().mkpath(home.path() + "/out");
-  {
-    ScriptedDialogs dialogs;
-    dialogs.expectFile(target);
-    w->f_Click(2);
-  }
-  QFile a(path), b(target);
+  const QString out = home.path() + "/out";
+  QDir().mkpath(out);
+  w->f_Click(2);
+  // The copy destination is offered the picture's real file, whatever the window's caption.
+  QWidget *copy = nullptr;
+  for (QWidget *top : QApplication::topLevelWidgets())
+    if (top->isVisible() && top->windowTitle() == "Copy / save") copy = top;
+  ASSERT_TRUE(copy);
+  QStringList labels;
+  for (const QLabel *l : copy->findChildren<QLabel *>()) labels << l->text();
+  EXPECT_TRUE(labels.contains("copy me.png"));
+  EXPECT_TRUE(labels.contains(home.path()));
+  auto *tree = copy->findChild<platform::DirListBox *>();
+  ASSERT_TRUE(tree);
+  ASSERT_TRUE(tree->setPath(out));
+  for (QPushButton *b : copy->findChildren<QPushButton *>())
+    if (b->text() == "Copy here") b->click();
+  QFile a(path), b(out + "/copy me.png");
   ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
   EXPECT_EQ(a.readAll(), b.readAll());
-  EXPECT_EQ(QDir(home.path() + "/out").entryList(QDir::Files), QStringList({"copied.png"}));
-  ScriptedDialogs dialogs;
-  dialogs.expectFile(path).expect("can not be copied onto itself");
-  w->f_Click(2);
+  EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList({"copy me.png"}));
 }
 
 TEST_F(PictureWindowTest, AnUnreadablePictureFromTheDialogOpensNothing) {

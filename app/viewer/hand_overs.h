@@ -28,8 +28,8 @@ void OpenFavoritesCopyWindow();
 void CopyFavoritesToBook(bool pics);
 void OpenHelpFile();
 void ShowAboutBox();
-// "Copy / save": asks where to copy the picture (named caption, from folder origin; source is its
-// real path) and copies it there, an existing file replaced only by a complete copy.
-void ChooseCopyDestination(const QString &caption, const QString &origin, const QString &source);
+// "Copy / save": asks where to copy the picture at source (its real path) and copies it there, an
+// existing file replaced only by a complete copy.
+void ChooseCopyDestination(const QString &source);
 
 } // namespace viewer::handover

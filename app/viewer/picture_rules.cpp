@@ -1,5 +1,7 @@
 #include "viewer/picture_rules.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -80,6 +82,12 @@ ScrollLayout scrollLayout(QSize windowTwips, QSize shown, double tpp, bool stret
   if (l.vBar) l.vMax = std::max(0, shown.height() - l.area.height());
   l.area = l.area.expandedTo(QSize(0, 0));
   return l;
+}
+
+bool isExtractedPicture(const QString &path, const QString &tempDir) {
+  if (tempDir.isEmpty() || path.isEmpty()) return false;
+  const QString temp = QDir::cleanPath(QFileInfo(tempDir).absoluteFilePath());
+  return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).startsWith(temp + '/');
 }
 
 } // namespace viewer

@@ -1,5 +1,6 @@
 // The picture window's rules that need no window: the zoom table, the window's size and place
-// when it opens, the scroll bars, and the bounds of the drawn size.
+// when it opens, the scroll bars, the bounds of the drawn size, and which pictures may join a
+// favourite list.
 #pragma once
 
 #include <QRect>
@@ -45,5 +46,9 @@ struct ScrollLayout {
 };
 inline constexpr int ScrollBarTwips = 255;
 ScrollLayout scrollLayout(QSize windowTwips, QSize shown, double twipsPerPixel, bool stretch, bool barsOn);
+
+// A picture that lies in tempDir (a picture set's extracted picture) goes when the set is left, so
+// it never joins a favourite list.
+bool isExtractedPicture(const QString &path, const QString &tempDir);
 
 } // namespace viewer

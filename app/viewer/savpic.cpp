@@ -3,6 +3,7 @@
 #include "platform/units.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -113,6 +114,7 @@ SavPic::SavPic(QWidget *parent) : QWidget(parent, Qt::Window) {
   setFont(f);
   resize(twipsToPixels(6870), twipsToPixels(4515));
   platform::setBackgroundBgr(this, Grey);
+  buildCopyFace(); // under the two panels
 
   Frame1 = new QFrame(this);
   placeTwips(Frame1, 0, 0, 6615, 4215);
@@ -135,6 +137,11 @@ void SavPic::Form_Load() {
     const QRect r = s->availableGeometry();
     move(r.center() - QPoint(width() / 2, height() / 2));
   }
+  {
+    const QSignalBlocker quiet(Drive1);
+    Drive1->setDrive(QDir::currentPath());
+  }
+  if (!Dir1->setPath(QDir::currentPath())) Dir1_Change();
   platform::moveTwips(Frame2, 0, 0);
   platform::moveTwips(Frame1, 120, 120);
 }

@@ -1,8 +1,10 @@
 // The window SavPic. Its progress face, the panel Frame1, shows two bars and their percentages
 // while a long job writes files: one bar for the whole job, one for the file in hand. The window's
-// manager face, the panel Frame2 (viewer/savpic_manager.cpp), keeps the favourite picture lists.
+// manager face, the panel Frame2 (viewer/savpic_manager.cpp), keeps the favourite picture lists;
+// its copy face, the window itself (viewer/savpic_copy.cpp), copies a list's pictures to a folder.
 #pragma once
 
+#include "platform/folder_lists.h"
 #include "platform/repaint_throttle.h"
 #include "platform/viewer_calls.h"
 
@@ -27,6 +29,9 @@ QString progressPercent(double f);
 using platform::RepaintThrottle;
 
 // ShowProgressPanel, SetOverallProgress, SetFileProgress and CloseProgressPanel: platform/viewer_calls.h.
+
+// Opens SavPic's copy face: the current favourite list's pictures copied to a folder, modeless.
+void OpenFavoritesCopyWindow();
 
 } // namespace viewer
 
@@ -71,6 +76,20 @@ public:
   // Fills List1 with the names of the lists in the program folder.
   void fillListNames();
 
+  // The copy face.
+  platform::DirListBox *Dir1 = nullptr;     // the folder to copy to
+  platform::DriveListBox *Drive1 = nullptr; // its drive
+  QListWidget *File1 = nullptr;             // the files already in that folder
+  QPushButton *Command1 = nullptr;          // copy the list's pictures here
+  QPushButton *Command10 = nullptr;         // make a new folder here
+  QPushButton *Command2 = nullptr;          // close
+  void Drive1_Change();
+  void Dir1_Change();
+  void Command1_Click();
+  void Command10_Click();
+  void Command2_Click();
+  void setCopyFaceVisible(bool visible);
+
   void setOverall(double f);
   void setFile(double f);
   // How often the bars were painted at once (tests look at the throttle).
@@ -78,6 +97,7 @@ public:
 
 private:
   void buildManager();
+  void buildCopyFace();
   QString selectedListName() const;
   void closeWindow();
   void paintNow(bool final);

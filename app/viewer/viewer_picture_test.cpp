@@ -1,5 +1,6 @@
 // Pictures of the viewer's windows, saved into the build folder for a look; also run on an X
 // display (KESTRUN_SHOT_SUFFIX names those pictures apart).
+#include "testsupport/overlaps.h"
 #include "testsupport/readable_text.h"
 #include "viewer/frmopen.h"
 #include "viewer/frmpic.h"
@@ -89,4 +90,15 @@ TEST_F(ViewerTest, FavouriteListsManager) {
   const QImage shot = pictureOf(w);
   EXPECT_TRUE(shot.save(shotPath("favourite-lists")));
   EXPECT_TRUE(testing_support::textsFit(w)) << "list manager";
+}
+
+TEST_F(ViewerPicture, FavouritesCopyWindow) {
+  const QString folder = pictureFolder("pictures", 3);
+  QDir::setCurrent(folder);
+  viewer::OpenFavoritesCopyWindow();
+  SavPic *w = SavPic::loaded();
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(pictureOf(w).save(shotPath("favourites-copy")));
+  EXPECT_TRUE(testing_support::textsFit(w)) << "copy window";
+  EXPECT_TRUE(testing_support::noOverlaps(w)) << "copy window";
 }
