@@ -6,6 +6,7 @@
 #include "platform/file_list.h"
 #include "platform/folder_links.h"
 #include "platform/program_end.h"
+#include "platform/repaint_throttle.h"
 #include "platform/runtime.h"
 #include "platform/units.h"
 #include "viewer/favorites_list.h"
@@ -77,6 +78,9 @@ void SavPic::Dir1_Change() {
 
 void SavPic::Command1_Click() {
   const QString folder = Dir1->path();
+  // The folder's files are shown again as the copy goes, a few times a second at most, so that a
+  // long list does not read a large folder once per picture.
+  platform::RepaintThrottle relist(std::chrono::milliseconds(200));
   platform::ignoringErrors([&] {
     const viewer::FavoritesCopy result = viewer::copyFavoritesListTo(
         platform::rt().CurrentFavoritesList, folder,
@@ -84,7 +88,11 @@ void SavPic::Command1_Click() {
           return platform::askYesNo("There is already a file " + target + ". Replace it with " + source + "?",
                                     QString(), false, platform::Icon::Question);
         },
-        [this] { Dir1_Change(); });
+        [&] {
+          if (!relist.due()) return;
+          Dir1_Change();
+          File1->repaint();
+        });
     if (!result.failed.isEmpty()) platform::showMessage(failuresText(folder, result.failed));
   });
   closeWindow();

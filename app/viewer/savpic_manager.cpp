@@ -162,6 +162,7 @@ void OpenFavoriteListsManager() {
   w->setWindowTitle(ManagerCaption);
   w->Label3->setText("Double-click on a list below to open it");
   w->fillListNames();
+  w->setCopyFaceVisible(false);
   w->Frame2->show();
   w->Frame2->raise();
   w->Command5->show();
