@@ -1,12 +1,20 @@
-// The book reader, which an HTX book is handed to once its pages are extracted.
+// The book reader, which an HTX book is handed to once its files are extracted.
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 namespace archive {
 
-// Loads the reader with the book's pages (full paths, in the rows' order), sizes it from the
-// book's geometry, shows its first page and gives it the extracted files.
-void OpenBookInReader(const QStringList &pages);
+// A book as the contents browser hands it over.
+struct BookHandOver {
+  QStringList files;     // WorkDir joined with each row's entry name, in the rows' order
+  QStringList extracted; // those of them this run wrote; closing the reader deletes only these
+  QString privateFolder; // the folder made for the book, removed when empty; empty when none
+};
+
+// Loads the reader with the book's files, sizes it from the book's geometry, shows its first
+// page and gives it the extracted files.
+void OpenBookInReader(const BookHandOver &book);
 
 } // namespace archive

@@ -380,12 +380,15 @@ void brallow::Form_Load() {
   // 9.
   if (tail.toLower() == "htx") {
     platform::ignoringErrors([&] {
-      QStringList pages;
+      BookHandOver book;
       for (int i = 0; i < lists.List1.count(); ++i) {
-        const QString page = extractedFileOfRow(i);
-        if (!page.isEmpty()) pages << page;
+        const QString file = extractedFileOfRow(i);
+        if (file.isEmpty()) continue;
+        book.files << file;
+        if (extracted_.contains(file)) book.extracted << file;
       }
-      OpenBookInReader(pages);
+      book.privateFolder = privateWorkDir_;
+      OpenBookInReader(book);
       r.StartMode = 3;
     });
     close_();

@@ -74,12 +74,19 @@ QStringList sortedBookFiles(QStringList files) {
   return files;
 }
 
+namespace {
+
+bool isPageName(const QString &path) {
+  const QString key = path.right(3).toLower();
+  return key == "htm" || key == "tml";
+}
+
+} // namespace
+
 QStringList bookPages(const QStringList &sortedFiles) {
   QStringList pages;
-  for (const QString &f : sortedFiles) {
-    const QString key = f.right(3).toLower();
-    if (key == "htm" || key == "tml") pages << f;
-  }
+  for (const QString &f : sortedFiles)
+    if (isPageName(f)) pages << f;
   return pages;
 }
 
@@ -119,6 +126,54 @@ int pageIndexOf(const QStringList &pages, const QString &path) {
     if (!pages[i].isEmpty() && QDir::cleanPath(QFileInfo(pages[i]).absoluteFilePath()) == QDir::cleanPath(want))
       return int(i);
   return -1;
+}
+
+int pageButtonTarget(int index, int current, int count) {
+  if (count <= 0) return -1;
+  switch (index) {
+  case 1: return 0;
+  case 2: return current > 0 ? current - 1 : -1;
+  case 3: return current < count - 1 ? current + 1 : -1;
+  case 4: return count - 1;
+  default: return -1;
+  }
+}
+
+LinkPlan readerLinkPlan(const QUrl &link, const QUrl &current, const QStringList &bookFiles, const QStringList &pages) {
+  const QUrl url = current.resolved(link);
+  const QString scheme = url.scheme().toLower();
+  if (scheme == "http" || scheme == "https" || scheme == "ftp" || scheme == "mailto")
+    return {LinkAction::OpenOutside, url};
+  if (!url.isLocalFile()) return {};
+  const QString path = url.toLocalFile();
+  if (pageIndexOf(pages, path) >= 0 || (bookFiles.isEmpty() && isPageName(path) && QFileInfo(path).isFile()))
+    return {LinkAction::ShowPage, url};
+  if (pageIndexOf(bookFiles, path) >= 0) return {LinkAction::OpenOutside, QUrl::fromLocalFile(path)};
+  return {};
+}
+
+namespace {
+
+bool insideFolder(const QString &realFolder, const QString &folder) {
+  if (folder.isEmpty()) return false;
+  const QString real = QFileInfo(folder).canonicalFilePath();
+  return !real.isEmpty() && (realFolder == real || realFolder.startsWith(real.endsWith('/') ? real : real + '/'));
+}
+
+} // namespace
+
+QStringList readerFilesToDelete(const QStringList &files, const QStringList &extracted,
+                                const QStringList &scratchFolders) {
+  QStringList doomed;
+  for (const QString &f : files) {
+    if (f.isEmpty() || !extracted.contains(f)) continue;
+    const QString folder = QFileInfo(f).canonicalPath();
+    if (folder.isEmpty()) continue;
+    if (std::any_of(scratchFolders.begin(), scratchFolders.end(),
+                    [&](const QString &s) { return insideFolder(folder, s); }))
+      doomed << f;
+  }
+  return doomed;
 }
 
 } // namespace archive

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 namespace archive {
 
@@ -49,5 +50,27 @@ QString readPageTitle(const QString &path);
 // The index of the page that path names, compared with the pages' real names; -1 for none (an
 // empty path matches no page).
 int pageIndexOf(const QStringList &pages, const QString &path);
+
+// The page a page button goes to from page current of count pages: 1 the first, 2 the previous,
+// 3 the next, 4 the last; -1 when it goes nowhere (past either end, a book without pages, and 0,
+// which goes back in the history instead).
+int pageButtonTarget(int index, int current, int count);
+
+// What a click on a link of a page does.
+enum class LinkAction { None, ShowPage, OpenOutside };
+struct LinkPlan {
+  LinkAction action = LinkAction::None;
+  QUrl target;
+  bool operator==(const LinkPlan &) const = default;
+};
+// link resolved against the page shown: a page of the book (or, with no book, any local page)
+// shows in the reader; another file of the book, or a web or mail address, opens with the
+// desktop's program; any other local file, and other kinds of address, do nothing.
+LinkPlan readerLinkPlan(const QUrl &link, const QUrl &current, const QStringList &bookFiles, const QStringList &pages);
+
+// The files closing the reader deletes: those of files that this run extracted and that lie, by
+// their real folders (links resolved), inside one of the scratch folders; nothing else.
+QStringList readerFilesToDelete(const QStringList &files, const QStringList &extracted,
+                                const QStringList &scratchFolders);
 
 } // namespace archive

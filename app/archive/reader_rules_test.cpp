@@ -1,6 +1,8 @@
 #include "archive/reader_rules.h"
 #include "testsupport/scripted.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace archive;
@@ -65,4 +67,80 @@ TEST(ReaderRules, TitlesFromTheFirstElevenLines) {
   testing_support::TempHome home;
   EXPECT_EQ(readPageTitle(home.write("p.htm", "<html>\r\n<title>\r\nThree lines\r\n")), "Three lines");
   EXPECT_EQ(readPageTitle(home.path() + "/none.htm"), "");
+}
+
+TEST(ReaderRules, PageButtonsAtTheEnds) {
+  struct Case {
+    int index, current, count, target;
+  } cases[] = {
+      {1, 2, 3, 0},  {2, 2, 3, 1},  {3, 2, 3, -1}, // next on the last page: nowhere
+      {4, 0, 3, 2},  {2, 0, 3, -1},                // previous on the first page: nowhere
+      {3, 0, 3, 1},  {3, 0, 1, -1}, {4, 0, 1, 0},  // a book of one page
+      {1, 0, 0, -1}, {4, 0, 0, -1}, {3, 0, 0, -1}, // a book without pages
+      {0, 1, 3, -1},                               // back goes by the history
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(pageButtonTarget(c.index, c.current, c.count), c.target)
+        << c.index << " from " << c.current << " of " << c.count;
+}
+
+TEST(ReaderRules, WhereLinksGo) {
+  testing_support::TempHome home;
+  const QString first = home.write("book/0001.htm", "<p>"), second = home.write("book/0002.htm", "<p>");
+  const QString picture = home.write("book/big.jpg", "jpg"), outside = home.write("mine.htm", "<p>");
+  const QStringList files{first, second, picture}, pages{first, second};
+  const QUrl at = QUrl::fromLocalFile(first);
+  QUrl secondAt = QUrl::fromLocalFile(second);
+  secondAt.setFragment("top");
+  struct Case {
+    QString link;
+    LinkPlan plan;
+  } cases[] = {
+      {"0002.htm", {LinkAction::ShowPage, QUrl::fromLocalFile(second)}},
+      {"0002.htm#top", {LinkAction::ShowPage, secondAt}},
+      {"big.jpg", {LinkAction::OpenOutside, QUrl::fromLocalFile(picture)}},
+      {"../mine.htm", {}}, // a local page outside the book
+      {"/etc/passwd", {}},
+      {"https://example.org/a?b=c", {LinkAction::OpenOutside, QUrl("https://example.org/a?b=c")}},
+      {"mailto:someone@example.org", {LinkAction::OpenOutside, QUrl("mailto:someone@example.org")}},
+      {"javascript:alert(1)", {}},
+  };
+  for (const Case &c : cases) EXPECT_EQ(readerLinkPlan(QUrl(c.link), at, files, pages), c.plan) << c.link.toStdString();
+  // With no book (the size preview) any local page shows, and nothing else opens.
+  EXPECT_EQ(readerLinkPlan(QUrl("../mine.htm"), at, {}, {}),
+            (LinkPlan{LinkAction::ShowPage, QUrl::fromLocalFile(outside)}));
+  EXPECT_EQ(readerLinkPlan(QUrl("big.jpg"), at, {}, {}), LinkPlan{});
+}
+
+TEST(ReaderRules, WhatClosingDeletes) {
+  testing_support::TempHome home;
+  const QString scratch = home.path() + "/temp", user = home.path() + "/user";
+  const QString ours = home.write("temp/0001.htm", "x"), sub = home.write("temp/pics/a.jpg", "x");
+  const QString before = home.write("temp/left.htm", "x"); // there before this run
+  const QString theirs = home.write("user/0001.htm", "x"), beside = home.write("temp2/0001.htm", "x");
+  ASSERT_TRUE(QFile::link(user, scratch + "/linked")); // a folder link inside the scratch folder
+  const QString throughLink = scratch + "/linked/0001.htm";
+  struct Case {
+    QString file;
+    bool extracted, deleted;
+  } cases[] = {
+      {ours, true, true},
+      {sub, true, true},
+      {before, false, false},
+      {theirs, true, false},      // outside the scratch folder
+      {beside, true, false},      // a folder whose name only starts like it
+      {throughLink, true, false}, // inside only by its name
+      {scratch + "/gone.htm", true, false},
+      {QString(), true, false},
+  };
+  QStringList files, extracted, expected;
+  for (const Case &c : cases) {
+    files << c.file;
+    if (c.extracted) extracted << c.file;
+    if (c.deleted) expected << c.file;
+  }
+  EXPECT_EQ(readerFilesToDelete(files, extracted, {scratch}), expected);
+  EXPECT_EQ(readerFilesToDelete(files, extracted, {scratch + "/"}), expected);
+  EXPECT_EQ(readerFilesToDelete(files, extracted, {QString()}), QStringList{});
+  EXPECT_EQ(readerFilesToDelete({ours}, {ours}, {scratch + "/pics"}), QStringList{});
 }

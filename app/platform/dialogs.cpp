@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace platform {
 namespace {
@@ -95,6 +97,10 @@ public:
     QColor c = QColorDialog::getColor(start, QApplication::activeWindow());
     if (!c.isValid()) return std::nullopt;
     return std::uint32_t(c.red()) | std::uint32_t(c.green()) << 8 | std::uint32_t(c.blue()) << 16;
+  }
+  bool print(QPrinter &printer) override {
+    QPrintDialog d(&printer, QApplication::activeWindow());
+    return d.exec() == QDialog::Accepted;
   }
 };
 

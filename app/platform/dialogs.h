@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+class QPrinter;
+
 namespace platform {
 
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
@@ -46,6 +48,9 @@ public:
   virtual std::optional<QString> folderName(const FileRequest &request) = 0;
   // Colours are 0x00BBGGRR.
   virtual std::optional<std::uint32_t> chooseColor(std::uint32_t initial) = 0;
+  // The print dialog for printer: true when the user chose to print, with printer set up as chosen.
+  // Dialogs that do not offer one answer as if it was cancelled.
+  virtual bool print(QPrinter &) { return false; }
 };
 
 // The dialogs in use: Qt dialogs unless a test installed its own.

@@ -2,7 +2,9 @@
 // HTX book of files, the chooser's copy and encode modes, and every way out.
 #include "archive/Form1.h"
 #include "archive/create_wizard.h"
+#include "archive/form7.h"
 #include "archive/htxwiz.h"
+#include "archive/open_archive.h"
 #include "archive/zip_layer.h"
 #include "platform/runtime.h"
 #include "platform/units.h"
@@ -18,9 +20,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextBrowser>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -69,6 +74,7 @@ protected:
   void TearDown() override {
     shell::CloseChooser();
     archive::Form1::unload();
+    archive::Form7::discard();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     w.reset();
     archive::closeZipLibrary();
@@ -93,6 +99,18 @@ protected:
     m().Dir1_Change();
   }
   // Next > on steps one and two with the typed name and password.
+  // The first Next of a book shows the reader's size preview on the first file; the user sizes
+  // it and closes it.
+  void sizeThePreview(const QString &firstPage) {
+    ASSERT_TRUE(archive::Form7::isLoaded());
+    archive::Form7 *reader = archive::Form7::instance();
+    EXPECT_TRUE(reader->isVisible());
+    EXPECT_EQ(reader->WebBrowser1->source(), QUrl::fromLocalFile(firstPage));
+    reader->resize(640, 420);
+    reader->Command2_Click();
+    EXPECT_FALSE(archive::Form7::isLoaded());
+    EXPECT_EQ(rt().ReaderWidth, platform::pixelsToTwips(640));
+  }
   void nameIt(const QString &name, const QString &password = QString()) {
     m().Command1_Click();
     ASSERT_EQ(archive::wizardStep(step()), archive::WizardStep::Two);
@@ -209,14 +227,34 @@ TEST_F(CreatePanel, BookOfPagesGetsItsGeometryFileBesideTheFirstPage) {
   c->Command1_Click();
   c->Command2_Click();
   m().Command1_Click();
+  EXPECT_NE(step(), archive::DoneText) << "the size preview first";
+  sizeThePreview(src + "/index.htm");
+  m().Command1_Click();
   ASSERT_EQ(step(), archive::DoneText) << step().toStdString();
   const QByteArray geometry = slurp(src + "/index.r29");
-  EXPECT_EQ(geometry, archive::readerGeometryText(rt().ReaderWidth, rt().ReaderHeight, 0, 0));
-  EXPECT_GT(rt().ReaderWidth, 0);
+  EXPECT_EQ(geometry,
+            archive::readerGeometryText(rt().ReaderWidth, rt().ReaderHeight, rt().ReaderTop, rt().ReaderLeft));
   EXPECT_EQ(m().FilesToCompress.count(), 2); // the geometry file is packed, not listed
   m().Command1_Click();
   EXPECT_EQ(archive::Form1::instance()->Label5->text(), "3 items");
   EXPECT_TRUE(d.allAnswered());
+
+  // The new book opens in the reader at the size given.
+  archive::Form1::unload();
+  const QString book = rt().CurrentFileDir + "/" + rt().CurrentFileName;
+  rt().StartMode = 1;
+  archive::OpenArchiveFile(book);
+  ASSERT_TRUE(archive::Form7::isLoaded());
+  archive::Form7 *reader = archive::Form7::instance();
+  EXPECT_EQ(reader->width(), 640);
+  EXPECT_EQ(reader->pageCount(), 2);
+  EXPECT_EQ(reader->Label2->text(), "Page 1 of 2");
+  EXPECT_EQ(reader->windowTitle(), "index.htm"); // a page without a title shows its name
+  reader->Command3_Click(3);
+  EXPECT_TRUE(reader->WebBrowser1->toPlainText().contains("second"));
+  reader->wxd_Click();
+  EXPECT_TRUE(m().isVisible());
+  EXPECT_EQ(slurp(src + "/two.html"), "<html><body>second</body></html>") << "the user's own page stays";
 }
 
 TEST_F(CreatePanel, GeometryFileOfTheUserIsReplacedOnlyWhenAgreed) {
@@ -228,6 +266,8 @@ TEST_F(CreatePanel, GeometryFileOfTheUserIsReplacedOnlyWhenAgreed) {
     start(2, 0);
     nameIt(answer == platform::Answer::No ? "one" : answer == platform::Answer::Yes ? "two" : "three");
     addThroughChooser({"index.htm"}, d);
+    m().Command1_Click();
+    sizeThePreview(src + "/index.htm");
     // The third run replaces the file the second wrote without asking.
     if (answer != platform::Answer::Ok) d.expect("A file called index.r29 already lies in", answer);
     m().Command1_Click();

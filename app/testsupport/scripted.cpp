@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinter>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -28,6 +29,11 @@ ScriptedDialogs &ScriptedDialogs::expectFile(std::optional<QString> path) {
 }
 ScriptedDialogs &ScriptedDialogs::expectColor(std::optional<std::uint32_t> color) {
   script_.push_back({QString(), platform::Answer::Ok, std::nullopt, color});
+  return *this;
+}
+
+ScriptedDialogs &ScriptedDialogs::expectPrint(std::optional<QString> pdfPath) {
+  script_.push_back({"print", platform::Answer::Ok, std::move(pdfPath), std::nullopt});
   return *this;
 }
 
@@ -69,6 +75,14 @@ std::optional<QString> ScriptedDialogs::folderName(const platform::FileRequest &
 std::optional<std::uint32_t> ScriptedDialogs::chooseColor(std::uint32_t) {
   auto e = next("color");
   return e ? e->color : std::nullopt;
+}
+
+bool ScriptedDialogs::print(QPrinter &printer) {
+  auto e = next("print");
+  if (!e || !e->text) return false;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(*e->text);
+  return true;
 }
 
 RecordingLauncher::RecordingLauncher() { platform::setLauncher(this); }

@@ -36,6 +36,8 @@ public:
   ScriptedDialogs &expectInput(const QString &contains, std::optional<QString> text);
   ScriptedDialogs &expectFile(std::optional<QString> path);
   ScriptedDialogs &expectColor(std::optional<std::uint32_t> color);
+  // The print dialog: prints into the PDF file pdfPath; nullopt cancels.
+  ScriptedDialogs &expectPrint(std::optional<QString> pdfPath);
 
   // Everything shown so far, in order ("title: text" for messages).
   const QStringList &shown() const { return shown_; }
@@ -49,6 +51,7 @@ public:
   std::optional<QString> openFileName(const platform::FileRequest &request) override;
   std::optional<QString> folderName(const platform::FileRequest &request) override;
   std::optional<std::uint32_t> chooseColor(std::uint32_t initial) override;
+  bool print(QPrinter &printer) override;
 
 private:
   std::optional<Expected> next(const QString &what);
