@@ -149,7 +149,8 @@ Form7::Form7(QWidget *parent) : QMainWindow(parent) {
 
   connect(WebBrowser1, &QTextBrowser::sourceChanged, this, [this](const QUrl &url) {
     WebBrowser1_NavigateComplete2(url);
-    const QString title = WebBrowser1->documentTitle();
+    // As a browser shows it: line breaks and runs of blanks as one blank.
+    const QString title = WebBrowser1->documentTitle().simplified();
     WebBrowser1_TitleChange(title.isEmpty() ? QFileInfo(url.toLocalFile()).fileName() : title);
   });
   connect(WebBrowser1, &QTextBrowser::anchorClicked, this, &Form7::WebBrowser1_LinkClicked);
@@ -318,11 +319,11 @@ void Form7::Command4_Click() {
   platform::ignoringErrors([&] {
     QWidget *area = centralWidget();
     const int frameW = twipsToPixels(Frame1Width), frameH = twipsToPixels(Frame1Height);
-    const int growW = std::max(0, frameW + twipsToPixels(PanelMargin) - area->width());
-    const int growH = std::max(0, frameH + twipsToPixels(PanelMargin) - area->height());
-    if (area->width() < frameW || area->height() < frameH) {
-      resize(width() + (area->width() < frameW ? growW : 0), height() + (area->height() < frameH ? growH : 0));
-    }
+    // A window too small for the frame grows to hold it.
+    const int room = twipsToPixels(PanelMargin);
+    const int growW = area->width() < frameW ? frameW + room - area->width() : 0;
+    const int growH = area->height() < frameH ? frameH + room - area->height() : 0;
+    if (growW > 0 || growH > 0) resize(width() + growW, height() + growH);
     Frame2->setGeometry(0, 0, area->width(), area->height());
     Frame1->move((area->width() - frameW) / 2, (area->height() - frameH) / 2);
     List4->clear();

@@ -1,3 +1,4 @@
+#include "archive/book_pages.h"
 #include "archive/brallow.h"
 #include "archive/form7.h"
 #include "archive/reader_preview.h"
@@ -70,8 +71,8 @@ protected:
     ASSERT_EQ(run("zip", QStringList{"-q", book()} + names, src), 0);
   }
   // Opens the book as the main window does: the browser extracts it and hands it over.
-  Form7 *open() {
-    rt().CurrentFileName = "test.htx";
+  Form7 *open(const QString &name = "test.htx") {
+    rt().CurrentFileName = name;
     brallow::instance()->Form_Load();
     return Form7::isLoaded() ? Form7::instance() : nullptr;
   }
@@ -254,7 +255,7 @@ TEST_F(Reader, ClosingDeletesOnlyWhatThisRunExtracted) {
     c.close(w);
     EXPECT_FALSE(Form7::isLoaded()) << c.what;
     for (const char *f : {"A.html", "b.htm", "c.htm", "pic one.png", "index.r29"})
-      if (workDir != base) EXPECT_FALSE(QFile::exists(workDir + "/" + f)) << c.what << ": " << f;
+      EXPECT_FALSE(QFile::exists(workDir + "/" + f)) << c.what << ": " << f;
     EXPECT_EQ(slurp(folder + "/mine.txt"), "the user's") << c.what;
     EXPECT_EQ(slurp(base + "/A.html"), "the user's own page") << c.what;
     if (c.archiveFolder) EXPECT_FALSE(QFileInfo::exists(workDir)) << "the private folder goes once empty";
@@ -337,6 +338,73 @@ TEST_F(Reader, SizePreviewStoresTheSizeGiven) {
   EXPECT_EQ(rt().ReaderWidth, pixelsToTwips(720));
   EXPECT_TRUE(QFile::exists(page));
   EXPECT_TRUE(QFile::exists(src + "/keep.htm"));
+}
+
+TEST_F(Reader, OpensABookThePictureBookWizardMade) {
+  const QString pictures = base + "/pictures", out = base + "/books/";
+  QDir().mkpath(pictures);
+  QDir().mkpath(out);
+  HtxBookRequest r;
+  r.outputFolder = out;
+  r.bookName = "album.htx";
+  for (const char *name : {"red.png", "blue.png"}) {
+    QImage picture(90, 60, QImage::Format_RGB32);
+    picture.fill(QString(name).startsWith("red") ? Qt::red : Qt::blue);
+    ASSERT_TRUE(picture.save(pictures + "/" + name));
+    r.paths << pictures + "/" + name;
+    r.names << name;
+  }
+  r.order = {"1", "0"};
+  r.titles = {"1Red one", "0Blue one"};
+  r.captionFolder = home.programDir();
+  r.password = "pass word";
+  {
+    ScriptedDialogs d;
+    d.expect("Done.");
+    ASSERT_TRUE(BuildHtxBook(r));
+  }
+  closeZipLibrary();
+  EXPECT_EQ(rt().CurrentFileDir, QDir(out).absolutePath());
+  Form7 *w = open("album.htx");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->pageCount(), 2);
+  EXPECT_EQ(shown(w), "0001.htm");
+  EXPECT_EQ(w->windowTitle().toStdString(), "Blue one");
+  EXPECT_EQ(QImage::fromData(w->WebBrowser1->loadResource(QTextDocument::ImageResource, QUrl("blue.png")).toByteArray())
+                .pixelColor(5, 5),
+            QColor(Qt::blue));
+  // The wizard's geometry is the whole screen, less 600 twips high: kept on the visible screen.
+  EXPECT_GE(w->x(), screen().x());
+  EXPECT_LE(w->x() + w->width(), screen().right() + 1);
+  EXPECT_LE(w->y() + w->height(), screen().bottom() + 1);
+  w->Command3_Click(3);
+  EXPECT_EQ(w->windowTitle().toStdString(), "Red one");
+  EXPECT_EQ(w->Label2->text(), "Page 2 of 2");
+  const QString workDir = rt().WorkDir;
+  EXPECT_NE(workDir, QDir(out).absolutePath()) << "extracted beside the book into a private folder";
+  w->wxd_Click();
+  EXPECT_FALSE(QFileInfo::exists(workDir));
+  EXPECT_TRUE(QFile::exists(out + "album.htx"));
+  EXPECT_TRUE(QFile::exists(pictures + "/red.png"));
+}
+
+TEST_F(Reader, HelpAndAboutItems) {
+  REQUIRE_TOOL("zip");
+  makeBook();
+  Form7 *w = open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->hlpok->text(), "&Help for Kestrun 2004");
+  EXPECT_EQ(w->abts->text(), "&About Kestrun 2004...");
+  ASSERT_TRUE(QDir().mkpath(rt().ProgramDir));
+  QFile help(rt().ProgramDir + "/kest2004.html");
+  ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+  help.close();
+  RecordingLauncher launcher;
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  QTest::keyClick(w, Qt::Key_F1);
+  ASSERT_EQ(launcher.calls.size(), 1u);
+  EXPECT_EQ(launcher.calls[0].arguments, QStringList{rt().ProgramDir + "/kest2004.html"});
 }
 
 TEST_F(Reader, Picture) {
