@@ -87,7 +87,6 @@ void Form7::discard() { delete theWindow().data(); }
 
 Form7::Form7(QWidget *parent) : QMainWindow(parent) {
   setObjectName("Form7");
-  setAttribute(Qt::WA_DeleteOnClose, false);
   QFont f = font();
   f.setFamily("Sans Serif");
   f.setPointSizeF(8.25);

@@ -237,7 +237,8 @@ TEST_F(Reader, ClosingDeletesOnlyWhatThisRunExtracted) {
        [](Form7 *w) {
          w->activateWindow();
          ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-         QTest::keyClick(w, Qt::Key_Delete);
+         w->WebBrowser1->setFocus(); // where reading leaves it
+         QTest::keyClick(w->WebBrowser1, Qt::Key_Delete);
        }},
       {"the close box, book in its own folder", true, [](Form7 *w) { w->close(); }},
   };
