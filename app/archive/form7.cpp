@@ -121,7 +121,8 @@ Form7::Form7(QWidget *parent) : QMainWindow(parent) {
   auto *area = new QWidget(this); // the client area below the menus
   setCentralWidget(area);
   const char *captions[5] = {"< Back", "First page", "< Previous", "Next >", "Last page"};
-  for (int i = 0; i < 5; ++i) Command3[i] = button(area, captions[i], i == 0 ? 0 : 960 * i, 0, i == 0 ? 855 : 975, 255);
+  // Each button up to the next (designed 15 twips wider, one over the other).
+  for (int i = 0; i < 5; ++i) Command3[i] = button(area, captions[i], i == 0 ? 0 : 960 * i, 0, i == 0 ? 855 : 960, 255);
   Command4 = button(area, "Contents", 4800, 0, 1215, 255);
   Label2 = label(area, QString(), 6120, 0, 1500, 255);
   WebBrowser1 = new QTextBrowser(area);
@@ -266,6 +267,9 @@ void Form7::OpenSizePreview(const QString &firstPage) {
     navigate(firstPage);
     Command3[4]->hide();
     Command4->hide();
+    // The hint button lies over the rest of the row.
+    for (int i = 0; i < 4; ++i) Command3[i]->hide();
+    Label2->hide();
     Command1->raise();
     Command2->raise();
     show();

@@ -4,6 +4,7 @@
 #include "archive/reader_preview.h"
 #include "archive/reader_rules.h"
 #include "platform/units.h"
+#include "testsupport/overlaps.h"
 #include "testsupport/readable_text.h"
 #include "testsupport/zip_fixture.h"
 
@@ -418,14 +419,17 @@ TEST_F(Reader, Picture) {
   const QDir out(KESTRUN_BINARY_DIR);
   w->grab().save(out.filePath("form7" + suffix + ".png"));
   EXPECT_TRUE(testing_support::textsFit(w)) << "book";
+  EXPECT_TRUE(testing_support::noOverlaps(w->centralWidget())) << "book";
   w->Command4_Click();
   QCoreApplication::processEvents();
   w->grab().save(out.filePath("form7-contents" + suffix + ".png"));
   EXPECT_TRUE(testing_support::textsFit(w)) << "contents";
+  EXPECT_TRUE(testing_support::noOverlaps(w->centralWidget())) << "contents";
   Form7::discard();
   ASSERT_TRUE(PreviewReaderSize(src + "/b.htm"));
   w = Form7::instance();
   QCoreApplication::processEvents();
   w->grab().save(out.filePath("form7-preview" + suffix + ".png"));
   EXPECT_TRUE(testing_support::textsFit(w)) << "size preview";
+  EXPECT_TRUE(testing_support::noOverlaps(w->centralWidget())) << "size preview";
 }
