@@ -512,3 +512,26 @@ TEST_F(ZipFixture, LargeExtractionsOnSeveralThreadsWriteWhatOneThreadWould) {
       EXPECT_TRUE(slurp(work + "/" + QString::fromUtf8(name)) == data) << name.constData();
   }
 }
+
+TEST_F(ZipFixture, AFullDiskMidwayLeavesOnlyWholeFilesWhateverTheThread) {
+  testing_support::SmallDisk disk(3 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << disk.why().toStdString();
+  const auto entries = writeLargeArchive(archive(), nullptr);
+  platform::rt().WorkDir = disk.path();
+  ASSERT_TRUE(ListZipIntoBrowser());
+  browserLists().List1.selectOnly(browserLists().List1.count() - 1);
+  ExtractAllToOutputDir();
+  EXPECT_EQ(lastExtractionThreads() > 1, std::thread::hardware_concurrency() > 1);
+  std::map<QString, QByteArray> expected;
+  for (const auto &[name, data] : entries) expected[QString::fromUtf8(name)] = data;
+  int whole = 0;
+  QDirIterator it(disk.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString file = QDir(disk.path()).relativeFilePath(it.next());
+    ASSERT_TRUE(expected.count(file)) << file.toStdString();
+    EXPECT_TRUE(slurp(disk.path() + "/" + file) == expected[file]) << file.toStdString() << " is cut";
+    ++whole;
+  }
+  EXPECT_GT(whole, 0);
+  EXPECT_LT(whole, int(entries.size()));
+}
