@@ -1,4 +1,5 @@
 #include "platform/runtime.h"
+#include "platform/time_zone.h"
 #include "shell/artwork.h"
 #include "shell/startup.h"
 #include "shell/swit.h"
@@ -9,6 +10,7 @@
 #include <QPixmap>
 
 int main(int argc, char **argv) {
+  platform::settleTimeZone();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Kestrun 2004");
   // Every window of the program carries its icon.

@@ -12,6 +12,7 @@
 #include "archive/create_wizard.h"
 #include "archive/zip_layer.h"
 #include "platform/runtime.h"
+#include "platform/time_zone.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,6 +24,7 @@
 using namespace archive;
 
 int main(int argc, char **argv) {
+  platform::settleTimeZone(); // as the program starts
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (argc < 3)
