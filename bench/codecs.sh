@@ -31,6 +31,8 @@ else:
     open(w + '.section.' + kind, 'wb').write(t[t.find(start):])
 PY
   cat "$work"/mail.* > /dev/null
+  # Written back now, not during the timed rounds.
+  sync "$work"/mail.*
 }
 
 # Our decode sequence runs in a folder of its own, with the mail alone in it.
@@ -123,6 +125,7 @@ encode_steps() {
 for mib in ${CODECS_SIZES:-100 1024}; do
   export src="$work/random.bin"
   cp "$(bench_random_file "$mib")" "$src"
+  sync "$src"
   size="$mib MiB"; [ "$mib" -ge 1024 ] && size="$((mib / 1024)) GiB"
   if [ "$mib" -ge 1024 ]; then decode_steps "$size"; else decode_steps "$size" --all-peers; fi
   encode_steps "$src" "$size"

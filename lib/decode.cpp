@@ -429,6 +429,28 @@ void Decoder::decodeRun() {
   const unsigned char *p = start;
   const unsigned char *const end = p + in_.pendingSize();
   unsigned long lines = 0;
+  // The lines from p of size bytes that end as the one at p does (LF, or CR LF when crlf), and
+  // whose first byte is first (when not 0), at most as many as the output's buffer holds.
+  auto alike = [&](size_t size, bool crlf, unsigned char first, size_t bytes) {
+    size_t n = 1;
+    const size_t most = std::min(static_cast<size_t>(end - p) / size, OutputFile::kBufferSize / bytes);
+    while (n < most) {
+      const unsigned char *q = p + n * size;
+      if (q[size - 1] != '\n' || (q[size - 2] == '\r') != crlf || (first && q[0] != first)) break;
+      ++n;
+    }
+    return n;
+  };
+  // Decodes n lines of size bytes from p, each groups groups from its byte at skip; false when one
+  // of them does not decode whole (it and the lines after it are left).
+  auto decode = [&](size_t n, size_t size, size_t skip, size_t groups) {
+    const size_t done = DecodeGroupLines(p + skip, size, n, groups, file_.reserve(n * 3 * groups), table);
+    file_.commit(done * 3 * groups);
+    linesWritten_ += static_cast<int>(done);
+    lines += done;
+    p += done * size;
+    return done == n;
+  };
   if (kind_ == kUuSection && blankScanLeft_ == 0) {
     for (;;) {
       const size_t avail = static_cast<size_t>(end - p);
@@ -444,32 +466,23 @@ void Decoder::decodeRun() {
       }
       // An "end" line, and a "--" line that may be a boundary, take the general way.
       if ((p[0] == 'e' && p[1] == 'n' && p[2] == 'd') || (p[0] == '-' && p[1] == '-')) break;
-      if (DecodeGroups(p + 1, count / 3, file_.reserve(count), table) != count / 3) break;
-      file_.commit(count);
-      ++linesWritten_;
-      ++lines;
-      p += size;
+      // The lines after it of its length character and length (never "end" or "--" then).
+      const size_t n = p[0] == 'e' || p[0] == '-' ? 1 : alike(size, size == full + 2, p[0], count);
+      if (!decode(n, size, 1, count / 3)) break;
     }
   } else if (kind_ == kBase64Section && carryLength_ == 0) {
-    // A line as long as the one before is taken at once: its groups decode only when no line end
-    // comes earlier.
-    size_t size = 0;
     for (;;) {
       const size_t avail = static_cast<size_t>(end - p);
-      if (size == 0 || size > avail || p[size - 1] != '\n') {
-        const void *lf = std::memchr(p, '\n', avail < TextLine::kMaxPiece ? avail : TextLine::kMaxPiece);
-        if (!lf) break;
-        size = static_cast<size_t>(static_cast<const unsigned char *>(lf) - p) + 1;
-      }
+      const void *lf = std::memchr(p, '\n', avail < TextLine::kMaxPiece ? avail : TextLine::kMaxPiece);
+      if (!lf) break;
+      const size_t size = static_cast<size_t>(static_cast<const unsigned char *>(lf) - p) + 1;
       size_t length = size - 1;
       if (length > 0 && p[length - 1] == '\r') --length;
       if (length < 4 || length % 4 != 0) break;
+      // The lines after it of its size and ending: their groups decode only when no line end
+      // comes earlier.
       const size_t groups = length / 4;
-      if (DecodeGroups(p, groups, file_.reserve(3 * groups), table) != groups) break;
-      file_.commit(3 * groups);
-      ++linesWritten_;
-      ++lines;
-      p += size;
+      if (!decode(alike(size, length + 2 == size, 0, 3 * groups), size, 0, groups)) break;
     }
   }
   in_.consumeLines(static_cast<size_t>(p - start), lines);

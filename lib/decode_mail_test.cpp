@@ -294,6 +294,46 @@ TEST_F(DecodeMail, DataAboutTheReadBufferEndDecodesAsCopiedLines) {
   brevex::UseDecodeInPlace(true);
 }
 
+// Runs of data lines are decoded many at a time; lines among them of another length character,
+// ending or length decode as they do one at a time.
+TEST_F(DecodeMail, LinesUnlikeTheRunBeforeThemDecodeAsAlone) {
+  const std::string uu = UuBody(SomeBytes(45 * 40, 6));
+  std::string lines[2]; // LF, CR LF
+  for (size_t pos = 0, k = 0; pos < uu.size(); ++k) {
+    const size_t lf = uu.find('\n', pos);
+    std::string line = uu.substr(pos, lf - pos);
+    if (k == 7) line[0] = 'L';   // 44 bytes in a line of 45
+    if (k == 12) line += 'Z';    // a check character
+    if (k == 20) line[30] = ' '; // a blank stands for zero
+    lines[0] += line + (k % 9 == 4 ? "\r\n" : "\n");
+    lines[1] += line + (k % 9 == 4 ? "\n" : "\r\n");
+    pos = lf + 1;
+  }
+  const std::string b64 = Base64Lines(SomeBytes(57 * 40, 7));
+  std::string odd; // lines of 76, then one of 77 without its CR, one of 72 and a CR more
+  for (size_t pos = 0, k = 0; pos < b64.size(); pos += 78, ++k) {
+    std::string line = b64.substr(pos, 76);
+    if (k == 9) line += b64.substr(pos + 78, 1);
+    odd += line + (k == 9 ? "\n" : k == 15 ? "\r\r\n" : "\r\n");
+  }
+  odd += b64.substr(0, 72) + "\r\n";
+  const std::string mails[] = {"begin 644 f.bin\n" + lines[0] + "end\n", "begin 644 f.bin\r\n" + lines[1] + "end\r\n",
+                               Base64Mail("f.bin", odd)};
+  for (const std::string &mail : mails) {
+    Mail(mail);
+    std::string copied;
+    for (bool inPlace : {false, true}) {
+      brevex::UseDecodeInPlace(inPlace);
+      Run(5);
+      if (!inPlace) copied = ReadFile(at("f.bin"));
+      else EXPECT_TRUE(Same(ReadFile(at("f.bin")), copied)) << mail.substr(0, 20);
+      Clean();
+    }
+    EXPECT_GT(copied.size(), 1000u);
+  }
+  brevex::UseDecodeInPlace(true);
+}
+
 TEST_F(DecodeMail, CarriedBase64CharactersStayInTheirSection) {
   // 70 columns leave two characters of every other line for the next; a boundary, a second part
   // and text after the body take none of them.

@@ -57,6 +57,35 @@ DecodeGroupsAvx512(const unsigned char *text, size_t groups, unsigned char *out,
   return g;
 }
 
+// DecodeGroupLines on the same instructions, the table and constants held over all the lines.
+__attribute__((target("avx512f,avx512bw,avx512vbmi,bmi"))) size_t
+DecodeGroupLinesAvx512(const unsigned char *text, size_t stride, size_t lines, size_t groups, unsigned char *out,
+                       const DecodeTable &table) {
+  const __m512i low = _mm512_loadu_si512(table.value), high = _mm512_loadu_si512(table.value + 64);
+  const __m512i pairs = _mm512_set1_epi32(0x01400140), quads = _mm512_set1_epi32(0x00011000);
+  const __m512i top = _mm512_set1_epi8(64);
+  alignas(64) static constexpr unsigned char kGather[64] = {
+      2,  1,  0,  6,  5,  4,  10, 9,  8,  14, 13, 12, 18, 17, 16, 22, 21, 20, 26, 25, 24, 30,
+      29, 28, 34, 33, 32, 38, 37, 36, 42, 41, 40, 46, 45, 44, 50, 49, 48, 54, 53, 52, 58, 57,
+      56, 62, 61, 60, 0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0};
+  const __m512i gather = _mm512_load_si512(kGather);
+  for (size_t k = 0; k < lines; ++k) {
+    const unsigned char *t = text + k * stride;
+    unsigned char *o = out + k * 3 * groups;
+    for (size_t g = 0; g < groups; g += 16) {
+      const size_t n = groups - g < 16 ? groups - g : 16;
+      const __mmask64 in = n == 16 ? ~__mmask64(0) : (__mmask64(1) << (4 * n)) - 1;
+      const __m512i chars = _mm512_maskz_loadu_epi8(in, t + 4 * g);
+      const __m512i values = _mm512_permutex2var_epi8(low, chars, high);
+      if (((_mm512_movepi8_mask(chars) | _mm512_cmpge_epu8_mask(values, top)) & in) != 0) return k;
+      const __m512i joined = _mm512_madd_epi16(_mm512_maddubs_epi16(values, pairs), quads);
+      const __mmask64 keep = (__mmask64(1) << (3 * n)) - 1;
+      _mm512_mask_storeu_epi8(o + 3 * g, keep, _mm512_maskz_permutexvar_epi8(keep, gather, joined));
+    }
+  }
+  return lines;
+}
+
 // Eight groups at a time: the table looked up sixteen entries at a time by the high half of each
 // character, the values joined as on the wider path, twenty-four bytes stored.
 __attribute__((target("avx2,bmi"))) size_t
@@ -120,6 +149,16 @@ size_t DecodeGroups(const unsigned char *text, size_t groups, unsigned char *out
   if (path == GroupPath::Avx2) return DecodeGroupsAvx2(text, groups, out, table);
 #endif
   return DecodeGroupsPlain(text, groups, out, table);
+}
+
+size_t DecodeGroupLines(const unsigned char *text, size_t stride, size_t lines, size_t groups, unsigned char *out,
+                        const DecodeTable &table) {
+#if defined(__x86_64__)
+  if (CurrentPath() == GroupPath::Avx512) return DecodeGroupLinesAvx512(text, stride, lines, groups, out, table);
+#endif
+  for (size_t k = 0; k < lines; ++k)
+    if (DecodeGroups(text + k * stride, groups, out + k * 3 * groups, table) != groups) return k;
+  return lines;
 }
 
 bool UseGroupPath(GroupPath path) {
