@@ -430,13 +430,13 @@ void Decoder::decodeRun() {
   const unsigned char *const end = p + in_.pendingSize();
   unsigned long lines = 0;
   // The lines from p of size bytes that end as the one at p does (LF, or CR LF when crlf), and
-  // whose first byte is first (when not 0), at most as many as the output's buffer holds.
-  auto alike = [&](size_t size, bool crlf, unsigned char first, size_t bytes) {
+  // whose first byte is first (any when -1), at most as many as the output's buffer holds.
+  auto alike = [&](size_t size, bool crlf, int first, size_t bytes) {
     size_t n = 1;
     const size_t most = std::min(static_cast<size_t>(end - p) / size, OutputFile::kBufferSize / bytes);
     while (n < most) {
       const unsigned char *q = p + n * size;
-      if (q[size - 1] != '\n' || (q[size - 2] == '\r') != crlf || (first && q[0] != first)) break;
+      if (q[size - 1] != '\n' || (q[size - 2] == '\r') != crlf || (first >= 0 && q[0] != first)) break;
       ++n;
     }
     return n;
@@ -482,7 +482,7 @@ void Decoder::decodeRun() {
       // The lines after it of its size and ending: their groups decode only when no line end
       // comes earlier.
       const size_t groups = length / 4;
-      if (!decode(alike(size, length + 2 == size, 0, 3 * groups), size, 0, groups)) break;
+      if (!decode(alike(size, length + 2 == size, -1, 3 * groups), size, 0, groups)) break;
     }
   }
   in_.consumeLines(static_cast<size_t>(p - start), lines);
