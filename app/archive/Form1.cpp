@@ -27,11 +27,7 @@ QPointer<Form1> &theWindow() {
   return w;
 }
 
-QLabel *label(QWidget *parent, const QString &text, int left, int top, int width, int height) {
-  auto *l = new QLabel(text, parent);
-  placeTwips(l, left, top, width, height);
-  return l;
-}
+constexpr auto *label = &platform::placedTwips<QLabel>;
 
 // Keeps a label showing a layer label's text.
 void follow(QLabel *label, LabelText &text) {

@@ -43,11 +43,7 @@ constexpr int ClientWidth = 6780, ClientHeight = 4140;
 constexpr int IconSlot = 195;
 const QString MciNotOpen = QStringLiteral("The specified device is not open or is not recognized by MCI.");
 
-QLabel *label(QWidget *parent, const QString &text, int left, int top, int width, int height) {
-  auto *l = new QLabel(text, parent);
-  placeTwips(l, left, top, width, height);
-  return l;
-}
+constexpr auto *label = &platform::placedTwips<QLabel>;
 
 QFont titleFont(bool italic) {
   QFont f("Serif");

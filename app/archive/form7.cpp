@@ -47,17 +47,9 @@ constexpr int Frame1Width = 6855;
 constexpr int Frame1Height = 5535;
 constexpr int PanelMargin = 100; // room around the Contents frame when the window grows for it
 
-QPushButton *button(QWidget *parent, const QString &text, int left, int top, int width, int height) {
-  auto *b = new QPushButton(text, parent);
-  placeTwips(b, left, top, width, height);
-  return b;
-}
+constexpr auto *button = &platform::placedTwips<QPushButton>;
 
-QLabel *label(QWidget *parent, const QString &text, int left, int top, int width, int height) {
-  auto *l = new QLabel(text, parent);
-  placeTwips(l, left, top, width, height);
-  return l;
-}
+constexpr auto *label = &platform::placedTwips<QLabel>;
 
 QAction *item(QMenu *menu, const QString &text, const QKeySequence &key = QKeySequence()) {
   QAction *a = menu->addAction(text);

@@ -85,11 +85,7 @@ QLabel *label(QWidget *parent, const QString &text, int left, int top, int width
   return l;
 }
 
-QPushButton *button(QWidget *parent, const QString &text, int left, int top, int width, int height) {
-  auto *b = new QPushButton(text, parent);
-  placeTwips(b, left, top, width, height);
-  return b;
-}
+constexpr auto *button = &platform::placedTwips<QPushButton>;
 
 QFrame *panel(QWidget *parent, int left, int top, int width, int height) {
   auto *f = new QFrame(parent);

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <cstdint>
 
+class QString;
 class QWidget;
 
 namespace platform {
@@ -32,5 +33,12 @@ int leftTwips(const QWidget *w);
 int topTwips(const QWidget *w);
 int widthTwips(const QWidget *w);
 int heightTwips(const QWidget *w);
+
+// A new control W(text, parent) placed in twips: placedTwips<QPushButton>(this, "OK", 120, 240, 975, 375).
+template <class W> W *placedTwips(QWidget *parent, const QString &text, int left, int top, int width, int height) {
+  auto *w = new W(text, parent);
+  placeTwips(w, left, top, width, height);
+  return w;
+}
 
 } // namespace platform

@@ -45,11 +45,7 @@ QLabel *caption(QWidget *parent, const QString &text, int left, int top, int wid
   return l;
 }
 
-QPushButton *button(QWidget *parent, const QString &text, int left, int top, int width, int height) {
-  auto *b = new QPushButton(text, parent);
-  placeTwips(b, left, top, width, height);
-  return b;
-}
+constexpr auto *button = &platform::placedTwips<QPushButton>;
 
 constexpr char ChooseProgram[] = "Choose a program";
 constexpr char ChooseIcon[] = "Choose an icon";
