@@ -119,7 +119,9 @@ protected:
   void makeArchive(const QString &name, const QString &password, bool lastOnlyEncrypted = false) {
     rt().CurrentFileName = name;
     QFile::remove(base + "/" + name);
-    if (lastOnlyEncrypted) ASSERT_TRUE(AddMainListToZip({put("plain1.txt", sample(7)), put("plain2.txt", sample(8))}));
+    if (lastOnlyEncrypted) {
+      ASSERT_TRUE(AddMainListToZip({put("plain1.txt", sample(7)), put("plain2.txt", sample(8))}));
+    }
     rt().ArchivePassword = password;
     ASSERT_TRUE(AddMainListToZip({put("secret one.txt", sample(9, 300))}));
     rt().ArchivePassword.clear();

@@ -252,7 +252,9 @@ TEST_F(Reader, ClosingDeletesOnlyWhatThisRunExtracted) {
     Form7 *w = open();
     ASSERT_NE(w, nullptr) << c.what;
     const QString workDir = rt().WorkDir;
-    if (c.archiveFolder) EXPECT_NE(workDir, base) << "a private folder";
+    if (c.archiveFolder) {
+      EXPECT_NE(workDir, base) << "a private folder";
+    }
     EXPECT_TRUE(QFile::exists(workDir + "/c.htm"));
     c.close(w);
     EXPECT_FALSE(Form7::isLoaded()) << c.what;

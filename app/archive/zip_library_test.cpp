@@ -453,7 +453,9 @@ std::vector<std::pair<QByteArray, QByteArray>> writeLargeArchive(const QString &
     const zip_int64_t i =
         zip_file_add(z, name.constData(), zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0), 0);
     EXPECT_GE(i, 0) << name.constData();
-    if (password) EXPECT_EQ(zip_file_set_encryption(z, zip_uint64_t(i), ZIP_EM_TRAD_PKWARE, password), 0);
+    if (password) {
+      EXPECT_EQ(zip_file_set_encryption(z, zip_uint64_t(i), ZIP_EM_TRAD_PKWARE, password), 0);
+    }
   }
   EXPECT_EQ(zip_close(z), 0);
   if (dupAt >= 0) {

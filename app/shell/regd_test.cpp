@@ -74,7 +74,9 @@ TEST(FileAssociation, ZipBecomesOursForTheDesktop) {
   EXPECT_TRUE(desktop.contains("Icon=" + home.path().toUtf8() + "/zip icon.png\n"));
   EXPECT_TRUE(
       slurp(configHome() + "/mimeapps.list").contains("[Default Applications]\napplication/zip=kestrun.desktop;"));
-  if (haveXdgMime()) EXPECT_EQ(xdgMime({"query", "default", "application/zip"}), "kestrun.desktop");
+  if (haveXdgMime()) {
+    EXPECT_EQ(xdgMime({"query", "default", "application/zip"}), "kestrun.desktop");
+  }
 
   // Other groups and keys of the list stay; a second type joins the entry's types.
   QFile list(configHome() + "/mimeapps.list");
@@ -90,7 +92,9 @@ TEST(FileAssociation, ZipBecomesOursForTheDesktop) {
   EXPECT_TRUE(slurp(entry).contains("MimeType=application/zip;application/x-kestrun-htx;"));
   // The desktop's type database knows the new type's glob.
   EXPECT_TRUE(slurp(dataHome() + "/mime/globs2").contains("application/x-kestrun-htx:*.htx"));
-  if (haveXdgMime()) EXPECT_EQ(xdgMime({"query", "default", "application/x-kestrun-htx"}), "kestrun.desktop");
+  if (haveXdgMime()) {
+    EXPECT_EQ(xdgMime({"query", "default", "application/x-kestrun-htx"}), "kestrun.desktop");
+  }
 }
 
 TEST(FileAssociation, AnotherProgramGetsAnEntryOfItsOwn) {
@@ -163,7 +167,9 @@ TEST_F(Editor, ZipPresetThenSetIntoRegistry) {
   const QByteArray desktop = slurp(dataHome() + "/applications/kestrun.desktop");
   EXPECT_TRUE(desktop.contains("Icon=" + home.programDir().toUtf8() + "/kestrun.png")) << desktop.data();
   EXPECT_TRUE(QFileInfo(home.programDir() + "/kestrun.png").size() > 0);
-  if (haveXdgMime()) EXPECT_EQ(xdgMime({"query", "default", "application/zip"}), "kestrun.desktop");
+  if (haveXdgMime()) {
+    EXPECT_EQ(xdgMime({"query", "default", "application/zip"}), "kestrun.desktop");
+  }
 }
 
 TEST_F(Editor, MessagesOfTheBoxesAndThePicker) {

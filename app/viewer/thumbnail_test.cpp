@@ -39,7 +39,9 @@ TEST(Thumbnail, StretchedToTheSlotAndNaturalCutToIt) {
   for (const Case &c : cases) {
     const QImage t = loadThumbnail(savedPicture(home, c.name, c.stored, Qt::red), c.kind, slot);
     EXPECT_EQ(t.size(), c.shown) << c.name;
-    if (!t.isNull()) EXPECT_GT(qRed(t.pixel(t.width() / 2, t.height() / 2)), 200) << c.name;
+    if (!t.isNull()) {
+      EXPECT_GT(qRed(t.pixel(t.width() / 2, t.height() / 2)), 200) << c.name;
+    }
   }
   // Qt writes no GIF: one red pixel, by hand.
   const QByteArray gif = QByteArray::fromHex("47494638396101000100800000ff000000000021f90400000000002c00000000010001000002024401003b");
