@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <zip.h>
 
 using namespace archive;
 using archive::testing_zip::ZipFixture;
@@ -129,6 +130,24 @@ protected:
   }
 };
 
+// A wrong password that the first entry's check byte lets through (one in 256 does), so that
+// only the entry's data can tell it is wrong.
+QString passwordPassingTheCheckByte(const QString &path) {
+  int err = 0;
+  zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+  if (!z) return {};
+  QString found;
+  for (int i = 0; i < 100000 && found.isEmpty(); ++i) {
+    const QByteArray guess = "guess " + QByteArray::number(i);
+    if (zip_file_t *f = zip_fopen_index_encrypted(z, 0, 0, guess.constData())) {
+      zip_fclose(f);
+      found = QString::fromLatin1(guess);
+    }
+  }
+  zip_discard(z);
+  return found;
+}
+
 } // namespace
 
 TEST_F(OpenArchive, AsksForThePasswordOfAnyArchiveNameAndTriesIt) {
@@ -194,8 +213,11 @@ TEST_F(OpenArchive, InfoZipPasswordArchiveOpensWithItsPassword) {
   REQUIRE_TOOL("zip");
   const QStringList files = {put("report for you.txt", sample(21, 2000)), put("b.bin", QByteArray(9000, '\x02'))};
   ASSERT_EQ(run("zip", QStringList{"-q", "-j", "-P", "zip secret", archive()} + files, src), 0);
+  const QString lucky = passwordPassingTheCheckByte(archive());
+  ASSERT_FALSE(lucky.isEmpty());
   ScriptedDialogs d;
   d.expectInput(PasswordPrompt, QString("zip secrets")).expect(WrongPasswordMessage);
+  d.expectInput(PasswordPrompt, lucky).expect(WrongPasswordMessage);
   d.expectInput(PasswordPrompt, QString("zip secret"));
   OpenArchiveFile(QString());
   EXPECT_TRUE(d.allAnswered());
