@@ -32,7 +32,11 @@ struct OpenAboutBox {
   shell::AboutBox *box = nullptr;
 };
 
-void press(QWidget *w) { QTest::mousePress(w, Qt::LeftButton, {}, QPoint(2, 2)); }
+// A press and its release: no button stays held for the tests that follow.
+void press(QWidget *w) {
+  QTest::mousePress(w, Qt::LeftButton, {}, QPoint(2, 2));
+  QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(2, 2));
+}
 void move(QWidget *w) { QTest::mouseMove(w, QPoint(3, 3)); }
 
 int whitePixels(const QImage &img) {

@@ -3,6 +3,7 @@
 #include "archive/zip_layer.h"
 #include "codec/extension_chooser.h"
 #include "platform/runtime.h"
+#include "platform/viewer_calls.h"
 #include "testsupport/main_window.h"
 #include "testsupport/scripted.h"
 
@@ -54,6 +55,7 @@ protected:
   }
   void TearDown() override {
     CloseChooser();
+    viewer::CloseViewerFrame(); // a PICS file opens the viewer
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QDir::setCurrent(oldCwd);
     main.reset();

@@ -6,6 +6,7 @@
 #include "shell/help.h"
 #include "shell/swit.h"
 #include "viewer/frmmdi.h"
+#include "viewer/savpic.h"
 #include "viewer/viewer_support.h"
 #include "testsupport/main_window.h"
 #include "testsupport/scripted.h"
@@ -233,7 +234,9 @@ TEST(Frame, PictureButtonsShowABorderWhilePressed) {
     QTest::mouseRelease(button, Qt::LeftButton);
     EXPECT_EQ(button->frameShape(), QFrame::NoFrame);
   }
-  // The picture viewer's button opened the viewer.
+  // The favourites button opened the list manager, the picture viewer's button the viewer.
+  ASSERT_TRUE(SavPic::loaded());
+  SavPic::loaded()->close();
   EXPECT_TRUE(frmMDI::isLoaded());
   viewer::CloseViewerFrame();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,4 +1,5 @@
 #include "archive/Form1.h"
+#include "archive/brallow.h"
 #include "platform/runtime.h"
 #include "platform/settings_file.h"
 #include "platform/units.h"
@@ -149,6 +150,9 @@ TEST(StartUp, Switches) {
     EXPECT_EQ(rt().CommandLineArg, zip);
     EXPECT_EQ(rt().CurrentFileName, "b.zip");
   }
+  // The browser of "/un" and the information window of "/vi" go with their runs.
+  archive::brallow::discard();
+  archive::Form1::unload();
 }
 
 TEST(StartUp, SettingsFilesAndAMissingProgramFolder) {
