@@ -66,6 +66,13 @@ void OutputFile::flush() {
   used_ = 0;
 }
 
+void OutputFile::discard() {
+  if (fd_ < 0) return;
+  used_ = 0;
+  failed_ = true;
+  close();
+}
+
 bool OutputFile::close() {
   if (fd_ < 0) return true;
   flush();

@@ -35,6 +35,8 @@ class OutputFile {
   // Writes what is buffered and closes the file; false when any write failed, and then the file
   // this call made is removed (an existing file it was to replace stays).
   bool close();
+  // Closes without keeping anything: the file this call made is removed, an existing file stays.
+  void discard();
   bool isOpen() const { return fd_ >= 0; }
 
  private:

@@ -11,6 +11,7 @@
 
 #include "file_names.h"
 #include "new_files.h"
+#include "output_file.h"
 #include "stream.h"
 
 namespace brevex {
@@ -74,32 +75,30 @@ int SplitNumberedParts(char *buffer, int partSize) {
   const size_t namePos = NamePosition(path);
   auto block = std::make_unique<unsigned char[]>(kBlock);
   int result = 0;
-  Fd part;
   IncrementNameNumber(path, namePos);
   for (;;) {
-    // Opened without truncating first, so that a part that is the source itself stays whole.
-    part.reset(OpenRegularForWriting(path, O_CREAT));
+    // A part that is the source itself under another name is never written over.
     struct stat partInfo;
-    if (part.get() < 0 || ::fstat(part.get(), &partInfo) != 0 || SameFile(partInfo, sourceInfo) ||
-        ::ftruncate(part.get(), 0) != 0)
-      break;
-    FdSink sink(part.get());
+    if (::stat(path.c_str(), &partInfo) == 0 && SameFile(partInfo, sourceInfo)) break;
+    // Made new, or written beside an older file that it replaces once complete.
+    OutputFile part;
+    if (!part.create(path)) break;
     size_t written = 0;
-    bool failed = false, done = false;
+    bool done = false;
     while (written < static_cast<size_t>(partSize)) {
       ssize_t n = ReadSome(source.get(), block.get(), std::min(kBlock, static_cast<size_t>(partSize) - written));
-      if (n <= 0) {
+      if (n < 0) {
+        part.discard();
+        break;
+      }
+      if (n == 0) {
         done = true;
-        failed = n < 0;
         break;
       }
-      if (!sink.write(block.get(), static_cast<size_t>(n))) {
-        failed = true;
-        break;
-      }
+      part.write(block.get(), static_cast<size_t>(n));
       written += static_cast<size_t>(n);
     }
-    if (!part.close() || failed) break;
+    if (!part.isOpen() || !part.close()) break;
     if (done) {
       result = 1;
       break;

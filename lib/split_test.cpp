@@ -92,6 +92,33 @@ TEST(SplitFile, RefusesWithoutWriting) {
   CallerBuffer self(dir / "data.bin");
   EXPECT_EQ(SplitFile(self.bytes, 4), 0);
   EXPECT_EQ(ReadFile(dir / "data.bin"), "0123456789");
+  std::filesystem::remove(dir / "data2.bin");
+  std::filesystem::create_hard_link(dir / "data.bin", dir / "data2.bin");
+  CallerBuffer hardLink(dir / "data.bin");
+  EXPECT_EQ(SplitFile(hardLink.bytes, 4), 0);
+  EXPECT_EQ(ReadFile(dir / "data.bin"), "0123456789");
+  EXPECT_EQ(hardLink.text(), dir / "data2.bin");
+}
+
+TEST(SplitFile, NeverWritesThroughALinkWhereAPartGoes) {
+  TempFolder dir, elsewhere;
+  WriteFile(dir / "data.bin", "0123456789");
+  WriteFile(elsewhere / "user.txt", "the user's own file");
+  std::filesystem::create_symlink(elsewhere / "user.txt", dir / "data2.bin");
+  CallerBuffer buffer(dir / "data.bin");
+  EXPECT_EQ(SplitFile(buffer.bytes, 4), 0);
+  EXPECT_EQ(buffer.text(), dir / "data2.bin");
+  EXPECT_EQ(ReadFile(elsewhere / "user.txt"), "the user's own file");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "data2.bin"));
+  EXPECT_EQ(ReadFile(dir / "data1.bin"), "0123");
+
+  // An older part of the name is replaced by the whole new part.
+  std::filesystem::remove(dir / "data2.bin");
+  WriteFile(dir / "data2.bin", "an older, longer part");
+  CallerBuffer replace(dir / "data.bin");
+  EXPECT_EQ(SplitFile(replace.bytes, 4), 1);
+  EXPECT_EQ(ReadFile(dir / "data2.bin"), "4567");
+  EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"data.bin", "data1.bin", "data2.bin", "data3.bin"}));
 }
 
 TEST(ConcatenateRelated, JoinsUpToTheFirstMissingNumber) {

@@ -3,7 +3,10 @@
 #include "brevex32.h"
 #include "testsupport/mail_fixtures.h"
 #include "testsupport/scripted.h"
+#include "testsupport/small_disk.h"
 
+#include <QDir>
+#include <QFile>
 #include <QtGlobal>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -103,4 +106,42 @@ TEST(BrevexDialogHooks, TheLibrarysPromptsReachTheProgramsDialogs) {
   EXPECT_NE(platform::brevex().DecodeFile(mail, "", 0).value_or(0), 0);
   EXPECT_EQ(home.read("m/a.txt"), bytes);
   for (const auto &m : script.messages()) EXPECT_EQ(m.title, "Brevex");
+}
+
+TEST(BrevexSplit, APartThatCannotBeWrittenIsNotLeftBehind) {
+  SmallDisk disk(256);
+  REQUIRE_SMALL_DISK(disk);
+  const QString dir = disk.path();
+  const auto write = [](const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+  };
+  const QByteArray data = QByteArray(100000, 'd');
+  write(dir + "/data.bin", data);
+  write(dir + "/data2.bin", "an older part");
+  // Room for the first part of 50000 bytes only.
+  write(dir + "/spacer", QByteArray(64 * 1024, 's'));
+  disk.fill();
+  ASSERT_TRUE(QFile::remove(dir + "/spacer"));
+
+  NameBuffer buffer(dir + "/data.bin");
+  EXPECT_EQ(platform::brevex().SplitFile(buffer, 50000), std::optional<int>(0));
+  EXPECT_EQ(buffer.text(), dir + "/data2.bin");
+  QFile first(dir + "/data1.bin");
+  ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(first.readAll() == data.left(50000)) << "the part before the failure is whole";
+  QFile older(dir + "/data2.bin");
+  ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+  EXPECT_EQ(older.readAll(), QByteArray("an older part"));
+  EXPECT_EQ(disk.entries(), (QStringList{"data.bin", "data1.bin", "data2.bin"})) << "no scratch file stays";
+
+  // A part that would be new leaves nothing either.
+  ASSERT_TRUE(QFile::remove(dir + "/data2.bin"));
+  ASSERT_TRUE(QFile::remove(dir + "/data1.bin"));
+  disk.fill();
+  NameBuffer again(dir + "/data.bin");
+  EXPECT_EQ(platform::brevex().SplitFile(again, 50000), std::optional<int>(0));
+  EXPECT_EQ(again.text(), dir + "/data1.bin");
+  EXPECT_EQ(disk.entries(), QStringList{"data.bin"});
 }
