@@ -185,8 +185,9 @@ bool replaceWithScratch(const QString &scratch, const QString &target) {
   return false;
 }
 
-int runLibraryDecodeSequence(const QString &path, QStringList &names) {
+int runLibraryDecodeSequence(const QString &path, QStringList &names, bool *told) {
   auto &lib = platform::brevex();
+  const int boxesBefore = lib.boxesShown();
   int n = lib.GetNumFilesToDecode(path).value_or(0);
   names.clear();
   platform::NameBuffer buffer;
@@ -195,7 +196,9 @@ int runLibraryDecodeSequence(const QString &path, QStringList &names) {
     lib.GetUniqueFileName(buffer);
     names << buffer.text();
   }
-  return lib.DecodeFile(path, names.join(QLatin1Char(';')), 1).value_or(0);
+  const int result = lib.DecodeFile(path, names.join(QLatin1Char(';')), 1).value_or(0);
+  if (told) *told = lib.boxesShown() != boxesBefore;
+  return result;
 }
 
 FirstLook firstLook(const QString &path) {

@@ -62,8 +62,9 @@ QString ifex(const QString &base, const QString &folder);
 bool replaceWithScratch(const QString &scratch, const QString &target);
 
 // The library decode sequence on path: the names it is about to decode go to names (in order);
-// the result is DecodeFile's, 0 when the library cannot be used.
-int runLibraryDecodeSequence(const QString &path, QStringList &names);
+// the result is DecodeFile's, 0 when the library cannot be used. told, when given, says whether
+// the library showed the user a box meanwhile: in its silent mode only a failed write is said.
+int runLibraryDecodeSequence(const QString &path, QStringList &names, bool *told = nullptr);
 
 // What the first look at a chosen file decides, before anything is changed. The first that holds
 // of picture, yEnc and a header-less body takes the file.

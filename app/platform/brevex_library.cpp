@@ -23,9 +23,14 @@ void NameBuffer::set(const QString &text) {
 
 QString NameBuffer::text() const { return QFile::decodeName(QByteArray(bytes_.data())); }
 
+namespace {
+int g_boxesShown = 0;
+} // namespace
+
 namespace brevex_hooks {
 
 int messageBox(const char *text, const char *title, int buttons) {
+  ++g_boxesShown;
   MessageRequest r;
   r.text = QString::fromUtf8(text ? text : "");
   r.title = title && *title ? QString::fromUtf8(title) : QStringLiteral("Brevex");
@@ -169,6 +174,8 @@ std::optional<int> BrevexLibrary::ConcatenateRelated(int deleteParts, NameBuffer
   buffer.set(buffer.text());
   return f(deleteParts, buffer.data());
 }
+
+int BrevexLibrary::boxesShown() const { return g_boxesShown; }
 
 std::optional<int> BrevexLibrary::SplitFile(NameBuffer &buffer, int partSize) {
   auto f = reinterpret_cast<IndexedBufferFn>(bind(Split));

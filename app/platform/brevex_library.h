@@ -38,6 +38,9 @@ public:
   std::optional<int> ConcatenateRelated(int deleteParts, NameBuffer &buffer);
   std::optional<int> SplitFile(NameBuffer &buffer, int partSize);
 
+  // How many boxes the library has shown through the program's dialogs in this run.
+  int boxesShown() const;
+
   // Why the last look-up failed (empty when none did).
   QString errorText() const { return error_; }
 

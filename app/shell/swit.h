@@ -102,8 +102,8 @@ public:
   void soso(const QString &
                 path); // the library decode sequence on path, its result unread
   // The library decode sequence on path: List1 gets the names; the result is
-  // DecodeFile's.
-  int libraryDecodeSequence(const QString &path);
+  // DecodeFile's. told, when given: the library said a failed write meanwhile.
+  int libraryDecodeSequence(const QString &path, bool *told = nullptr);
   void simmer(const QString &mes);   // the status line (Label5) reads mes
   QString ifex(const QString &base); // base + the smallest N for which base N
                                      // ".jpg" is free here

@@ -49,7 +49,15 @@ void swit::undec(QString &path) {
       if (platform::askYesNo(QString::fromLatin1(codec::LongNameQuestion), QString(), true)) platform::endProgram();
     });
 
-    if (libraryDecodeSequence(path) == 0) {
+    bool told = false;
+    if (libraryDecodeSequence(path, &told) == 0) {
+      // A failed write has been said; a repaired copy would only fail to be written again.
+      if (told) {
+        ClearCurrentFile();
+        Picture2->hide();
+        ResetMainOptions();
+        return;
+      }
       undectwo(path);
       return;
     }
@@ -85,10 +93,10 @@ void swit::numberSnapshotRows() {
   }
 }
 
-int swit::libraryDecodeSequence(const QString &path) {
+int swit::libraryDecodeSequence(const QString &path, bool *told) {
   QStringList names;
   // The names are the sequence's own; the create panel's list of files is not touched.
-  return codec::runLibraryDecodeSequence(path, names);
+  return codec::runLibraryDecodeSequence(path, names, told);
 }
 
 void swit::soso(const QString &path) { libraryDecodeSequence(path); }

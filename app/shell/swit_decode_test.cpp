@@ -1,3 +1,4 @@
+#include "codec/trouble_guide.h"
 #include "codec/yenc.h"
 #include "platform/runtime.h"
 #include "shell/startup.h"
@@ -190,17 +191,19 @@ TEST(DecodePath, AFullDiskLeavesNoPartialOutputAndSaysSo) {
   }
   disk.fill();
   ScriptedDialogs dialogs;
-  // The repair step tries the mail once more, and that try is told the same.
-  for (int attempt = 0; attempt < 2; ++attempt)
-    dialogs.expect("big.bin could not be decoded: writing it failed")
-        .expect("small.bin could not be decoded: writing it failed");
+  // Each failed output is said once: no repair tries the mail again, and no guide opens.
+  dialogs.expect("big.bin could not be decoded: writing it failed")
+      .expect("small.bin could not be decoded: writing it failed");
   MainWindow w{commandLine(mail)};
   startAndClick(w);
   disk.unfill();
   EXPECT_TRUE(dialogs.allAnswered()) << dialogs.shown().join("\n").toStdString();
-  EXPECT_FALSE(QFileInfo::exists(disk.path() + "/big.bin")) << "the partial output is removed";
-  EXPECT_FALSE(QFileInfo::exists(disk.path() + "/small.bin"));
+  EXPECT_EQ(dialogs.shown().size(), 2) << dialogs.shown().join("\n").toStdString();
+  EXPECT_EQ(disk.entries(), QStringList{"saved.mim"}) << "the partial outputs are removed";
   EXPECT_TRUE(rows(w->List3).isEmpty());
+  EXPECT_FALSE(Form3::loaded());
+  EXPECT_EQ(platform::rt().RepairAttempts, 0);
+  EXPECT_EQ(w->apt[1]->text(), "Select/Open/View a file");
 }
 
 TEST(DecodePath, NumberedPictureRowsFollowOnlyADoneRenameInTheirOwnFolder) {
