@@ -350,6 +350,10 @@ void brallow::Form_Load() {
   showPath(path.toLower());
   Label4->setText(path.mid(path.lastIndexOf('/') + 1));
   QDir::setCurrent(r.CurrentFileDir);
+  // A fresh browser starts empty, whatever an earlier one listed: an archive that cannot be
+  // listed shows no rows.
+  lists.List1.clear();
+  lists.List7.clear();
   // 5.
   const QString tail = path.right(3);
   if (tail != "zip" && tail != "ZIP" && tail != "htx" && tail != "HTX") return;

@@ -155,6 +155,23 @@ TEST_F(Browser, OpensExtractsAndPagesTenRowsAtATime) {
   EXPECT_TRUE(testing_support::textsFit(w));
 }
 
+TEST_F(Browser, AnArchiveThatCannotBeListedShowsNoRowsOfAnEarlierOne) {
+  makeArchive(3);
+  ASSERT_NE(open(), nullptr);
+  EXPECT_EQ(browserLists().List1.count(), 3);
+  brallow::discard();
+  QDir(work).removeRecursively();
+  QDir().mkpath(work);
+  put("broken.zip", "PK but not an archive", base);
+  rt().CurrentFileName = "broken.zip";
+  brallow *w = open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(browserLists().List1.count(), 0);
+  EXPECT_TRUE(visibleNames().isEmpty());
+  EXPECT_EQ(w->Label23->text(), "0");
+  EXPECT_TRUE(QDir(work).isEmpty()) << "nothing is extracted";
+}
+
 TEST_F(Browser, SmallArchivesHaveNoScrollBarAndEmptySlotsBelow) {
   makeArchive(11);
   brallow *w = open();
