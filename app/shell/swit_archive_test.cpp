@@ -1,4 +1,5 @@
 #include "archive/Form1.h"
+#include "archive/brallow.h"
 #include "archive/open_archive.h"
 #include "archive/zip_layer.h"
 #include "platform/runtime.h"
@@ -28,9 +29,11 @@ QString makeArchive(const TempHome &home, const QString &name, const QString &pa
   return home.path() + "/" + name;
 }
 
+// The information window and the contents browser an opening made go with the test.
 struct InfoWindowGone {
   ~InfoWindowGone() {
     archive::Form1::unload();
+    archive::brallow::discard();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 };
