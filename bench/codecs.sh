@@ -83,24 +83,24 @@ decode_steps() {
     --ours DecodeFile "exec $driver decode $(ours_dir uu "$m.uu")" --check DecodeFile "check_dir $work/ours-uu" \
     --peer uudecode "exec uudecode -o $work/uudecode.out $m.uu" --check uudecode "check_file $work/uudecode.out" \
     "${uuv_uu[@]}" \
-    --cp "exec cp $m.uu $work/copy" --goal-peer 0.5 --goal-cp 3 --goal-mem 16
+    --cp "exec cp $m.uu $work/copy" --check cp "rm -f $work/copy" --goal-peer 0.5 --goal-cp 3 --goal-mem 16
   mail xx 4
   bench_step "decode xx" "$size" \
     --ours DecodeFile "exec $driver decode $(ours_dir xx "$m.xx")" --check DecodeFile "check_dir $work/ours-xx" \
     "${uuv_xx[@]}" \
-    --cp "exec cp $m.xx $work/copy" --goal-peer 0.5 --goal-cp 3 --goal-mem 16
+    --cp "exec cp $m.xx $work/copy" --check cp "rm -f $work/copy" --goal-peer 0.5 --goal-cp 3 --goal-mem 16
   mail b64 2
   bench_step "decode Base64" "$size" \
     --ours DecodeFile "exec $driver decode $(ours_dir b64 "$m.b64")" --check DecodeFile "check_dir $work/ours-b64" \
     --peer "base64 -d" "exec base64 -d $m.section.b64 > $work/base64.out" --check "base64 -d" "check_file $work/base64.out" \
     "${uuv_b64[@]}" \
-    --cp "exec cp $m.b64 $work/copy" --goal-peer 0.5 --goal-cp 3 --goal-mem 16
+    --cp "exec cp $m.b64 $work/copy" --check cp "rm -f $work/copy" --goal-peer 0.5 --goal-cp 3 --goal-mem 16
   mail hqx 3
   bench_step "decode BinHex" "$size" \
     --ours DecodeFile "exec $driver decode $(ours_dir hqx "$m.hqx")" --check DecodeFile "check_dir $work/ours-hqx" \
     --peer hexbin "cd $work/hexbin && exec hexbin -d $m.hqx" --check hexbin check_hexbin \
     "${uuv_hqx[@]}" \
-    --cp "exec cp $m.hqx $work/copy" --goal-cp 3 --goal-mem 16
+    --cp "exec cp $m.hqx $work/copy" --check cp "rm -f $work/copy" --goal-cp 3 --goal-mem 16
   rm -rf "$work"/ours-* "$work/uuv" "$work/hexbin" "$work/copy" "$work"/mail.*
 }
 
@@ -110,15 +110,15 @@ encode_steps() {
   bench_step "encode uu" "$size" \
     --ours EncodeFile "exec $driver encode $s $work/e.uu 1" --check EncodeFile "back_uu $work/e.uu" \
     --peer uuencode "exec uuencode $s random.bin > $work/p.uu" --check uuencode "back_uu $work/p.uu" \
-    --cp "exec cp $s $work/copy" --goal-cp 3 --goal-mem 16
+    --cp "exec cp $s $work/copy" --check cp "rm -f $work/copy" --goal-cp 3 --goal-mem 16
   bench_step "encode Base64" "$size" \
     --ours EncodeFile "exec $driver encode $s $work/e.b64 2" --check EncodeFile "back_b64 $work/e.b64" \
     --peer base64 "exec base64 $s > $work/p.b64" --check base64 "back_b64 $work/p.b64" \
-    --cp "exec cp $s $work/copy" --goal-cp 3 --goal-mem 16
+    --cp "exec cp $s $work/copy" --check cp "rm -f $work/copy" --goal-cp 3 --goal-mem 16
   bench_step "encode BinHex" "$size" \
     --ours EncodeFile "exec $driver encode $s $work/e.hqx 3" --check EncodeFile "back_hqx $work/e.hqx" \
     --peer binhex "exec binhex -d $s > $work/p.hqx" --check binhex "back_hqx $work/p.hqx" \
-    --cp "exec cp $s $work/copy" --goal-cp 3 --goal-mem 16
+    --cp "exec cp $s $work/copy" --check cp "rm -f $work/copy" --goal-cp 3 --goal-mem 16
   rm -f "$work/copy"
 }
 
