@@ -54,9 +54,7 @@ Form1::Form1(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::MSWindowsFixedSiz
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(platform::twipsToPixels(6540), platform::twipsToPixels(4575));
   // The desktop's sans at the size the window was laid out for, narrowed to the width of that font.
-  QFont f = font();
-  f.setFamily("Sans Serif");
-  f.setPointSizeF(8.25);
+  QFont f = platform::formFont(font());
   f.setStretch(85);
   setFont(f);
   InfoLists &lists = infoLists();

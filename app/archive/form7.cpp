@@ -79,10 +79,7 @@ void Form7::discard() { delete theWindow().data(); }
 
 Form7::Form7(QWidget *parent) : QMainWindow(parent) {
   setObjectName("Form7");
-  QFont f = font();
-  f.setFamily("Sans Serif");
-  f.setPointSizeF(8.25);
-  setFont(f);
+  setFont(platform::formFont(font()));
 
   fid = menuBar()->addMenu("&File");
   ope = item(fid, "&Open");

@@ -126,9 +126,7 @@ HtxWiz::HtxWiz(QWidget *parent) : QWidget(parent) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   setWindowTitle(HtxWizCaption);
   setFixedSize(platform::twipsToPixels(8370), platform::twipsToPixels(6120));
-  QFont f = font();
-  f.setFamily("Sans Serif");
-  f.setPointSizeF(8.25);
+  const QFont f = platform::formFont(font());
   setFont(f);
   setMouseTracking(true);
 

@@ -121,10 +121,7 @@ Form3 *Form3::instance() {
 
 Form3::Form3(QWidget *parent) : QMainWindow(parent) {
   setObjectName("Form3");
-  QFont f = font();
-  f.setFamily("Sans Serif");
-  f.setPointSizeF(8.25);
-  setFont(f);
+  setFont(platform::formFont(font()));
   Face = new QWidget(this);
   setCentralWidget(Face);
   Face->setFixedSize(platform::twipsToPixels(9150) - 16, platform::twipsToPixels(5205) - 38);

@@ -38,6 +38,12 @@ int topTwips(const QWidget *w) { return pixelsToTwips(w->y()); }
 int widthTwips(const QWidget *w) { return pixelsToTwips(w->width()); }
 int heightTwips(const QWidget *w) { return pixelsToTwips(w->height()); }
 
+QFont formFont(QFont base) {
+  base.setFamily("Sans Serif");
+  base.setPointSizeF(8.25);
+  return base;
+}
+
 void setBackgroundBgr(QWidget *w, std::uint32_t bgr) {
   QPalette pal = w->palette();
   pal.setColor(QPalette::Window, colorFromBgr(bgr));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QRect>
 #include <cstdint>
 
@@ -21,6 +22,9 @@ inline int pixelsToTwips(int pixels) { return pixelsToTwips(pixels, twipsPerPixe
 // Colours as 0x00BBGGRR.
 QColor colorFromBgr(std::uint32_t bgr);
 std::uint32_t bgrFromColor(const QColor &c);
+
+// The font the windows were laid out in: base in the desktop's sans at 8.25 points.
+QFont formFont(QFont base);
 
 // Fills a widget's background with a 0x00BBGGRR colour.
 void setBackgroundBgr(QWidget *w, std::uint32_t bgr);

@@ -92,9 +92,7 @@ swit::swit(QWidget *parent) : QWidget(parent) {
   setObjectName("swit");
   setWindowTitle("Larkfen 2002");
   setWindowIcon(QIcon(QPixmap::fromImage(shell::artwork::programIcon(QSize(64, 64)))));
-  QFont f = font();
-  f.setFamily("Sans Serif");
-  f.setPointSizeF(8.25);
+  QFont f = platform::formFont(font());
   f.setBold(true);
   setFont(f);
   setBackground(this, 0xC0C0C0);

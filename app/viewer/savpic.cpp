@@ -108,10 +108,7 @@ SavPic *SavPic::instance() {
 SavPic::SavPic(QWidget *parent) : QWidget(parent, Qt::Window) {
   setObjectName("SavPic");
   setWindowTitle("Saving a picture");
-  QFont f = font();
-  f.setFamily("Sans Serif");
-  f.setPointSizeF(8.25);
-  setFont(f);
+  setFont(platform::formFont(font()));
   resize(twipsToPixels(6870), twipsToPixels(4515));
   platform::setBackgroundBgr(this, Grey);
   buildCopyFace(); // under the two panels
