@@ -16,6 +16,7 @@
 #include "line_reader.h"
 #include "output_file.h"
 #include "recognizer.h"
+#include "sextets.h"
 
 namespace brevex {
 namespace {
@@ -48,39 +49,11 @@ constexpr std::array<std::array<uint16_t, 256>, 8> MakeCrcTables() {
 }
 constexpr auto kCrc = MakeCrcTables();
 
-// kPair[v] is the two characters for the 12 bits v.
-constexpr std::array<std::array<char, 2>, 4096> MakePairs() {
-  std::array<std::array<char, 2>, 4096> t{};
-  for (int v = 0; v < 4096; ++v) t[v] = {kAlphabet[v >> 6], kAlphabet[v & 63]};
-  return t;
-}
-constexpr auto kPair = MakePairs();
+constexpr SextetAlphabet kSextets = MakeSextetAlphabet(kAlphabet);
 
 BinHexPath gPath = BinHexPath::Best;
 
 #if defined(__x86_64__)
-
-bool CpuHasVbmi() {
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-         __builtin_cpu_supports("avx512vbmi");
-}
-
-// Sixteen groups of 3 bytes to 64 characters a step: each group's bytes laid out as b1 b0 b2 b1 in
-// a 32-bit lane, the four 6-bit values picked by a multishift, the characters by a byte permute.
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void PackWide(const unsigned char *in, size_t steps, char *out) {
-  const __m512i spread =
-      _mm512_setr_epi32(0x01020001, 0x04050304, 0x07080607, 0x0a0b090a, 0x0d0e0c0d, 0x10110f10, 0x13141213, 0x16171516,
-                        0x191a1819, 0x1c1d1b1c, 0x1f201e1f, 0x22232122, 0x25262425, 0x28292728, 0x2b2c2a2b, 0x2e2f2d2e);
-  const __m512i shifts = _mm512_set1_epi64(0x3036242a1016040a); // 10, 4, 22, 16 in each lane
-  const __m512i alphabet = _mm512_loadu_si512(kAlphabet);
-  for (size_t i = 0; i < steps; ++i) {
-    const __m512i bytes = _mm512_maskz_loadu_epi8((__mmask64(1) << 48) - 1, in + 48 * i);
-    const __mmask64 all = ~__mmask64(0);
-    const __m512i values =
-        _mm512_maskz_multishift_epi64_epi8(all, shifts, _mm512_maskz_permutexvar_epi8(all, spread, bytes));
-    _mm512_storeu_si512(out + 64 * i, _mm512_maskz_permutexvar_epi8(all, values, alphabet));
-  }
-}
 
 // LiteralSpan, sixty-four bytes a step.
 __attribute__((target("avx512f,avx512bw,bmi"))) size_t LiteralSpanWide(const unsigned char *p, size_t n, int last) {
@@ -148,7 +121,6 @@ KESTRUN_CLMUL void CrcFold(uint16_t crc, const unsigned char *p, size_t blocks, 
 
 #else
 
-bool CpuHasVbmi() { return false; }
 bool CpuHasClmul() { return false; }
 
 #endif
@@ -159,18 +131,6 @@ inline uint16_t CrcByte(uint16_t crc, unsigned char b) {
 
 bool IsBanner(const char *line, size_t length) {
   return length >= 10 && std::memcmp(line, "(This file", 10) == 0;
-}
-
-// Reads up to size bytes; a read error counts as the end.
-size_t ReadBlock(int fd, unsigned char *buffer, size_t size) {
-  size_t got = 0;
-  while (got < size) {
-    ssize_t n = ::read(fd, buffer + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  return got;
 }
 
 // Bit 7 of each byte of x set where x's byte is zero; the lowest set bit is exact.
@@ -200,7 +160,7 @@ size_t LiteralSpan(const unsigned char *p, size_t n, int last) {
 class Writer {
 public:
   explicit Writer(BufferedWriter &out)
-      : out_(out), block_(gPath != BinHexPath::Plain), wide_(gPath == BinHexPath::Best && CpuHasVbmi()) {}
+      : out_(out), block_(gPath != BinHexPath::Plain), wide_(gPath == BinHexPath::Best && CanPackLinesWide()) {}
 
   void Begin() {
     out_.append("(This file must be converted with BinHex 4.0)\r\n:");
@@ -286,19 +246,13 @@ private:
   void Pack(bool final) {
     size_t whole = raw_ / 3 * 3;
     size_t n = 0, i = 0;
-#if defined(__x86_64__)
     if (wide_) {
-      PackWide(buffer_, whole / 48, chars_);
+      PackLinesWide(buffer_, whole / 48, {48, false, false}, kAlphabet, chars_);
       i = whole / 48 * 48;
       n = whole / 48 * 64;
     }
-#endif
-    for (; i < whole; i += 3) {
-      uint32_t w = static_cast<uint32_t>(buffer_[i]) << 16 | buffer_[i + 1] << 8 | buffer_[i + 2];
-      std::memcpy(chars_ + n, kPair[w >> 12].data(), 2);
-      std::memcpy(chars_ + n + 2, kPair[w & 0xFFF].data(), 2);
-      n += 4;
-    }
+    PackGroups(buffer_ + i, (whole - i) / 3, kSextets, chars_ + n);
+    n += (whole - i) / 3 * 4;
     size_t rest = raw_ - whole;
     if (final && rest > 0) {
       unsigned b0 = buffer_[whole], b1 = rest > 1 ? buffer_[whole + 1] : 0;

@@ -13,6 +13,7 @@
 
 #include "binhex.h"
 #include "new_files.h"
+#include "sextets.h"
 #include "stream.h"
 
 namespace brevex {
@@ -23,59 +24,27 @@ std::optional<std::string> &StoredApplicationName() {
   return name;
 }
 
-// Two characters for every 12-bit value, so that a triple takes two look-ups.
-struct Alphabet {
-  char single[64];
-  char pair[4096][2];
-};
+constexpr SextetAlphabet kUu =
+    MakeSextetAlphabet("`!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_");
+constexpr SextetAlphabet kBase64 =
+    MakeSextetAlphabet("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+constexpr SextetAlphabet kXx =
+    MakeSextetAlphabet("+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
 
-Alphabet MakeAlphabet(const char *chars) {
-  Alphabet a{};
-  std::memcpy(a.single, chars, 64);
-  for (int v = 0; v < 4096; ++v) {
-    a.pair[v][0] = chars[v >> 6];
-    a.pair[v][1] = chars[v & 63];
-  }
-  return a;
-}
+const SextetAlphabet &AlphabetFor(int type) { return type == 2 ? kBase64 : type == 4 ? kXx : kUu; }
 
-const Alphabet &AlphabetFor(int type) {
-  static const Alphabet uu = MakeAlphabet(
-      "`!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_");
-  static const Alphabet base64 =
-      MakeAlphabet("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
-  static const Alphabet xx =
-      MakeAlphabet("+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-  return type == 2 ? base64 : type == 4 ? xx : uu;
-}
-
-size_t ReadFull(int fd, unsigned char *buffer, size_t size) {
-  size_t got = 0;
-  while (got < size) {
-    ssize_t n = ::read(fd, buffer + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // a read error ends the data like the end of the file
-    got += static_cast<size_t>(n);
-  }
-  return got;
-}
+EncodePath gPath = EncodePath::Best;
 
 // One line of n bytes (1 <= n <= full) into out; gives its length.
-size_t EncodeLine(const unsigned char *p, size_t n, size_t full, bool lengthChar, const Alphabet &a,
+size_t EncodeLine(const unsigned char *p, size_t n, size_t full, bool lengthChar, const SextetAlphabet &a,
                   char *out) {
   char *o = out;
   if (lengthChar) *o++ = a.single[n];
-  size_t i = 0;
-  for (; i + 3 <= n; i += 3) {
-    unsigned v = static_cast<unsigned>(p[i]) << 16 | p[i + 1] << 8 | p[i + 2];
-    std::memcpy(o, a.pair[v >> 12], 2);
-    std::memcpy(o + 2, a.pair[v & 0xFFF], 2);
-    o += 4;
-  }
-  if (i < n) {  // a last group of one or two bytes, the missing ones zero
-    unsigned v = static_cast<unsigned>(p[i]) << 16 | (i + 1 < n ? p[i + 1] << 8 : 0);
-    std::memcpy(o, a.pair[v >> 12], 2);
-    std::memcpy(o + 2, a.pair[v & 0xFFF], 2);
+  PackGroups(p, n / 3, a, o);
+  o += n / 3 * 4;
+  if (n % 3 != 0) {  // a last group of one or two bytes, the missing ones zero
+    const unsigned char last[3] = {p[n / 3 * 3], static_cast<unsigned char>(n % 3 == 2 ? p[n / 3 * 3 + 1] : 0), 0};
+    PackGroups(last, 1, a, o);
     o += 4;
   }
   if (n < full) {
@@ -87,25 +56,53 @@ size_t EncodeLine(const unsigned char *p, size_t n, size_t full, bool lengthChar
   return static_cast<size_t>(o - out);
 }
 
+// Whole lines of shape into out, vectors where they may be used.
+void EncodeWholeLines(const unsigned char *p, size_t lines, LineShape shape, const SextetAlphabet &a, bool wide,
+                      char *out) {
+  if (wide) {
+    PackLinesWide(p, lines, shape, a.single, out);
+    return;
+  }
+  for (size_t i = 0; i < lines; ++i)
+    out += EncodeLine(p + i * shape.bytes, shape.bytes, shape.bytes, shape.lengthChar, a, out);
+}
+
 bool EncodeLines(int source, int type, BufferedWriter &out) {
-  const Alphabet &a = AlphabetFor(type);
-  const size_t full = type == 2 ? 57 : 45;
-  const bool lengthChar = type != 2;
+  const SextetAlphabet &a = AlphabetFor(type);
+  const LineShape shape{type == 2 ? size_t{57} : size_t{45}, type != 2, true};
+  const size_t full = shape.bytes, length = LineLength(shape);
   const size_t blockSize = full * 1460;
+  static const bool canWide = CanPackLinesWide();
+  const bool wide = gPath == EncodePath::Best && canWide;
+  // Runs of whole lines go straight into the writer's buffer, with room for the vectors' stores.
+  const size_t runLines = (out.capacity() - 64) / length;
   auto block = std::make_unique<unsigned char[]>(blockSize);
   for (;;) {
-    size_t got = ReadFull(source, block.get(), blockSize);
-    for (size_t at = 0; at < got; at += full) {
-      size_t n = std::min(full, got - at);
-      out.commit(EncodeLine(block.get() + at, n, full, lengthChar, a, out.reserve(128)));
+    const size_t got = ReadBlock(source, block.get(), blockSize);
+    const size_t whole = got / full;
+    for (size_t at = 0; at < whole;) {
+      const size_t n = std::min(runLines, whole - at);
+      EncodeWholeLines(block.get() + at * full, n, shape, a, wide, out.reserve(n * length + 64));
+      out.commit(n * length);
+      at += n;
     }
+    if (got % full != 0)
+      out.commit(EncodeLine(block.get() + whole * full, got % full, full, shape.lengthChar, a, out.reserve(128)));
     if (got < blockSize) break;
   }
-  if (lengthChar) {
+  if (shape.lengthChar) {
     out.put(a.single[0]);
     out.append("\r\nend\r\n");
   }
   return out.ok();
+}
+
+// About how long the text of a source of size bytes is (uuencode and xxencode lines of 45 bytes
+// in 63 characters, Base64 lines of 57 in 78, BinHex lines of 48 in 66 without runs), with room
+// for the banner, which holds the names a few times each.
+off_t TextSizeFor(int type, off_t size, size_t names) {
+  const off_t bytes = type == 2 ? 57 : type == 3 ? 48 : 45, length = type == 2 ? 78 : type == 3 ? 66 : 63;
+  return (size + bytes - 1) / bytes * length + 1024 + 4 * static_cast<off_t>(names);
 }
 
 struct Fd {
@@ -116,6 +113,8 @@ struct Fd {
 };
 
 }  // namespace
+
+void UseEncodePath(EncodePath path) { gPath = path; }
 
 void SetEncodingApplicationName(const char *name) { StoredApplicationName() = std::string(name ? name : ""); }
 
@@ -163,6 +162,11 @@ int EncodeFileAs(const char *source, const char *target, int type, bool append) 
 
   const char *base = std::strrchr(source, '/');
   std::string name = base ? base + 1 : source;
+  // The scratch file takes its room at once, which costs far less than block by block as the text
+  // comes; what is left past the end is given back once the text is whole.
+  const bool preallocated =
+      !append &&
+      ::fallocate(outFd.fd, FALLOC_FL_KEEP_SIZE, 0, TextSizeFor(type, sourceInfo.st_size, name.size() + app.size())) == 0;
   static const char *const kEncodings[] = {"UUENCODED", "Base64", "BinHex", "XXENCODED"};
 
   FdSink sink(outFd.fd);
@@ -193,6 +197,8 @@ int EncodeFileAs(const char *source, const char *target, int type, bool append) 
     ok = EncodeLines(in.fd, type, out);
   }
   ok = out.flush() && ok;
+  struct stat written;
+  if (ok && preallocated && ::fstat(outFd.fd, &written) == 0 && ::ftruncate(outFd.fd, written.st_size) != 0) {}
   if (!ok && append && ::ftruncate(outFd.fd, start) != 0) {}
   int fd = outFd.fd;
   outFd.fd = -1;

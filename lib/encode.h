@@ -14,4 +14,9 @@ const std::string &EncodingApplicationName();
 // that failed.
 int EncodeFileAs(const char *source, const char *target, int type, bool append);
 
+// How uuencode, xxencode and Base64 lines are packed: by vector instructions where the CPU has
+// them (Best, the default), or by the pair tables alone (Plain, kept to check Best against).
+enum class EncodePath { Best, Plain };
+void UseEncodePath(EncodePath path);
+
 }  // namespace brevex

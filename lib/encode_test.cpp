@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -204,5 +205,44 @@ TEST(EncodeFile, PeerToolsDecodeOurText) {
     std::string output = p.output.empty() ? dir / "stdout" : dir / p.output;
     RunProgram(p.args, dir.path(), {}, p.output.empty() ? output : "");
     EXPECT_TRUE(ReadFile(output) == data) << p.args[0] << " type " << p.type;
+  }
+}
+
+TEST(EncodePaths, VectorLinesMatchThePairTables) {
+  // Every size up to past four lines of either length, sizes about the 1460-line read blocks, and
+  // bytes of every value at every place in a line.
+  std::vector<size_t> sizes;
+  for (size_t n = 0; n <= 200; ++n) sizes.push_back(n);
+  for (size_t full : {45, 57})
+    for (long d : {-46L, -1L, 0L, 1L, 44L, 45L, 46L, 57L, 58L})
+      for (size_t blocks : {1, 2}) sizes.push_back(static_cast<size_t>(static_cast<long>(full * 1460 * blocks) + d));
+  std::string everyByte;
+  for (int round = 0; round < 3 * 57; ++round)
+    for (int b = 0; b < 256; ++b) everyByte += static_cast<char>(b * 7 + round);
+  for (int type : {1, 2, 4})
+    for (size_t size : sizes) {
+      const std::string data = SomeBytes(size, static_cast<unsigned>(size) + 3);
+      brevex::UseEncodePath(brevex::EncodePath::Plain);
+      const std::string plain = EncodeBytes(data, type);
+      brevex::UseEncodePath(brevex::EncodePath::Best);
+      ASSERT_EQ(EncodeBytes(data, type), plain) << "type " << type << ", " << size << " bytes";
+    }
+  for (int type : {1, 2, 4}) {
+    brevex::UseEncodePath(brevex::EncodePath::Plain);
+    const std::string plain = EncodeBytes(everyByte, type);
+    brevex::UseEncodePath(brevex::EncodePath::Best);
+    EXPECT_EQ(EncodeBytes(everyByte, type), plain) << "type " << type;
+  }
+}
+
+TEST(EncodeFile, NoRoomIsKeptPastTheText) {
+  // Room is taken for the text at once; runs make a BinHex text far shorter than that.
+  TempFolder dir;
+  WriteFile(dir / "src.bin", SomeBytes(30000, 5) + std::string(300000, '\0'));
+  for (int type : {1, 2, 3, 4}) {
+    ASSERT_EQ(EncodeFile((dir / "src.bin").c_str(), (dir / "out").c_str(), type, 0), 1);
+    struct stat st;
+    ASSERT_EQ(stat((dir / "out").c_str(), &st), 0);
+    EXPECT_LE(st.st_blocks * 512, (st.st_size + 4095) / 4096 * 4096) << "type " << type;
   }
 }

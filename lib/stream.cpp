@@ -51,6 +51,17 @@ bool FdInput::seek(uint64_t offset) {
   return true;
 }
 
+size_t ReadBlock(int fd, unsigned char *buffer, size_t size) {
+  size_t got = 0;
+  while (got < size) {
+    ssize_t n = ::read(fd, buffer + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got;
+}
+
 bool FdSink::write(const void *data, size_t size) {
   const char *p = static_cast<const char *>(data);
   while (size > 0) {

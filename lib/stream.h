@@ -70,6 +70,9 @@ private:
   uint64_t base_ = 0;  // file offset of buffer_[0]
 };
 
+// Reads up to size bytes from fd, as many as there are; a read error counts as the end.
+size_t ReadBlock(int fd, unsigned char *buffer, size_t size);
+
 // Output of bytes; false when a write failed.
 class ByteSink {
 public:
