@@ -680,7 +680,7 @@ std::int16_t addFiles(ZipCommand &cmd, ZipStrings &strings, const std::vector<Zi
   }
   PredeflatedFiles predeflated;
   predeflated.deflate(QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath()), readable, sizes,
-                      DeflateLevel);
+                      DeflateLevel, password);
 
   std::int16_t result = ZipOk;
   int added = 0;
@@ -699,6 +699,7 @@ std::int16_t addFiles(ZipCommand &cmd, ZipStrings &strings, const std::vector<Zi
       continue;
     }
     zip_source_t *src = predeflated.source(z, itemIndex);
+    const bool ready = src != nullptr; // deflated, and encrypted when asked, already
     if (!src)
       src = zip_source_file(z, file.constData(), 0, -1);
     if (!src) {
@@ -737,8 +738,9 @@ std::int16_t addFiles(ZipCommand &cmd, ZipStrings &strings, const std::vector<Zi
     }
     zip_set_file_compression(z, zip_uint64_t(index), fileSize == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                              DeflateLevel);
+    // Data encrypted already is marked so without a password, which libzip then copies as it stands.
     if (zip_file_set_encryption(z, zip_uint64_t(index), encrypt ? ZIP_EM_TRAD_PKWARE : ZIP_EM_NONE,
-                                encrypt ? password.constData() : nullptr) != 0) {
+                                encrypt && !ready ? password.constData() : nullptr) != 0) {
       // Never written in the clear when a password was asked for.
       zip_discard(z);
       return ZipErrWrite;

@@ -4,113 +4,319 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <numeric>
+#include <sys/random.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace archive {
 namespace {
 
-// A path for a new scratch archive in folder, not taken yet (libzip makes the file at its close).
-QByteArray scratchPath(const QByteArray &folder) {
+constexpr std::size_t Block = 256 * 1024;
+constexpr std::size_t HeaderSize = 12;
+
+// A scratch file in folder for a worker, without a name where the file system allows; else one
+// made under a new name and unlinked at once.
+int scratchFile(const QByteArray &folder) {
+  const int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+    return fd;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const QByteArray path =
-        folder + "/.kestrun-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".zip.part";
-    if (::faccessat(AT_FDCWD, path.constData(), F_OK, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
-      return path;
+        folder + "/.kestrun-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".part";
+    const int named = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (named >= 0) {
+      ::unlink(path.constData());
+      return named;
+    }
+    if (errno != EEXIST)
+      return -1;
   }
-  return {};
+  return -1;
 }
+
+bool writeAll(int fd, const void *data, std::size_t n, off_t at) {
+  const char *p = static_cast<const char *>(data);
+  while (n > 0) {
+    const ssize_t w = ::pwrite(fd, p, n, at);
+    if (w < 0 && errno == EINTR)
+      continue;
+    if (w <= 0)
+      return false;
+    p += w;
+    n -= std::size_t(w);
+    at += w;
+  }
+  return true;
+}
+
+ssize_t readSome(int fd, void *data, std::size_t n, off_t at) {
+  for (;;) {
+    const ssize_t r = at < 0 ? ::read(fd, data, n) : ::pread(fd, data, n, at);
+    if (r >= 0 || errno != EINTR)
+      return r;
+  }
+}
+
+// One worker's deflating of one file to the end of its scratch file (at `end`). With a password the
+// data is then encrypted where it stands, once its CRC (the header's check byte) is known.
+class Deflater {
+public:
+  Deflater(int out, int level, const QByteArray &password)
+      : out_(out), level_(level), password_(password), in_(Block), buf_(Block) {}
+
+  bool add(const QByteArray &file, off_t &end, PredeflatedFiles::Piece &piece) {
+    const int in = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (in < 0)
+      return false;
+    const bool ok = deflateFile(in, end, piece);
+    ::close(in);
+    if (!ok) {
+      (void)::ftruncate(out_, end); // nothing of it stays
+      return false;
+    }
+    end = piece.offset + off_t(piece.length);
+    return true;
+  }
+
+private:
+  bool deflateFile(int in, off_t end, PredeflatedFiles::Piece &piece) {
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode))
+      return false;
+    const bool encrypt = !password_.isEmpty();
+    piece = PredeflatedFiles::Piece{};
+    piece.fd = out_;
+    piece.offset = end;
+    piece.mtime = st.st_mtime;
+    piece.encrypted = encrypt;
+    const off_t dataStart = end + (encrypt ? off_t(HeaderSize) : 0);
+    off_t at = dataStart;
+
+    z_stream zs {};
+    if (deflateInit2(&zs, level_, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+      return false;
+    struct End {
+      z_stream &zs;
+      ~End() { deflateEnd(&zs); }
+    } ender{zs};
+    uLong crc = crc32(0, nullptr, 0);
+    for (bool last = false; !last;) {
+      const ssize_t n = readSome(in, in_.data(), in_.size(), -1);
+      if (n < 0)
+        return false;
+      last = n == 0;
+      crc = crc32(crc, in_.data(), uInt(n));
+      piece.size += zip_uint64_t(n);
+      zs.next_in = in_.data();
+      zs.avail_in = uInt(n);
+      int r;
+      do {
+        zs.next_out = buf_.data();
+        zs.avail_out = uInt(buf_.size());
+        r = ::deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
+        if (r == Z_STREAM_ERROR)
+          return false;
+        const std::size_t made = buf_.size() - zs.avail_out;
+        if (made && !writeAll(out_, buf_.data(), made, at))
+          return false;
+        at += off_t(made);
+      } while (zs.avail_out == 0 || (last && r != Z_STREAM_END));
+    }
+    piece.crc = std::uint32_t(crc);
+    piece.length = zip_uint64_t(at - end);
+    return !encrypt || encryptPiece(piece, dataStart, at);
+  }
+
+  // The header's check byte is the CRC's high byte (the entry has no data descriptor).
+  bool encryptPiece(const PredeflatedFiles::Piece &piece, off_t from, off_t to) {
+    PkwareEncryption cipher(password_);
+    std::uint8_t header[HeaderSize];
+    if (!cipher.header(header, std::uint8_t(piece.crc >> 24)) || !writeAll(out_, header, HeaderSize, piece.offset))
+      return false;
+    for (off_t at = from; at < to;) {
+      const std::size_t want = std::size_t(std::min<off_t>(off_t(buf_.size()), to - at));
+      const ssize_t n = readSome(out_, buf_.data(), want, at);
+      if (n <= 0)
+        return false;
+      cipher.encrypt(buf_.data(), std::size_t(n));
+      if (!writeAll(out_, buf_.data(), std::size_t(n), at))
+        return false;
+      at += n;
+    }
+    return true;
+  }
+
+  int out_;
+  int level_;
+  const QByteArray &password_;
+  std::vector<Bytef> in_;
+  std::vector<Bytef> buf_;
+};
+
+// A source serving a piece of a scratch file as an entry's data, compressed (and encrypted).
+struct PieceSource {
+  PredeflatedFiles::Piece piece;
+  zip_uint64_t pos = 0;
+  zip_error_t error;
+
+  static zip_int64_t call(void *state, void *data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    auto *s = static_cast<PieceSource *>(state);
+    switch (cmd) {
+    case ZIP_SOURCE_OPEN:
+      s->pos = 0;
+      return 0;
+    case ZIP_SOURCE_READ: {
+      const zip_uint64_t n = std::min(len, s->piece.length - s->pos);
+      if (n == 0)
+        return 0;
+      const ssize_t r = readSome(s->piece.fd, data, std::size_t(n), s->piece.offset + off_t(s->pos));
+      if (r <= 0) {
+        zip_error_set(&s->error, r < 0 ? ZIP_ER_READ : ZIP_ER_EOF, r < 0 ? errno : 0);
+        return -1;
+      }
+      s->pos += zip_uint64_t(r);
+      return r;
+    }
+    case ZIP_SOURCE_CLOSE:
+      return 0;
+    case ZIP_SOURCE_STAT: {
+      auto *st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &s->error);
+      if (!st)
+        return -1;
+      zip_stat_init(st);
+      st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_MTIME | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD |
+                  ZIP_STAT_ENCRYPTION_METHOD;
+      st->size = s->piece.size;
+      st->comp_size = s->piece.length;
+      st->mtime = s->piece.mtime;
+      st->crc = s->piece.crc;
+      st->comp_method = ZIP_CM_DEFLATE;
+      st->encryption_method = s->piece.encrypted ? ZIP_EM_TRAD_PKWARE : ZIP_EM_NONE;
+      return sizeof(*st);
+    }
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&s->error, data, len);
+    case ZIP_SOURCE_FREE:
+      zip_error_fini(&s->error);
+      delete s;
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                            ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS, -1);
+    default:
+      zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+    }
+  }
+};
 
 } // namespace
 
+PkwareEncryption::PkwareEncryption(const QByteArray &password) : keys_{0x12345678u, 0x23456789u, 0x34567890u} {
+  for (const char c : password)
+    update(std::uint8_t(c));
+}
+
+void PkwareEncryption::update(std::uint8_t plain) {
+  static const z_crc_t *const table = get_crc_table();
+  keys_[0] = table[(keys_[0] ^ plain) & 0xff] ^ (keys_[0] >> 8);
+  keys_[1] = (keys_[1] + (keys_[0] & 0xff)) * 134775813u + 1;
+  keys_[2] = table[(keys_[2] ^ (keys_[1] >> 24)) & 0xff] ^ (keys_[2] >> 8);
+}
+
+void PkwareEncryption::encrypt(std::uint8_t *data, std::size_t n) {
+  std::uint32_t k0 = keys_[0], k1 = keys_[1], k2 = keys_[2];
+  static const z_crc_t *const table = get_crc_table();
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t t = (k2 | 2) & 0xffff;
+    const std::uint8_t plain = data[i];
+    data[i] = std::uint8_t(plain ^ std::uint8_t((t * (t ^ 1)) >> 8));
+    k0 = table[(k0 ^ plain) & 0xff] ^ (k0 >> 8);
+    k1 = (k1 + (k0 & 0xff)) * 134775813u + 1;
+    k2 = table[(k2 ^ (k1 >> 24)) & 0xff] ^ (k2 >> 8);
+  }
+  keys_[0] = k0;
+  keys_[1] = k1;
+  keys_[2] = k2;
+}
+
+bool PkwareEncryption::header(std::uint8_t out[12], std::uint8_t check) {
+  std::size_t got = 0;
+  while (got < HeaderSize - 1) {
+    const ssize_t r = ::getrandom(out + got, HeaderSize - 1 - got, 0);
+    if (r < 0 && errno == EINTR)
+      continue;
+    if (r <= 0)
+      return false;
+    got += std::size_t(r);
+  }
+  out[HeaderSize - 1] = check;
+  encrypt(out, HeaderSize);
+  return true;
+}
+
 PredeflatedFiles::~PredeflatedFiles() {
-  for (zip_t *z : scratch_)
-    if (z)
-      zip_discard(z);
-  for (const QByteArray &p : scratchPaths_)
-    if (!p.isEmpty())
-      ::unlink(p.constData());
+  for (const int fd : fds_)
+    ::close(fd);
 }
 
 void PredeflatedFiles::deflate(const QByteArray &folder, const std::vector<QByteArray> &files,
-                               const std::vector<off_t> &sizes, int level) {
-  places_.assign(files.size(), Place{});
+                               const std::vector<off_t> &sizes, int level, const QByteArray &password) {
+  pieces_.assign(files.size(), Piece{});
   const off_t total = std::accumulate(sizes.begin(), sizes.end(), off_t(0));
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t workers = std::min<std::size_t>(cores, files.size());
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (sizes[i] > 0 && !files[i].isEmpty()) // an empty file is stored, nothing to deflate
+      order.push_back(i);
+  const std::size_t workers = std::min<std::size_t>(cores, order.size());
   if (workers < 2 || total < MinimumTotal)
     return;
 
-  // The largest files first, each to the worker with the least so far.
-  std::vector<std::size_t> order(files.size());
-  std::iota(order.begin(), order.end(), 0);
+  // The largest files first, each to the next worker free.
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
-  std::vector<std::vector<std::size_t>> shares(workers);
-  std::vector<off_t> load(workers, 0);
-  for (std::size_t i : order) {
-    if (sizes[i] == 0)
-      continue; // stored, nothing to deflate
-    const std::size_t w = std::size_t(std::min_element(load.begin(), load.end()) - load.begin());
-    shares[w].push_back(i);
-    load[w] += sizes[i] + 4096; // an entry costs something of its own
-  }
-
-  scratch_.assign(workers, nullptr);
-  scratchPaths_.assign(workers, QByteArray());
-  std::vector<std::vector<std::pair<std::size_t, Place>>> found(workers);
+  std::atomic<std::size_t> next{0};
+  fds_.assign(workers, -1);
   std::vector<std::thread> threads;
   for (std::size_t w = 0; w < workers; ++w) {
-    if (shares[w].empty())
-      continue;
-    scratchPaths_[w] = scratchPath(folder);
-    if (scratchPaths_[w].isEmpty())
-      continue;
     threads.emplace_back([&, w] {
-      int err = 0;
-      zip_t *z = zip_open(scratchPaths_[w].constData(), ZIP_CREATE | ZIP_EXCL, &err);
-      if (!z)
+      const int fd = scratchFile(folder);
+      if (fd < 0)
         return;
-      std::vector<std::pair<std::size_t, Place>> mine;
-      bool ok = true;
-      for (std::size_t i : shares[w]) {
-        zip_source_t *src = zip_source_file(z, files[i].constData(), 0, -1);
-        const zip_int64_t index = src ? zip_file_add(z, QByteArray::number(qulonglong(i)).constData(), src, 0) : -1;
-        if (index < 0) {
-          if (src)
-            zip_source_free(src);
-          continue; // left to the archive's own deflating
-        }
-        if (zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(level)) != 0)
-          ok = false;
-        mine.push_back({i, Place{int(w), zip_uint64_t(index)}});
+      fds_[w] = fd;
+      Deflater deflater(fd, level, password);
+      off_t end = 0;
+      for (std::size_t k; (k = next++) < order.size();) {
+        Piece piece;
+        if (deflater.add(files[order[k]], end, piece))
+          pieces_[order[k]] = piece; // else left to the archive's own deflating
       }
-      if (!ok || zip_close(z) != 0) {
-        zip_discard(z);
-        return;
-      }
-      z = zip_open(scratchPaths_[w].constData(), ZIP_RDONLY, &err);
-      if (!z)
-        return;
-      scratch_[w] = z;
-      found[w] = std::move(mine);
     });
   }
   for (std::thread &t : threads)
     t.join();
-  for (const auto &mine : found)
-    for (const auto &[i, place] : mine)
-      places_[i] = place;
+  fds_.erase(std::remove(fds_.begin(), fds_.end(), -1), fds_.end());
 }
 
 zip_source_t *PredeflatedFiles::source(zip_t *z, std::size_t i) const {
-  if (i >= places_.size() || places_[i].worker < 0)
+  if (i >= pieces_.size() || pieces_[i].fd < 0)
     return nullptr;
-  // The whole entry (start 0, length -1): its compressed data is copied, not deflated again.
-  return zip_source_zip(z, scratch_[std::size_t(places_[i].worker)], places_[i].index, 0, 0, -1);
+  auto *state = new PieceSource{pieces_[i], 0, {}};
+  zip_error_init(&state->error);
+  zip_source_t *src = zip_source_function(z, &PieceSource::call, state);
+  if (!src) {
+    zip_error_fini(&state->error);
+    delete state;
+  }
+  return src;
 }
 
 void shareInOrder(std::size_t n, std::size_t workers, const std::function<bool(std::size_t)> &start,

@@ -1,10 +1,11 @@
-// Deflating the files of an add on every core before the archive is written: each worker deflates
-// its share into a scratch archive of its own beside the archive, and the archive then takes the
-// compressed data of those entries as it stands (libzip stays the one writer of the archive).
+// Deflating (and encrypting) the files of an add on every core before the archive is written: each
+// worker deflates its share into a scratch file of its own beside the archive, and the archive then
+// takes that data as it stands (libzip stays the one writer of the archive).
 #pragma once
 
 #include <QByteArray>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <sys/types.h>
 #include <vector>
@@ -19,25 +20,46 @@ public:
   PredeflatedFiles &operator=(const PredeflatedFiles &) = delete;
   ~PredeflatedFiles();
 
-  // Deflates files (paths with their sizes) at level in scratch archives in folder, when there is
-  // enough to share; a file whose worker failed is simply not there.
+  // Deflates files (paths with their sizes) at level in scratch files in folder, when there is
+  // enough to share; with a password the deflated data is also encrypted (traditional PKWARE). A
+  // file whose worker failed is simply not there. The scratch files have no name, so nothing of
+  // them outlives the add.
   void deflate(const QByteArray &folder, const std::vector<QByteArray> &files, const std::vector<off_t> &sizes,
-               int level);
-  // A source in z for the deflated file i, or nullptr when it was not deflated here. The
-  // scratch archives stay open until this goes, so z must be closed first.
+               int level, const QByteArray &password = {});
+  // A source in z for the deflated file i (sizes, CRC, time, and whether it is encrypted in its
+  // stat, so that libzip copies it as it stands), or nullptr when it was not deflated here. The
+  // scratch files stay open until this goes, so z must be closed first.
   zip_source_t *source(zip_t *z, std::size_t i) const;
 
   // Work is shared only from this much data on, and only when the machine has more than one core.
   static constexpr off_t MinimumTotal = 4 * 1024 * 1024;
 
-private:
-  struct Place {
-    int worker = -1;
-    zip_uint64_t index = 0;
+  struct Piece {
+    int fd = -1;             // the worker's scratch file; -1 when not deflated here
+    off_t offset = 0;        // where the data starts there
+    zip_uint64_t length = 0; // bytes of data, with the encryption header
+    zip_uint64_t size = 0;   // bytes of the file
+    std::uint32_t crc = 0;
+    std::time_t mtime = 0;
+    bool encrypted = false;
   };
-  std::vector<Place> places_;
-  std::vector<zip_t *> scratch_;
-  std::vector<QByteArray> scratchPaths_;
+
+private:
+  std::vector<Piece> pieces_;
+  std::vector<int> fds_;
+};
+
+// Traditional PKWARE encryption of one entry's data, the 12-byte header first.
+class PkwareEncryption {
+public:
+  explicit PkwareEncryption(const QByteArray &password);
+  // The header: 11 random bytes and the check byte, encrypted.
+  bool header(std::uint8_t out[12], std::uint8_t check);
+  void encrypt(std::uint8_t *data, std::size_t n);
+
+private:
+  void update(std::uint8_t plain);
+  std::uint32_t keys_[3];
 };
 
 // Runs work(worker, k) for every k in [0, n) on up to `workers` threads, the calling thread being
