@@ -2,6 +2,7 @@
 #include "archive/zip_layer.h"
 #include "testsupport/zip_fixture.h"
 
+#include <QDateTime>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
@@ -134,15 +135,28 @@ TEST_F(ZipInterop, EmptyArchiveAfterDeletingIsValidForPeers) {
   EXPECT_TRUE(out.contains("empty")) << out.toStdString();
 }
 
-// Adds of several MiB are deflated on every core into scratch archives first; the archive reads
-// the same in the peers, passwords included, replaced entries too, and no scratch file stays.
+// Adds of several MiB are deflated (and encrypted) on every core into scratch files first; the
+// archive reads the same in the peers and through the layer, passwords included, with the files'
+// times; replaced entries and a later small add (one thread) too; a wrong password is refused and
+// no scratch file stays.
 TEST_F(ZipInterop, LargeAddsDeflatedOnEveryCoreReadTheSameInThePeers) {
   REQUIRE_TOOL("unzip");
   REQUIRE_TOOL("7zz");
   QStringList big;
   for (int i = 0; i < 6; ++i)
     big << put(QString("part %1.dat").arg(i), i % 2 ? noise(900000 + i) : sample(20 + i, 40000 + i * 5000));
-  big << put("empty.txt", QByteArray());
+  big << put("empty.txt", QByteArray()) << put("tiny.txt", "tiny\n");
+  const QDateTime stamp(QDate(2019, 3, 4), QTime(5, 6, 8));
+  auto setTimes = [&](const QStringList &list) {
+    for (const QString &f : list) {
+      QFile file(f);
+      ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+  };
+  setTimes(big);
+  const QStringList late{put("late.txt", sample(7, 20))};
+  const QStringList all = big + late;
   for (const QString &pw : {QString(), QString("par pass")}) {
     SCOPED_TRACE(pw.toStdString());
     QFile::remove(archive());
@@ -151,17 +165,43 @@ TEST_F(ZipInterop, LargeAddsDeflatedOnEveryCoreReadTheSameInThePeers) {
     // The same names again with new contents: the entries are replaced.
     put("part 0.dat", sample(99, 60000));
     put("part 1.dat", noise(1200000));
+    setTimes(big);
     ASSERT_TRUE(AddMainListToZip(big));
+    ASSERT_TRUE(AddMainListToZip(late));
     QByteArray out;
     const QStringList pwArgs = pw.isEmpty() ? QStringList() : QStringList{"-P", pw};
     ASSERT_EQ(run("unzip", QStringList{"-tq"} + pwArgs + QStringList{archive()}, base, &out), 0) << out.toStdString();
     ASSERT_EQ(run("unzip", QStringList{"-l", archive()}, base, &out), 0);
-    EXPECT_TRUE(out.contains("7 files")) << out.toStdString();
+    EXPECT_TRUE(out.contains("9 files")) << out.toStdString();
     QDir(peerOut).removeRecursively();
     ASSERT_EQ(run("7zz", {"x", "-y", "-p" + pw, "-o" + peerOut, archive()}, base, &out), 0) << out.toStdString();
-    for (const QString &f : big)
-      EXPECT_EQ(slurp(peerOut + "/" + QFileInfo(f).fileName()), slurp(f)) << f.toStdString();
-    EXPECT_EQ(QDir(QFileInfo(archive()).absolutePath()).entryList({".kestrun-*"}, QDir::Files | QDir::Hidden),
-              QStringList());
+    QDir(work).removeRecursively();
+    QDir().mkpath(work);
+    closeZipLibrary();
+    EXPECT_TRUE(listAndExtract());
+    for (const QString &f : all) {
+      const QString name = QFileInfo(f).fileName();
+      EXPECT_EQ(slurp(peerOut + "/" + name), slurp(f)) << name.toStdString();
+      EXPECT_EQ(slurp(work + "/" + name), slurp(f)) << name.toStdString();
+      if (big.contains(f)) {
+        EXPECT_EQ(QFileInfo(work + "/" + name).lastModified(), stamp) << name.toStdString();
+      }
+    }
+    if (!pw.isEmpty()) {
+      QDir(peerOut).removeRecursively();
+      QDir().mkpath(peerOut);
+      EXPECT_NE(run("unzip", {"-q", "-o", "-P", "not it", archive(), "-d", peerOut}, base), 0);
+      EXPECT_NE(run("7zz", {"t", "-pnot it", archive()}, base), 0);
+      QDir(work).removeRecursively();
+      QDir().mkpath(work);
+      closeZipLibrary();
+      platform::rt().ArchivePassword = "not it";
+      listAndExtract();
+      // (An empty entry has nothing a wrong password could garble: its check byte alone guards it.)
+      QStringList left = QDir(work).entryList(QDir::Files | QDir::Hidden | QDir::System);
+      left.removeAll("empty.txt");
+      EXPECT_EQ(left, QStringList());
+    }
+    EXPECT_EQ(QDir(base).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"test.zip"});
   }
 }

@@ -1,5 +1,6 @@
 #include "archive/zip_layer.h"
 #include "archive/zip_library.h"
+#include "archive/zip_parallel.h"
 #include "testsupport/small_disk.h"
 #include "testsupport/zip_fixture.h"
 
@@ -536,4 +537,49 @@ TEST_F(ZipFixture, AFullDiskMidwayLeavesOnlyWholeFilesWhateverTheThread) {
   }
   EXPECT_GT(whole, 0);
   EXPECT_LT(whole, int(entries.size()));
+}
+
+// A file the workers cannot read, or a folder where they cannot make their scratch files, leaves
+// those files to the archive's own deflating; what was deflated is served whole, and nothing stays.
+TEST_F(ZipFixture, PredeflatingLeavesWhatItCannotDoToTheArchive) {
+  std::vector<QByteArray> files;
+  std::vector<off_t> sizes;
+  for (int i = 0; i < 4; ++i) {
+    files.push_back(QFile::encodeName(put(QString("f%1.txt").arg(i), sample(i + 1, 60000))));
+    sizes.push_back(off_t(QFileInfo(QFile::decodeName(files.back())).size()));
+  }
+  files.push_back(QFile::encodeName(src + "/gone.txt")); // listed, then removed before the workers ran
+  sizes.push_back(off_t(PredeflatedFiles::MinimumTotal));
+  files.push_back(QByteArray()); // not readable at all
+  sizes.push_back(0);
+  if (std::thread::hardware_concurrency() < 2)
+    GTEST_SKIP() << "one core";
+  int err = 0;
+  zip_t *z = zip_open(QFile::encodeName(base + "/probe.zip").constData(), ZIP_CREATE, &err);
+  ASSERT_NE(z, nullptr);
+  for (const QByteArray &password : {QByteArray(), QByteArray("pw")}) {
+    PredeflatedFiles here;
+    here.deflate(QFile::encodeName(base), files, sizes, 6, password);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      zip_source_t *s = here.source(z, i);
+      EXPECT_EQ(s != nullptr, i < 4) << i;
+      if (!s)
+        continue;
+      zip_stat_t st;
+      ASSERT_EQ(zip_source_stat(s, &st), 0);
+      EXPECT_EQ(st.size, zip_uint64_t(sizes[i]));
+      EXPECT_EQ(st.encryption_method, password.isEmpty() ? ZIP_EM_NONE : ZIP_EM_TRAD_PKWARE);
+      ASSERT_EQ(zip_source_open(s), 0);
+      QByteArray data(int(st.comp_size) + 10, 0);
+      EXPECT_EQ(zip_source_read(s, data.data(), zip_uint64_t(data.size())), zip_int64_t(st.comp_size));
+      zip_source_close(s);
+      zip_source_free(s);
+    }
+    PredeflatedFiles nowhere;
+    nowhere.deflate(QFile::encodeName(base + "/no such folder"), files, sizes, 6, password);
+    for (std::size_t i = 0; i < files.size(); ++i)
+      EXPECT_EQ(nowhere.source(z, i), nullptr);
+  }
+  zip_discard(z);
+  EXPECT_EQ(QDir(base).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
 }
