@@ -57,7 +57,9 @@ std::string Write(int fd, size_t size, brevex::BinHexPath path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  if (!(ReadText(data, size, brevex::BinHexPath::Best) == ReadText(data, size, brevex::BinHexPath::Plain)))
+  const Read plain = ReadText(data, size, brevex::BinHexPath::Plain);
+  if (!(ReadText(data, size, brevex::BinHexPath::Best) == plain) ||
+      !(ReadText(data, size, brevex::BinHexPath::Block) == plain))
     std::abort();
 
   // What the writer makes of the bytes decodes back to them.

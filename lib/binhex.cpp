@@ -119,9 +119,163 @@ KESTRUN_CLMUL void CrcFold(uint16_t crc, const unsigned char *p, size_t blocks, 
   _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_shuffle_epi8(x, reverse));
 }
 
+bool CpuHasVbmi2() {
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
+         __builtin_cpu_supports("bmi2");
+}
+
+// Where DecodeWide left a group partly used: its bytes and the first one not yet taken.
+struct HeldGroup {
+  bool held = false;
+  unsigned char bytes[3];
+  int pos = 0;
+};
+
+#define KESTRUN_WIDE __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
+
+// The 6-bit values of a stretch of text, line breaks and blanks squeezed out, and where each
+// 64-character step's values begin, so that a count of values maps back to the text.
+struct Squeezed {
+  static constexpr size_t kSteps = 64;
+  alignas(64) unsigned char values[kSteps * 64 + 64];
+  uint64_t valid[kSteps];   // the step's characters that are values
+  uint32_t before[kSteps];  // values of the steps before it
+  size_t steps = 0, count = 0;
+  bool ended = false;       // a character that ends the text was met
+
+  // The characters up to the count-th value (count >= 1), from the stretch's start.
+  KESTRUN_WIDE size_t Through(size_t count) const {
+    size_t i = steps - 1;
+    while (before[i] >= count) --i;
+    return 64 * i + _tzcnt_u64(_pdep_u64(uint64_t{1} << (count - before[i] - 1), valid[i])) + 1;
+  }
+};
+
+// Squeezes the text from p, up to kSteps steps, end or a character that ends the text.
+KESTRUN_WIDE void Squeeze(const unsigned char *p, const unsigned char *end, Squeezed &sq) {
+  const __m512i lo = _mm512_loadu_si512(kValue.data()), hi = _mm512_loadu_si512(kValue.data() + 64);
+  const __m512i skipValue = _mm512_set1_epi8(static_cast<char>(kSkip)), sixtyFour = _mm512_set1_epi8(64);
+  size_t count = 0, i = 0;
+  sq.ended = false;
+  for (; i < Squeezed::kSteps && p < end; ++i, p += 64) {
+    const size_t avail = static_cast<size_t>(end - p);
+    const __mmask64 in = avail >= 64 ? ~__mmask64(0) : (__mmask64(1) << avail) - 1;
+    const __m512i chars = _mm512_maskz_loadu_epi8(in, p);
+    const __m512i values = _mm512_permutex2var_epi8(lo, chars, hi);
+    const __mmask64 ascii = ~_mm512_movepi8_mask(chars) & in;
+    __mmask64 valid = _mm512_cmplt_epu8_mask(values, sixtyFour) & ascii;
+    const __mmask64 other = in & ~valid & ~(_mm512_cmpeq_epi8_mask(values, skipValue) & ascii);
+    if (other != 0) valid &= (other & (0 - other)) - 1;  // only what comes before it
+    sq.valid[i] = valid;
+    sq.before[i] = static_cast<uint32_t>(count);
+    _mm512_storeu_si512(sq.values + count, _mm512_maskz_compress_epi8(valid, values));
+    count += static_cast<size_t>(_mm_popcnt_u64(valid));
+    if (other != 0) {
+      sq.ended = true;
+      ++i;
+      break;
+    }
+  }
+  sq.steps = i;
+  sq.count = count;
+}
+
+// Run-length coded bytes of the 6-bit text at cursor into out, up to room bytes: the text
+// squeezed a stretch at a time, then sixteen groups of four values to 48 bytes a step; literal
+// stretches are stored whole, runs expanded. Stops before a character that ends the text and
+// where the window has fewer than four values left. Anything the byte path must decide (a run
+// marker whose count lies beyond the step, a run with no byte before it or longer than the room
+// left) is left to it in held, the cursor just past that group. last is the byte before (-1:
+// none); the byte last written is the byte before for what follows.
+KESTRUN_WIDE size_t DecodeWide(const unsigned char *&cursor, const unsigned char *end, unsigned char *out, size_t room,
+                               int last, HeldGroup &held) {
+  const __m512i marker = _mm512_set1_epi8(static_cast<char>(0x90));
+  const __m512i pairs = _mm512_set1_epi32(0x01400140), words = _mm512_set1_epi32(0x00011000);
+  // Byte 3i + j of the output is byte 2 - j of the 32-bit lane i.
+  const __m512i gather = _mm512_set_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 60, 61, 62, 56, 57, 58, 52, 53,
+                                         54, 48, 49, 50, 44, 45, 46, 40, 41, 42, 36, 37, 38, 32, 33, 34, 28, 29, 30, 24,
+                                         25, 26, 20, 21, 22, 16, 17, 18, 12, 13, 14, 8, 9, 10, 4, 5, 6, 0, 1, 2);
+  const __mmask64 all = ~__mmask64(0);
+  const __m512i iota = _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43,
+                                       42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22,
+                                       21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  Squeezed sq;
+  const unsigned char *p = cursor;
+  size_t n = 0;
+  while (n < room && end - p >= 4) {
+    Squeeze(p, end, sq);
+    const size_t groups = sq.count / 4;
+    if (groups == 0) break;
+    size_t taken = groups;
+    for (size_t g = 0; g < groups; g += 16) {
+      const size_t k = std::min<size_t>(16, groups - g), raw = 3 * k;
+      const __mmask64 rawMask = (__mmask64(1) << raw) - 1;
+      const __m512i packed = _mm512_maskz_loadu_epi8(k == 16 ? all : (__mmask64(1) << (4 * k)) - 1, sq.values + 4 * g);
+      const __m512i bytes =
+          _mm512_maskz_permutexvar_epi8(all, gather, _mm512_madd_epi16(_mm512_maddubs_epi16(packed, pairs), words));
+      const __mmask64 marks = _mm512_cmpeq_epi8_mask(bytes, marker) & rawMask;
+      if (marks == 0 && room - n >= raw) {
+        _mm512_mask_storeu_epi8(out + n, rawMask, bytes);
+        n += raw;
+        continue;
+      }
+      alignas(64) unsigned char b[64];
+      _mm512_store_si512(b, bytes);
+      size_t r = 0;
+      bool stop = false;
+      while (r < raw) {
+        const uint64_t ahead = marks >> r;
+        const size_t next = ahead != 0 ? r + _tzcnt_u64(ahead) : raw;  // the next marker
+        const size_t take = std::min(next - r, room - n);
+        // Bytes r.. moved to the front, take of them stored.
+        const __m512i from = _mm512_add_epi8(iota, _mm512_set1_epi8(static_cast<char>(r)));
+        _mm512_mask_storeu_epi8(out + n, _bzhi_u64(~uint64_t{0}, static_cast<unsigned>(take)),
+                                _mm512_maskz_permutexvar_epi8(all, from, bytes));
+        n += take;
+        r += take;
+        if (r < next) {
+          stop = true;  // the room is full
+          break;
+        }
+        if (r == raw) break;
+        if (r + 1 == raw || n == room) {
+          stop = true;
+          break;
+        }
+        const unsigned count = b[r + 1];
+        if (count == 0) {
+          out[n++] = 0x90;
+        } else if (count > 1) {
+          const int before = n > 0 ? out[n - 1] : last;
+          if (before < 0 || room - n < count - 1) {
+            stop = true;
+            break;
+          }
+          std::memset(out + n, before, count - 1);
+          n += count - 1;
+        }
+        r += 2;
+      }
+      if (stop) {
+        held.held = true;
+        std::memcpy(held.bytes, b + r / 3 * 3, 3);
+        held.pos = static_cast<int>(r % 3);
+        taken = g + r / 3 + 1;
+        break;
+      }
+    }
+    p += sq.Through(4 * taken);
+    if (held.held) break;
+  }
+  cursor = p;
+  return n;
+}
+
 #else
 
 bool CpuHasClmul() { return false; }
+bool CpuHasVbmi2() { return false; }
 
 #endif
 
@@ -523,22 +677,48 @@ size_t BinHexReader::ReadPlainBytes(ByteInput &in, unsigned char *out, size_t li
   return n;
 }
 
+size_t BinHexReader::ReadWideBytes(ByteInput &in, unsigned char *out, size_t limit) {
+#if defined(__x86_64__)
+  HeldGroup held;
+  size_t n = DecodeWide(in.cur, in.end, out, limit, last_, held);
+  if (n > 0) last_ = out[n - 1];
+  if (held.held) {
+    std::memcpy(group_, held.bytes, 3);
+    groupPos_ = held.pos;
+    groupLength_ = 3;
+  }
+  return n;
+#else
+  return ReadPlainBytes(in, out, limit);
+#endif
+}
+
 bool BinHexReader::DecodeDataFork(ByteInput &in, ByteSink *out, uint32_t count) {
   // The fork's CRC is read past but not computed: a mismatch changes nothing.
   static constexpr size_t kBlock = 64 * 1024;
-  unsigned char block[kBlock];
+  unsigned char own[kBlock];
+  // Decoded straight into the sink's buffer where it has one.
+  unsigned char *block = out != nullptr && count > 0 ? out->reserve(kBlock) : nullptr;
+  const bool direct = block != nullptr;
+  if (!direct) block = own;
   size_t used = 0;
   uint32_t left = count;
   bool ok = true;
+  static const bool wideCpu = CpuHasVbmi2();
+  const bool wide = gPath == BinHexPath::Best && wideCpu;
   auto flush = [&] {
-    if (out != nullptr && used > 0 && !out->write(block, used)) ok = false;
+    if (direct) out->commit(used);
+    else if (out != nullptr && used > 0 && !out->write(block, used)) ok = false;
     used = 0;
   };
   while (left > 0 && ok) {
-    if (used == kBlock) flush();
+    if (used == kBlock) {
+      flush();
+      if (direct) block = out->reserve(kBlock);
+    }
     size_t room = std::min(kBlock - used, static_cast<size_t>(left));
     if (gPath != BinHexPath::Plain && repeats_ == 0 && groupPos_ == groupLength_ && !ended_ && room >= 3) {
-      size_t got = ReadPlainBytes(in, block + used, room);
+      size_t got = wide ? ReadWideBytes(in, block + used, room) : ReadPlainBytes(in, block + used, room);
       used += got;
       left -= static_cast<uint32_t>(got);
       if (got > 0) continue;
@@ -628,6 +808,8 @@ public:
     out_.write(data, size);
     return true;
   }
+  unsigned char *reserve(size_t size) override { return out_.reserve(size); }
+  void commit(size_t n) override { out_.commit(n); }
 
 private:
   OutputFile &out_;

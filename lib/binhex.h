@@ -55,6 +55,8 @@ private:
   // Bytes of the 6-bit stream straight into out, for the data fork; stops at a run-length marker,
   // a character that is not a plain group, or when limit bytes are there. Gives the count.
   size_t ReadPlainBytes(ByteInput &in, unsigned char *out, size_t limit);
+  // The same by vector instructions, runs expanded too; a group it leaves partly used is held.
+  size_t ReadWideBytes(ByteInput &in, unsigned char *out, size_t limit);
 
   BinHexHeader header_;
   int flavour_ = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -428,5 +429,110 @@ TEST(BinHexPaths, BlocksMatchTheByteAtATimePaths) {
     EXPECT_EQ(block.complete, plain.complete);
     EXPECT_TRUE(block.data == plain.data) << block.data.size() << " " << plain.data.size();
     EXPECT_EQ(block.rest, plain.rest);
+  }
+}
+
+namespace {
+
+// Text served in windows of a few bytes, so that groups and runs meet window ends anywhere.
+class WindowInput : public ByteInput {
+public:
+  WindowInput(const std::string &text, size_t window) : text_(text), window_(window) { seek(0); }
+  bool refill() override { return seek(Offset() + static_cast<uint64_t>(end - start_)) && cur < end; }
+  uint64_t tell() const override { return Offset() + static_cast<uint64_t>(cur - start_); }
+  bool seek(uint64_t offset) override {
+    if (offset > text_.size()) return false;
+    // The window holding offset starts at a multiple of the window size.
+    size_t from = offset / window_ * window_;
+    start_ = reinterpret_cast<const unsigned char *>(text_.data()) + from;
+    cur = start_ + (offset - from);
+    end = start_ + std::min(window_, text_.size() - from);
+    return true;
+  }
+
+private:
+  uint64_t Offset() const {
+    return static_cast<uint64_t>(start_ - reinterpret_cast<const unsigned char *>(text_.data()));
+  }
+  const std::string &text_;
+  size_t window_;
+  const unsigned char *start_ = nullptr;
+};
+
+struct Section {
+  bool complete = false;
+  std::string data;
+  uint64_t end = 0;  // where the input stands after
+  bool operator==(const Section &) const = default;
+};
+
+Section DecodeSection(const std::string &text, size_t window, BinHexPath path) {
+  UseBinHexPath(path);
+  WindowInput in(text, window);
+  std::string name;
+  Section s;
+  EXPECT_EQ(RecognizeBinHex(in, "(This file", 10, name), 3);
+  StringSink out;
+  s.complete = DecodeBinHexBody(in, &out);
+  s.data = out.text;
+  s.end = in.tell();
+  UseBinHexPath(BinHexPath::Best);
+  return s;
+}
+
+// Lines of random lengths and endings, blanks and blank lines between characters.
+std::string Reflow(const std::string &packed, unsigned seed) {
+  std::string text;
+  size_t column = 0, width = 1 + seed % 97;
+  for (char c : packed) {
+    text.push_back(c);
+    seed = seed * 1103515245u + 12345u;
+    if (++column < width) continue;
+    static const char *const ends[] = {"\r\n", "\n", "\r", "\r\n\r\n", " ", "\n  \n"};
+    text += ends[(seed >> 16) % 6];
+    column = 0;
+    width = 1 + (seed >> 8) % 130;
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST(BinHexPaths, EveryPathDecodesAnyTextAsTheByteAtATimePath) {
+  // Streams dense with run markers: runs of every count, 0x90 0x00, runs of one, runs right after
+  // the header (of its last CRC byte), and runs that cross the 64 KiB output blocks.
+  std::string dense;
+  std::string noise = SomeBytes(40000, 11);
+  for (size_t i = 0; i < noise.size(); ++i) {
+    unsigned char b = static_cast<unsigned char>(noise[i]);
+    if (b < 24) dense += Bytes({0x90, b % 3 == 0 ? 0 : b % 3 == 1 ? 1 : 2 + b * 11 % 254});
+    else dense.push_back(static_cast<char>(b));
+  }
+  std::string crossing = SomeBytes(65536 - 40, 13);
+  std::replace(crossing.begin(), crossing.end(), '\x90', 'x');
+  crossing += Bytes({'r', 0x90, 0xFF, 0x90, 0xFF}) + SomeBytes(65536, 17);
+  const std::string streams[] = {Bytes({0x90, 0x07}) + SomeBytes(5000, 19), dense, crossing};
+  for (const std::string &stream : streams) {
+    // The stream's expanded length, so that the fork ends exactly where the stream does.
+    const size_t expanded = Decode("(This file\r\n" + Pack(HeaderBytes("e", 0xFFFFFF) + stream)).data.size();
+    std::string packed = Pack(HeaderBytes("f", static_cast<uint32_t>(expanded)) + stream);
+    std::string shorter = Pack(HeaderBytes("f", static_cast<uint32_t>(expanded - 300)) + stream);
+    std::string longer = Pack(HeaderBytes("f", static_cast<uint32_t>(expanded + 9)) + stream);
+    std::vector<std::string> texts = {packed, shorter, longer, Reflow(packed, 5), Reflow(packed, 77),
+                                      packed.substr(0, packed.size() * 2 / 3)};
+    for (size_t cut : {size_t{1999}, packed.size() / 2, packed.size() - 7})
+      texts.push_back(packed.substr(0, cut) + "~" + packed.substr(cut));
+    for (size_t t = 0; t < texts.size(); ++t) {
+      const std::string text = texts[t] + "after\r\n";
+      Section plain = DecodeSection(text, text.size(), BinHexPath::Plain);
+      if (t == 0) {
+        EXPECT_TRUE(plain.complete && plain.data.size() == expanded) << stream.size();
+      }
+      for (size_t window : {text.size(), size_t{4093}, size_t{61}})
+        for (BinHexPath path : {BinHexPath::Block, BinHexPath::Best})
+          EXPECT_TRUE(DecodeSection(text, window, path) == plain)
+              << "stream " << stream.size() << " text " << t << " window " << window
+              << (path == BinHexPath::Best ? " best" : " block");
+    }
   }
 }

@@ -560,7 +560,8 @@ TEST_F(Decode, PathWithoutFolderNamesEveryOutputDoc1) {
 }
 
 TEST_F(Decode, BinHexSectionsTakeTheirPlaceInTheSequence) {
-  const std::string a = SomeBytes(700, 1), data = SomeBytes(5000, 2);
+  // data spans several of the output's buffers.
+  const std::string a = SomeBytes(700, 1), data = SomeBytes(300000, 2);
   mkdir(at("orig").c_str(), 0755);
   WriteFile(at("orig/report.txt"), data);
   ASSERT_EQ(EncodeFile(at("orig/report.txt").c_str(), at("hqx").c_str(), BrevexBinHex, 0), 1);

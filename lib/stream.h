@@ -78,6 +78,10 @@ class ByteSink {
 public:
   virtual ~ByteSink() = default;
   virtual bool write(const void *data, size_t size) = 0;
+  // Room for size bytes to be written in place, or nullptr where the sink has none (write then);
+  // commit(n) keeps the first n of them.
+  virtual unsigned char *reserve(size_t /*size*/) { return nullptr; }
+  virtual void commit(size_t /*n*/) {}
 };
 
 // Unbuffered output to a file descriptor, which stays the caller's. Callers write large blocks.
