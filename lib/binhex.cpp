@@ -220,6 +220,16 @@ KESTRUN_WIDE size_t DecodeWide(const unsigned char *&cursor, const unsigned char
         n += raw;
         continue;
       }
+      // Where every marker is 0x90 0x00 (a literal 0x90) and not the step's last byte, the 0x00s
+      // are dropped and the rest stored.
+      const __mmask64 counts = (marks << 1) & rawMask;
+      if ((marks >> (raw - 1)) == 0 && (counts & ~_mm512_testn_epi8_mask(bytes, bytes)) == 0 && room - n >= raw) {
+        const size_t kept = raw - static_cast<size_t>(_mm_popcnt_u64(counts));
+        _mm512_mask_storeu_epi8(out + n, _bzhi_u64(~uint64_t{0}, static_cast<unsigned>(kept)),
+                                _mm512_maskz_compress_epi8(rawMask & ~counts, bytes));
+        n += kept;
+        continue;
+      }
       alignas(64) unsigned char b[64];
       _mm512_store_si512(b, bytes);
       size_t r = 0;
