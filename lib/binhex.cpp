@@ -152,20 +152,28 @@ struct Squeezed {
   }
 };
 
+// The first 128 entries of the character values with 64 for CR, LF and blank.
+constexpr std::array<unsigned char, 128> MakeWideValues() {
+  std::array<unsigned char, 128> t{};
+  for (int i = 0; i < 128; ++i) t[i] = kValue[i] == kSkip ? 64 : kValue[i];
+  return t;
+}
+alignas(64) constexpr auto kWideValue = MakeWideValues();
+
 // Squeezes the text from p, up to kSteps steps, end or a character that ends the text.
 KESTRUN_WIDE void Squeeze(const unsigned char *p, const unsigned char *end, Squeezed &sq) {
-  const __m512i lo = _mm512_loadu_si512(kValue.data()), hi = _mm512_loadu_si512(kValue.data() + 64);
-  const __m512i skipValue = _mm512_set1_epi8(static_cast<char>(kSkip)), sixtyFour = _mm512_set1_epi8(64);
+  const __m512i lo = _mm512_load_si512(kWideValue.data()), hi = _mm512_load_si512(kWideValue.data() + 64);
+  const __m512i sixtyFour = _mm512_set1_epi8(64), high = _mm512_set1_epi8(static_cast<char>(0x80));
   size_t count = 0, i = 0;
   sq.ended = false;
   for (; i < Squeezed::kSteps && p < end; ++i, p += 64) {
     const size_t avail = static_cast<size_t>(end - p);
     const __mmask64 in = avail >= 64 ? ~__mmask64(0) : (__mmask64(1) << avail) - 1;
     const __m512i chars = _mm512_maskz_loadu_epi8(in, p);
-    const __m512i values = _mm512_permutex2var_epi8(lo, chars, hi);
-    const __mmask64 ascii = ~_mm512_movepi8_mask(chars) & in;
-    __mmask64 valid = _mm512_cmplt_epu8_mask(values, sixtyFour) & ascii;
-    const __mmask64 other = in & ~valid & ~(_mm512_cmpeq_epi8_mask(values, skipValue) & ascii);
+    // Bytes from 0x80 on keep their high bit: they end the text like the other non-values.
+    const __m512i values = _mm512_ternarylogic_epi32(_mm512_permutex2var_epi8(lo, chars, hi), chars, high, 0xF8);
+    __mmask64 valid = _mm512_cmplt_epu8_mask(values, sixtyFour);
+    const __mmask64 other = _mm512_cmpgt_epu8_mask(values, sixtyFour) & in;
     if (other != 0) valid &= (other & (0 - other)) - 1;  // only what comes before it
     sq.valid[i] = valid;
     sq.before[i] = static_cast<uint32_t>(count);
@@ -215,13 +223,8 @@ KESTRUN_WIDE size_t DecodeWide(const unsigned char *&cursor, const unsigned char
       const __m512i bytes =
           _mm512_maskz_permutexvar_epi8(all, gather, _mm512_madd_epi16(_mm512_maddubs_epi16(packed, pairs), words));
       const __mmask64 marks = _mm512_cmpeq_epi8_mask(bytes, marker) & rawMask;
-      if (marks == 0 && room - n >= raw) {
-        _mm512_mask_storeu_epi8(out + n, rawMask, bytes);
-        n += raw;
-        continue;
-      }
-      // Where every marker is 0x90 0x00 (a literal 0x90) and not the step's last byte, the 0x00s
-      // are dropped and the rest stored.
+      // Where no marker is there, or each is 0x90 0x00 (a literal 0x90) and not the step's last
+      // byte, the 0x00s are dropped and the rest stored: one compress, no branch per marker.
       const __mmask64 counts = (marks << 1) & rawMask;
       if ((marks >> (raw - 1)) == 0 && (counts & ~_mm512_testn_epi8_mask(bytes, bytes)) == 0 && room - n >= raw) {
         const size_t kept = raw - static_cast<size_t>(_mm_popcnt_u64(counts));

@@ -520,8 +520,11 @@ TEST(BinHexPaths, EveryPathDecodesAnyTextAsTheByteAtATimePath) {
     std::string longer = Pack(HeaderBytes("f", static_cast<uint32_t>(expanded + 9)) + stream);
     std::vector<std::string> texts = {packed, shorter, longer, Reflow(packed, 5), Reflow(packed, 77),
                                       packed.substr(0, packed.size() * 2 / 3)};
-    for (size_t cut : {size_t{1999}, packed.size() / 2, packed.size() - 7})
-      texts.push_back(packed.substr(0, cut) + "~" + packed.substr(cut));
+    // A stray character ends the text: "~", and bytes from 0x80 on, whatever their low bits
+    // (those of "!" and of LF here).
+    for (const char *stray : {"~", "\xA1", "\x8A"})
+      for (size_t cut : {size_t{1999}, packed.size() / 2, packed.size() - 7})
+        texts.push_back(packed.substr(0, cut) + stray + packed.substr(cut));
     for (size_t t = 0; t < texts.size(); ++t) {
       const std::string text = texts[t] + "after\r\n";
       Section plain = DecodeSection(text, text.size(), BinHexPath::Plain);
