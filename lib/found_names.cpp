@@ -31,6 +31,11 @@ struct Stretch {
     endBefore = ends >> 63;
     eBefore = es >> 63;
     sixBefore = sixes >> 63;
+    return take(i, ends, stop);
+  }
+
+  // The step at i with its line ends and the places that stop the run.
+  bool take(size_t i, uint64_t ends, uint64_t stop) {
     // The lines that end before the first place that stops the run; only the first of them can
     // be longer than a piece.
     const uint64_t before = stop ? ends & ((stop & -stop) - 1) : ends;
@@ -70,18 +75,28 @@ size_t PassableLinesSse2(const unsigned char *p, size_t n) {
 
 #define KESTRUN_AVX512 __attribute__((target("avx512f,avx512bw")))
 
-KESTRUN_AVX512 inline uint64_t Equal(__m512i v, char c) {
-  return static_cast<uint64_t>(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c)));
-}
-
+// The same with the byte before each byte in a vector of its own, so that the pairs and line
+// starts are compares under a mask and only the line ends and the stops leave the mask registers.
 KESTRUN_AVX512 size_t PassableLinesAvx512(const unsigned char *p, size_t n) {
+  const __m512i lf = _mm512_set1_epi8('\n'), equals = _mm512_set1_epi8('='), e = _mm512_set1_epi8('e'),
+                six = _mm512_set1_epi8('6'), four = _mm512_set1_epi8('4'), fold = _mm512_set1_epi8(0x20),
+                b = _mm512_set1_epi8('b'), t = _mm512_set1_epi8('t'), open = _mm512_set1_epi8('(');
+  // The last 16 bytes of the step before, then the first 48 of this one.
+  const __m512i lanes = _mm512_set_epi64(13, 12, 11, 10, 9, 8, 7, 6);
+  __m512i last = lf;  // p[0] begins a line
   Stretch run;
   for (size_t i = 0; i + 64 <= n; i += 64) {
     const __m512i v = _mm512_loadu_si512(p + i);
-    const __m512i folded = _mm512_or_si512(v, _mm512_set1_epi8(0x20));
-    if (!run.step(i, Equal(v, '\n'), Equal(v, '='), Equal(folded, 'e'), Equal(v, '6'), Equal(v, '4'),
-                  Equal(folded, 'b') | Equal(folded, 't') | Equal(v, '(')))
-      break;
+    const __m512i before = _mm512_alignr_epi8(v, _mm512_permutex2var_epi64(last, lanes, v), 15);
+    last = v;
+    const __m512i folded = _mm512_or_si512(v, fold);
+    const __mmask64 openers =
+        _mm512_cmpeq_epi8_mask(folded, b) | _mm512_cmpeq_epi8_mask(folded, t) | _mm512_cmpeq_epi8_mask(v, open);
+    const __mmask64 stop =
+        _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(v, equals), _mm512_or_si512(before, fold), e) |
+        _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(v, four), before, six) |
+        _mm512_mask_cmpeq_epi8_mask(openers, before, lf);
+    if (!run.take(i, _mm512_cmpeq_epi8_mask(v, lf), stop)) break;
   }
   return run.lineStart;
 }
