@@ -163,10 +163,9 @@ int EncodeFileAs(const char *source, const char *target, int type, bool append) 
   const char *base = std::strrchr(source, '/');
   std::string name = base ? base + 1 : source;
   // The scratch file takes its room at once, which costs far less than block by block as the text
-  // comes; what is left past the end is given back once the text is whole.
-  const bool preallocated =
-      !append &&
-      ::fallocate(outFd.fd, FALLOC_FL_KEEP_SIZE, 0, TextSizeFor(type, sourceInfo.st_size, name.size() + app.size())) == 0;
+  // comes; what is left past the end (also of room taken in part) is given back once it is whole.
+  const off_t room = TextSizeFor(type, sourceInfo.st_size, name.size() + app.size());
+  if (!append && ::fallocate(outFd.fd, FALLOC_FL_KEEP_SIZE, 0, room) != 0) {}  // then the writes take it
   static const char *const kEncodings[] = {"UUENCODED", "Base64", "BinHex", "XXENCODED"};
 
   FdSink sink(outFd.fd);
@@ -198,7 +197,7 @@ int EncodeFileAs(const char *source, const char *target, int type, bool append) 
   }
   ok = out.flush() && ok;
   struct stat written;
-  if (ok && preallocated && ::fstat(outFd.fd, &written) == 0 && ::ftruncate(outFd.fd, written.st_size) != 0) {}
+  if (ok && !append && ::fstat(outFd.fd, &written) == 0 && ::ftruncate(outFd.fd, written.st_size) != 0) {}
   if (!ok && append && ::ftruncate(outFd.fd, start) != 0) {}
   int fd = outFd.fd;
   outFd.fd = -1;
