@@ -55,17 +55,24 @@ BinHexPath gPath = BinHexPath::Best;
 
 #if defined(__x86_64__)
 
-// LiteralSpan, sixty-four bytes a step.
-__attribute__((target("avx512f,avx512bw,bmi"))) size_t LiteralSpanWide(const unsigned char *p, size_t n, int last) {
-  if (n == 0 || p[0] == last || p[0] == 0x90) return 0;
+// Copies the literal bytes from p (none repeats the byte before it, p[-1] included, and none is
+// the run marker 0x90) into out, 64 bytes a step, as many as there are up to min(n, room).
+__attribute__((target("avx512f,avx512bw,bmi"))) size_t CopyLiteralsWide(const unsigned char *p, size_t n,
+                                                                        unsigned char *out, size_t room) {
   const __m512i marker = _mm512_set1_epi8(static_cast<char>(0x90));
-  for (size_t i = 1; i < n; i += 64) {
-    const __mmask64 in = n - i >= 64 ? ~__mmask64(0) : (__mmask64(1) << (n - i)) - 1;
-    const __m512i x = _mm512_maskz_loadu_epi8(in, p + i), before = _mm512_maskz_loadu_epi8(in, p + i - 1);
+  const size_t limit = std::min(n, room);
+  size_t j = 0;
+  while (j < limit) {
+    const size_t len = std::min<size_t>(64, limit - j);
+    const __mmask64 in = len == 64 ? ~__mmask64(0) : (__mmask64(1) << len) - 1;
+    const __m512i x = _mm512_maskz_loadu_epi8(in, p + j), before = _mm512_maskz_loadu_epi8(in, p + j - 1);
     const __mmask64 hit = (_mm512_cmpeq_epi8_mask(x, before) | _mm512_cmpeq_epi8_mask(x, marker)) & in;
-    if (hit != 0) return i + static_cast<size_t>(_tzcnt_u64(hit));
+    const size_t take = hit != 0 ? static_cast<size_t>(_tzcnt_u64(hit)) : len;
+    _mm512_mask_storeu_epi8(out + j, take == 64 ? ~__mmask64(0) : (__mmask64(1) << take) - 1, x);
+    j += take;
+    if (hit != 0) break;
   }
-  return n;
+  return j;
 }
 
 // The CRC as a 32-bit one over x^16 times its polynomial (whose remainders are the 16-bit ones
@@ -360,16 +367,16 @@ public:
       for (size_t i = 0; i < n; ++i) Put(p[i]);
       return;
     }
+#if defined(__x86_64__)
+    if (wide_) {
+      PutBlockWide(p, n);
+      return;
+    }
+#endif
     size_t i = 0;
     while (i < n) {
       size_t literal = 0;
-      if (count_ == 0) {
-#if defined(__x86_64__)
-        if (wide_) literal = LiteralSpanWide(p + i, n - i, last_);
-        else
-#endif
-          literal = LiteralSpan(p + i, n - i, last_);
-      }
+      if (count_ == 0) literal = LiteralSpan(p + i, n - i, last_);
       if (literal == 0) {
         Put(p[i++]);
         continue;
@@ -395,6 +402,26 @@ public:
 
 private:
   static constexpr size_t kRaw = 48 * 1024;
+
+#if defined(__x86_64__)
+  // Literal stretches copied straight into the buffer as they are found; a byte that repeats
+  // the one before, a marker, and any byte that follows other than a literal one go by Put.
+  void PutBlockWide(const unsigned char *p, size_t n) {
+    size_t i = 0;
+    while (i < n) {
+      if (i == 0 || count_ != 0 || last_ != p[i - 1]) {
+        Put(p[i++]);
+        continue;
+      }
+      const size_t room = kRaw - raw_, got = CopyLiteralsWide(p + i, n - i, buffer_ + raw_, room);
+      raw_ += got;
+      i += got;
+      if (got > 0) last_ = p[i - 1];
+      if (raw_ == kRaw) Pack(false);
+      else if (i < n) Put(p[i++]);  // the byte that ended the stretch
+    }
+  }
+#endif
 
   void Emit(unsigned char b) {
     buffer_[raw_++] = b;
