@@ -101,12 +101,26 @@ KESTRUN_CLMUL inline __m128i Block16(const unsigned char *p) {
   return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), reverse);
 }
 
+constexpr long long kBy576 = FoldConstant(576), kBy512 = FoldConstant(512), kBy192 = FoldConstant(192),
+                    kBy128 = FoldConstant(128);
+
+// The four lanes folded into one and the blocks from i on after it, down to 16 bytes' worth in
+// out for the table to finish.
+KESTRUN_CLMUL inline void FoldRest(__m128i x0, __m128i x1, __m128i x2, __m128i x3, const unsigned char *p, size_t i,
+                                   size_t blocks, unsigned char out[16]) {
+  const __m128i by16 = _mm_set_epi64x(kBy192, kBy128);
+  __m128i x = _mm_xor_si128(Fold(x0, by16), x1);
+  x = _mm_xor_si128(Fold(x, by16), x2);
+  x = _mm_xor_si128(Fold(x, by16), x3);
+  for (; i < blocks; ++i) x = _mm_xor_si128(Fold(x, by16), Block16(p + 16 * i));
+  const __m128i reverse = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_shuffle_epi8(x, reverse));
+}
+
 // The CRC of whole 16-byte blocks, four folded side by side, at least 64 bytes; the last 16
 // bytes' worth is left in out for the table to finish.
 KESTRUN_CLMUL void CrcFold(uint16_t crc, const unsigned char *p, size_t blocks, unsigned char out[16]) {
-  static constexpr long long k576 = FoldConstant(576), k512 = FoldConstant(512), k192 = FoldConstant(192),
-                             k128 = FoldConstant(128);
-  const __m128i by64 = _mm_set_epi64x(k576, k512), by16 = _mm_set_epi64x(k192, k128);
+  const __m128i by64 = _mm_set_epi64x(kBy576, kBy512);
   // The CRC so far goes into the first two bytes.
   __m128i x0 = _mm_xor_si128(Block16(p), _mm_set_epi64x(static_cast<long long>(uint64_t{crc} << 48), 0));
   __m128i x1 = Block16(p + 16), x2 = Block16(p + 32), x3 = Block16(p + 48);
@@ -118,12 +132,32 @@ KESTRUN_CLMUL void CrcFold(uint16_t crc, const unsigned char *p, size_t blocks, 
     x2 = _mm_xor_si128(Fold(x2, by64), Block16(q + 32));
     x3 = _mm_xor_si128(Fold(x3, by64), Block16(q + 48));
   }
-  __m128i x = _mm_xor_si128(Fold(x0, by16), x1);
-  x = _mm_xor_si128(Fold(x, by16), x2);
-  x = _mm_xor_si128(Fold(x, by16), x3);
-  for (; i < blocks; ++i) x = _mm_xor_si128(Fold(x, by16), Block16(p + 16 * i));
-  const __m128i reverse = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-  _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_shuffle_epi8(x, reverse));
+  FoldRest(x0, x1, x2, x3, p, i, blocks, out);
+}
+
+bool CpuHasWideClmul() {
+  return CpuHasClmul() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("vpclmulqdq");
+}
+
+// CrcFold with the four lanes in one 512-bit register.
+__attribute__((target("avx512f,avx512bw,vpclmulqdq,pclmul,ssse3"))) void CrcFoldWide(uint16_t crc,
+                                                                                    const unsigned char *p,
+                                                                                    size_t blocks,
+                                                                                    unsigned char out[16]) {
+  const __m512i by64 = _mm512_set_epi64(kBy576, kBy512, kBy576, kBy512, kBy576, kBy512, kBy576, kBy512);
+  const __m512i reverse = _mm512_set4_epi32(0x00010203, 0x04050607, 0x08090a0b, 0x0c0d0e0f);
+  __m512i x = _mm512_xor_si512(_mm512_shuffle_epi8(_mm512_loadu_si512(p), reverse),
+                               _mm512_set_epi64(0, 0, 0, 0, 0, 0, static_cast<long long>(uint64_t{crc} << 48), 0));
+  size_t i = 4;
+  for (; i + 4 <= blocks; i += 4) {
+    const __m512i next = _mm512_shuffle_epi8(_mm512_loadu_si512(p + 16 * i), reverse);
+    x = _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(x, by64, 0x11), _mm512_clmulepi64_epi128(x, by64, 0x00),
+                                  next, 0x96);
+  }
+  alignas(64) __m128i lanes[4];
+  _mm512_store_si512(lanes, x);
+  FoldRest(lanes[0], lanes[1], lanes[2], lanes[3], p, i, blocks, out);
 }
 
 bool CpuHasVbmi2() {
@@ -295,6 +329,7 @@ KESTRUN_WIDE size_t DecodeWide(const unsigned char *&cursor, const unsigned char
 #else
 
 bool CpuHasClmul() { return false; }
+bool CpuHasWideClmul() { return false; }
 bool CpuHasVbmi2() { return false; }
 
 #endif
@@ -522,11 +557,12 @@ uint16_t TableCrc(uint16_t crc, const unsigned char *p, size_t size) {
 uint16_t BinHexCrc(uint16_t crc, const void *data, size_t size) {
   const unsigned char *p = static_cast<const unsigned char *>(data);
 #if defined(__x86_64__)
-  static const bool clmul = CpuHasClmul();
+  static const bool clmul = CpuHasClmul(), wideClmul = CpuHasWideClmul();
   if (size >= 64 && clmul && gPath == BinHexPath::Best) {
     // The folded blocks stand for 16 bytes of the same CRC; the rest goes by the table.
     unsigned char folded[16];
-    CrcFold(crc, p, size / 16, folded);
+    if (wideClmul) CrcFoldWide(crc, p, size / 16, folded);
+    else CrcFold(crc, p, size / 16, folded);
     return TableCrc(TableCrc(0, folded, 16), p + size / 16 * 16, size % 16);
   }
 #endif
