@@ -12,6 +12,7 @@
 #include <immintrin.h>
 #endif
 
+#include "cpu_features.h"
 #include "file_names.h"
 #include "line_reader.h"
 #include "output_file.h"
@@ -86,8 +87,6 @@ constexpr uint64_t FoldConstant(int k) {
   return r;
 }
 
-bool CpuHasClmul() { return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3"); }
-
 #define KESTRUN_CLMUL __attribute__((target("pclmul,ssse3")))
 
 // x (the bits of 16 bytes, the first byte highest) times x^(64 + distance) and x^distance (the
@@ -135,11 +134,6 @@ KESTRUN_CLMUL void CrcFold(uint16_t crc, const unsigned char *p, size_t blocks, 
   FoldRest(x0, x1, x2, x3, p, i, blocks, out);
 }
 
-bool CpuHasWideClmul() {
-  return CpuHasClmul() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-         __builtin_cpu_supports("vpclmulqdq");
-}
-
 // CrcFold with the four lanes in one 512-bit register.
 __attribute__((target("avx512f,avx512bw,vpclmulqdq,pclmul,ssse3"))) void CrcFoldWide(uint16_t crc,
                                                                                     const unsigned char *p,
@@ -158,12 +152,6 @@ __attribute__((target("avx512f,avx512bw,vpclmulqdq,pclmul,ssse3"))) void CrcFold
   alignas(64) __m128i lanes[4];
   _mm512_store_si512(lanes, x);
   FoldRest(lanes[0], lanes[1], lanes[2], lanes[3], p, i, blocks, out);
-}
-
-bool CpuHasVbmi2() {
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-         __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
-         __builtin_cpu_supports("bmi2");
 }
 
 // Where DecodeWide left a group partly used: its bytes and the first one not yet taken.
@@ -325,12 +313,6 @@ KESTRUN_WIDE size_t DecodeWide(const unsigned char *&cursor, const unsigned char
   cursor = p;
   return n;
 }
-
-#else
-
-bool CpuHasClmul() { return false; }
-bool CpuHasWideClmul() { return false; }
-bool CpuHasVbmi2() { return false; }
 
 #endif
 
@@ -557,7 +539,7 @@ uint16_t TableCrc(uint16_t crc, const unsigned char *p, size_t size) {
 uint16_t BinHexCrc(uint16_t crc, const void *data, size_t size) {
   const unsigned char *p = static_cast<const unsigned char *>(data);
 #if defined(__x86_64__)
-  static const bool clmul = CpuHasClmul(), wideClmul = CpuHasWideClmul();
+  static const bool clmul = cpu::Clmul(), wideClmul = cpu::WideClmul();
   if (size >= 64 && clmul && gPath == BinHexPath::Best) {
     // The folded blocks stand for 16 bytes of the same CRC; the rest goes by the table.
     unsigned char folded[16];
@@ -780,7 +762,7 @@ bool BinHexReader::DecodeDataFork(ByteInput &in, ByteSink *out, uint32_t count) 
   size_t used = 0;
   uint32_t left = count;
   bool ok = true;
-  static const bool wideCpu = CpuHasVbmi2();
+  static const bool wideCpu = cpu::Avx512Vbmi2() && cpu::Bmi2();
   const bool wide = gPath == BinHexPath::Best && wideCpu;
   auto flush = [&] {
     if (direct) out->commit(used);

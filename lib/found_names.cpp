@@ -7,6 +7,7 @@
 #include <immintrin.h>
 #endif
 
+#include "cpu_features.h"
 #include "decode_tables.h"
 #include "file_names.h"
 #include "line_reader.h"
@@ -101,8 +102,6 @@ KESTRUN_AVX512 size_t PassableLinesAvx512(const unsigned char *p, size_t n) {
   return run.lineStart;
 }
 
-bool CpuHasAvx512() { return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"); }
-
 #endif
 
 ScanBlocks gBlocks = ScanBlocks::Best;
@@ -135,7 +134,7 @@ void UseNameScanSkip(bool skip) { gSkip = skip; }
 
 size_t PassableLines(const unsigned char *p, size_t n) {
 #if defined(__x86_64__)
-  static const bool wide = CpuHasAvx512();
+  static const bool wide = cpu::Avx512Bw();
   if (gBlocks == ScanBlocks::Avx512 || (gBlocks == ScanBlocks::Best && wide)) return PassableLinesAvx512(p, n);
   return PassableLinesSse2(p, n);
 #else
@@ -147,7 +146,7 @@ size_t PassableLines(const unsigned char *p, size_t n) {
 
 bool UseNameScanBlocks(ScanBlocks blocks) {
 #if defined(__x86_64__)
-  if (blocks == ScanBlocks::Avx512 && !CpuHasAvx512()) return false;
+  if (blocks == ScanBlocks::Avx512 && !cpu::Avx512Bw()) return false;
 #else
   if (blocks != ScanBlocks::Best) return false;
 #endif

@@ -1,5 +1,7 @@
 #include "group_decode.h"
 
+#include "cpu_features.h"
+
 #include <atomic>
 #include <cstdint>
 
@@ -117,19 +119,10 @@ DecodeGroupsAvx2(const unsigned char *text, size_t groups, unsigned char *out, c
   return g + DecodeGroupsPlain(text + 4 * g, groups - g, out + 3 * g, table);
 }
 
-bool CpuHasAvx2() { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi"); }
-
-bool CpuHasAvx512() {
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-         __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("bmi");
-}
-
-#else
-
-bool CpuHasAvx2() { return false; }
-bool CpuHasAvx512() { return false; }
-
 #endif
+
+bool CpuHasAvx2() { return cpu::Avx2() && cpu::Bmi(); }
+bool CpuHasAvx512() { return cpu::Avx512Vbmi() && cpu::Bmi(); }
 
 // -1: the best the CPU has.
 std::atomic<int> gForced{-1};

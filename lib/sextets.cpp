@@ -1,5 +1,7 @@
 #include "sextets.h"
 
+#include "cpu_features.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -19,10 +21,7 @@ void PackGroups(const unsigned char *in, size_t groups, const SextetAlphabet &al
 
 #if defined(__x86_64__)
 
-bool CanPackLinesWide() {
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-         __builtin_cpu_supports("avx512vbmi");
-}
+bool CanPackLinesWide() { return cpu::Avx512Vbmi(); }
 
 namespace {
 
