@@ -14,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace archive;
@@ -582,4 +583,40 @@ TEST_F(ZipFixture, PredeflatingLeavesWhatItCannotDoToTheArchive) {
   }
   zip_discard(z);
   EXPECT_EQ(QDir(base).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+}
+
+// Every entry carries its file's mode, on one thread as on many (an add of several MiB).
+TEST_F(ZipFixture, EntriesKeepTheirFilesModesWhicheverWayTheyWereAdded) {
+  struct Case {
+    const char *what;
+    int bytes; // of each file
+    bool shared;
+  } cases[] = {{"a small add", 3000, false}, {"a large add", int(PredeflatedFiles::MinimumTotal / 2), true}};
+  const mode_t modes[] = {0644, 0600, 0755, 0444};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.shared && std::thread::hardware_concurrency() < 2)
+      continue;
+    QFile::remove(archive());
+    closeZipLibrary();
+    QStringList files;
+    for (const mode_t m : modes) {
+      const QString f = put(QString("mode%1.txt").arg(m, 0, 8), sample(int(m), c.bytes / 30).left(c.bytes));
+      ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), m), 0);
+      files << f;
+    }
+    ASSERT_TRUE(AddMainListToZip(files));
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(archive()).constData(), ZIP_RDONLY, &err);
+    ASSERT_NE(z, nullptr);
+    for (zip_uint64_t i = 0; i < std::size(modes); ++i) {
+      zip_uint8_t opsys = 0;
+      zip_uint32_t attr = 0;
+      ASSERT_EQ(zip_file_get_external_attributes(z, i, 0, &opsys, &attr), 0);
+      EXPECT_EQ(opsys, ZIP_OPSYS_UNIX) << zip_get_name(z, i, 0);
+      EXPECT_EQ((attr >> 16) & 07777, modes[i]) << zip_get_name(z, i, 0);
+      EXPECT_TRUE(S_ISREG(attr >> 16)) << zip_get_name(z, i, 0);
+    }
+    zip_discard(z);
+  }
 }

@@ -96,6 +96,7 @@ private:
     piece.fd = out_;
     piece.offset = end;
     piece.mtime = st.st_mtime;
+    piece.mode = st.st_mode;
     piece.encrypted = encrypt;
     const off_t dataStart = end + (encrypt ? off_t(HeaderSize) : 0);
     off_t at = dataStart;
@@ -202,6 +203,16 @@ struct PieceSource {
       st->encryption_method = s->piece.encrypted ? ZIP_EM_TRAD_PKWARE : ZIP_EM_NONE;
       return sizeof(*st);
     }
+    case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
+      // As libzip's own file source gives them: Unix mode, and the DOS read-only bit.
+      auto *attr = ZIP_SOURCE_GET_ARGS(zip_file_attributes_t, data, len, &s->error);
+      if (!attr)
+        return -1;
+      attr->valid |= ZIP_FILE_ATTRIBUTES_HOST_SYSTEM | ZIP_FILE_ATTRIBUTES_EXTERNAL_FILE_ATTRIBUTES;
+      attr->host_system = ZIP_OPSYS_UNIX;
+      attr->external_file_attributes = (zip_uint32_t(s->piece.mode) << 16) | ((s->piece.mode & S_IWUSR) ? 0 : 1);
+      return 0;
+    }
     case ZIP_SOURCE_ERROR:
       return zip_error_to_data(&s->error, data, len);
     case ZIP_SOURCE_FREE:
@@ -210,7 +221,8 @@ struct PieceSource {
       return 0;
     case ZIP_SOURCE_SUPPORTS:
       return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                            ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS, -1);
+                                            ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS,
+                                            ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
     default:
       zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
       return -1;

@@ -41,6 +41,7 @@ public:
     zip_uint64_t size = 0;   // bytes of the file
     std::uint32_t crc = 0;
     std::time_t mtime = 0;
+    mode_t mode = 0;         // the file's type and permissions
     bool encrypted = false;
   };
 
