@@ -757,7 +757,8 @@ bool brallow::eventFilter(QObject *watched, QEvent *event) {
       if (ix.isValid()) {
         browserLists().List7.selectOnly(ix.row());
         List7_MouseDown(ix.row(), m->button());
-        return true;
+        // The list sees the press too, or a second click would not make a double-click.
+        return false;
       }
     }
   }

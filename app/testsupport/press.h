@@ -1,0 +1,51 @@
+// Pressing controls as a user does: a mouse click on a control at its place in its window, a menu
+// item chosen in its opened menu, a key on the focused window. Each fails, saying why, when the
+// user could not have done it: the control hidden, disabled or covered by another, the item not
+// in that menu.
+#pragma once
+
+#include <QKeySequence>
+#include <QPoint>
+#include <QString>
+#include <gtest/gtest.h>
+
+class QAbstractItemView;
+class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+namespace testing_support {
+
+// Whether w can be reached by the mouse: shown, enabled, and at point `at` (its middle when
+// null) not covered by another control of its window.
+::testing::AssertionResult reachable(QWidget *w, QPoint at = {});
+
+// Press and release of button on w at `at` (its middle when null).
+::testing::AssertionResult click(QWidget *w, Qt::MouseButton button = Qt::LeftButton, QPoint at = {});
+::testing::AssertionResult doubleClick(QWidget *w, QPoint at = {});
+// The same on a row of a list, at the row's place.
+::testing::AssertionResult clickRow(QAbstractItemView *list, int row, Qt::MouseButton button = Qt::LeftButton);
+::testing::AssertionResult doubleClickRow(QAbstractItemView *list, int row);
+
+// Opens menu (its aboutToShow runs), and the submenus on the way to item, and clicks item there.
+// A menu already open (a pop-up the window showed) is used as it is.
+::testing::AssertionResult choose(QMenu *menu, QAction *item);
+// The same from a menu bar: the bar's menu that holds item is opened by a click on its title,
+// or item itself is clicked when it stands in the bar.
+::testing::AssertionResult choose(QMenuBar *bar, QAction *item);
+
+// The key (with its modifiers) pressed on the window of w, which is made the active window; it
+// goes to the window's focused control, or to the window.
+::testing::AssertionResult pressKey(QWidget *w, const QKeySequence &key);
+
+// Whether a menu item is offered in menu (or its submenus) and can be chosen.
+bool offered(QMenu *menu, QAction *item);
+
+// Every open menu closed, so that the next test starts with none.
+void closeMenus();
+
+// The shown top-level window of that class (its C++ class name) or object name, or nullptr.
+QWidget *shownWindow(const QString &classOrObjectName);
+
+} // namespace testing_support
