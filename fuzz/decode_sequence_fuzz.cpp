@@ -1,10 +1,12 @@
 // The whole decode sequence on arbitrary text, as kestrun runs it, on the fastest group decoding,
-// name scan and line reading, on the narrower vector paths and on the plain ones (the same files
-// must come out), then DecodeFile naming its outputs from the headers.
+// name scan and line reading; again after decoding another mail (nothing of it may reach the
+// files); on the narrower vector paths and on the plain ones (the same files must come out), then
+// DecodeFile naming its outputs from the headers.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 
 #include "brevex32.h"
@@ -14,16 +16,49 @@
 #include "group_decode.h"
 #include "sandbox.h"
 
+namespace {
+
+void Write(const std::string &path, const char *data, size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(data, static_cast<std::streamsize>(size));
+}
+
+// A mail full of one word in uuencode, Base64 and xxencode, made once by the library's encoder.
+const std::string &OtherMail(fuzz::Sandbox &sandbox) {
+  static const std::string mail = [&sandbox] {
+    std::string words;
+    while (words.size() < 6000) words += "word";
+    const std::string source = sandbox.input() + ".bin", target = sandbox.input();
+    Write(source, words.data(), words.size());
+    for (int type : {1, 2, 4}) EncodeFile(source.c_str(), target.c_str(), type, 1);
+    std::string text = sandbox.Files()["mail.txt"];
+    sandbox.CheckAndClear();
+    return text;
+  }();
+  return mail;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static fuzz::Sandbox sandbox;
   const std::string path = sandbox.input();
-  auto writeInput = [&] {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
-  };
+  auto writeInput = [&] { Write(path, reinterpret_cast<const char *>(data), size); };
   writeInput();
   brevex::RunDecodeSequence(path.c_str());
   const auto fastest = sandbox.Files();
+  sandbox.CheckAndClear();
+  // Another mail leaves its bytes in the buffers a decode uses; the input then decodes as before.
+  const std::string &other = OtherMail(sandbox);
+  Write(path, other.data(), other.size());
+  brevex::RunDecodeSequence(path.c_str());
+  sandbox.CheckAndClear();
+  writeInput();
+  brevex::RunDecodeSequence(path.c_str());
+  if (sandbox.Files() != fastest) {
+    std::fprintf(stderr, "fuzz: the input decoded after another mail wrote other files\n");
+    std::abort();
+  }
   sandbox.CheckAndClear();
   // The narrower vector paths: SSE2 scan blocks, AVX2 groups (where the CPU has them).
   brevex::UseNameScanBlocks(brevex::ScanBlocks::Sse2);

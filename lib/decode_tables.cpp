@@ -69,6 +69,9 @@ bool IsDataLine(const unsigned char *line, size_t length, const DecodeTable &tab
 }
 
 int DecodeQuad(const unsigned char *p, size_t avail, unsigned char out[3], const DecodeTable &table) {
+  // A uuencode line's length character counts the bytes of a short group too: they are zero, never
+  // what the buffer held before.
+  out[0] = out[1] = out[2] = 0;
   unsigned e[4];
   for (int i = 0; i < 4; ++i) {
     if (static_cast<size_t>(i) >= avail) {

@@ -31,7 +31,8 @@ bool InsideAlphabet(const unsigned char *line, size_t length, const DecodeTable 
 bool IsDataLine(const unsigned char *line, size_t length, const DecodeTable &table);
 
 // Decodes the group of four characters at p, of which avail are present (a position past them
-// counts as outside the alphabet). Gives the number of bytes written to out, 0-3.
+// counts as outside the alphabet). Gives the number of bytes it decoded, 0-3; the bytes of out
+// past them are 0.
 int DecodeQuad(const unsigned char *p, size_t avail, unsigned char out[3], const DecodeTable &table);
 
 }  // namespace brevex

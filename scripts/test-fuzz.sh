@@ -49,6 +49,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/seeds" "$work/zip-seeds"
 "$out/make_seeds" "$work/seeds"
+cp fuzz/seeds/* "$work/seeds/"
 "$out/make_zip_seeds" "$work/zip-seeds"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
