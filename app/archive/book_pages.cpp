@@ -8,6 +8,7 @@
 #include "platform/file_helpers.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
+#include "platform/settings_file.h"
 #include "platform/units.h"
 
 #include <QDir>
@@ -34,10 +35,7 @@ bool writeNewFile(const QString &path, const QByteArray &bytes) {
   return f.open(QIODevice::WriteOnly | QIODevice::NewOnly) && f.write(bytes) == bytes.size() && f.flush();
 }
 
-QByteArray readCaptionFile(const QString &path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+QByteArray readCaptionFile(const QString &path) { return platform::readSmallFile(path).value_or(QByteArray()); }
 
 // "index.r29": as wide as the screen, 600 twips less high, at the top left corner.
 QByteArray bookGeometry() {

@@ -13,6 +13,7 @@
 #include "platform/launcher.h"
 #include "platform/program_end.h"
 #include "platform/runtime.h"
+#include "platform/settings_file.h"
 #include "platform/text_stream.h"
 #include "platform/units.h"
 #include "platform/web_pages.h"
@@ -960,7 +961,7 @@ void LoadWizardPictureList(bool picsMode) {
   HtxWiz *w = HtxWiz::instance();
   if (picsMode) w->enterPicsMode();
   w->show();
-  platform::TextReader in(rt().CurrentFavoritesList);
+  platform::TextReader in(rt().CurrentFavoritesList, platform::TextReader::RegularOnly{platform::SmallFileCap});
   while (auto line = in.readLine()) {
     const QString path = QString::fromLocal8Bit(line->data(), qsizetype(line->size()));
     w->List1->addItem(path);

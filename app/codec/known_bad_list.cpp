@@ -38,7 +38,7 @@ std::int64_t sizeItemValue(const QString &rest) {
 
 std::vector<KnownBadItem> readKnownBadList(const QString &path) {
   std::vector<KnownBadItem> items;
-  platform::TextReader in(path);
+  platform::TextReader in(path, platform::TextReader::RegularOnly{platform::SmallFileCap});
   while (auto text = in.readItem()) {
     KnownBadItem item;
     if (!text->empty() && (*text)[0] == '=') {

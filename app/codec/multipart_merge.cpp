@@ -9,9 +9,11 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <unistd.h>
 
 namespace codec {
 
@@ -29,22 +31,25 @@ void report(const std::function<void(double)> &f, double value) {
   if (f) f(value);
 }
 
-// Copies in from its current place to its end, or up to a "=" followed by "yend" when stopAtEnd.
-// False when a read or a write failed.
-bool copyPart(QFile &in, QFile &out, bool stopAtEnd, const MergeProgress &progress) {
-  const qint64 length = std::max<qint64>(in.size(), 1);
+// Copies the part from byte at up to its length when the merge began (so a part that grows still
+// ends), or up to a "=" followed by "yend" when stopAtEnd. False when a read or a write failed.
+bool copyPart(int in, std::uint64_t at, std::uint64_t length, QFile &out, bool stopAtEnd,
+              const MergeProgress &progress) {
   std::unique_ptr<char[]> buf(new char[Block + 8]);
   qint64 held = 0; // bytes kept from the last block, where "=yend" may begin
   for (;;) {
-    const qint64 got = in.read(buf.get() + held, Block);
+    const size_t want = size_t(std::min<std::uint64_t>(Block, length - std::min(at, length)));
+    const ssize_t got = want == 0 ? 0 : ::pread(in, buf.get() + held, want, off_t(at));
+    if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
+    at += std::uint64_t(got);
     const qint64 have = held + got;
     const bool atEnd = got == 0;
-    report(progress.file, double(in.pos()) / double(length));
+    report(progress.file, double(at) / double(std::max<std::uint64_t>(length, 1)));
     if (stopAtEnd) {
       const std::string_view text(buf.get(), size_t(have));
-      const size_t at = text.find("=yend");
-      if (at != std::string_view::npos) return out.write(buf.get(), qint64(at)) == qint64(at);
+      const size_t found = text.find("=yend");
+      if (found != std::string_view::npos) return out.write(buf.get(), qint64(found)) == qint64(found);
     }
     const qint64 keep = atEnd || !stopAtEnd ? 0 : std::min<qint64>(have, 4);
     if (out.write(buf.get(), have - keep) != have - keep) return false;
@@ -54,22 +59,36 @@ bool copyPart(QFile &in, QFile &out, bool stopAtEnd, const MergeProgress &progre
   }
 }
 
+// The parts' lengths when the merge begins: no part is read further than that.
+std::vector<std::uint64_t> lengthsAtStart(const QString &folder, const QStringList &names) {
+  std::vector<std::uint64_t> lengths;
+  for (const QString &name : names)
+    lengths.push_back(std::uint64_t(std::max<qint64>(QFileInfo(inFolder(folder, name)).size(), 0)));
+  return lengths;
+}
+
+// Parts are read only when they are regular files: a device or a FIFO counts as unreadable.
 bool copyParts(const QString &folder, const QStringList &names, QFile &out, const MergeProgress &progress,
                QStringList &unreadable) {
+  const std::vector<std::uint64_t> atStart = lengthsAtStart(folder, names);
   bool ok = true;
   for (qsizetype i = 0; i < names.size() && ok; ++i) {
-    const QString path = inFolder(folder, names[i]);
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    std::uint64_t length = 0;
+    const int in = platform::openRegularForReading(inFolder(folder, names[i]), &length);
+    length = std::min(length, atStart[size_t(i)]);
+    if (in < 0) {
       unreadable << names[i];
       continue;
     }
     const bool last = i == names.size() - 1;
+    std::uint64_t from = 0;
     if (i > 0) {
-      const yenc::Header h = yenc::measureHeaderOfFile(QFile::encodeName(path).toStdString());
-      if (!h.found || !in.seek(qint64(h.dataOffset))) continue; // no header: nothing of it is data
+      const yenc::Header h = yenc::measureHeaderOf(in, length);
+      from = h.dataOffset;
+      if (!h.found) from = length; // no header: nothing of it is data
     }
-    ok = copyPart(in, out, !last, progress);
+    if (from < length) ok = copyPart(in, from, length, out, !last, progress);
+    ::close(in);
     report(progress.overall, double(i + 1) / double(names.size()));
   }
   return ok;
@@ -85,10 +104,13 @@ MergeOutcome mergeTextParts(const QString &folder, const QStringList &names, con
   if (std::any_of(names.begin(), names.end(), isMergedFileName)) return outcome;
   outcome.written = platform::replaceThroughScratch(inFolder(folder, mergedFileName()), [&](const QString &scratch) {
     LineWriter out(scratch);
+    const std::vector<std::uint64_t> atStart = lengthsAtStart(folder, names);
     for (qsizetype i = 0; i < names.size(); ++i) {
-      TextReader in(inFolder(folder, names[i]));
+      TextReader in(inFolder(folder, names[i]), TextReader::RegularOnly{UINT64_MAX, atStart[size_t(i)]});
       if (!in.isOpen()) outcome.unreadable << names[i];
-      while (auto piece = in.readLinePiece()) out.write(*piece);
+      while (out.ok())
+        if (auto piece = in.readLinePiece()) out.write(*piece);
+        else break;
       report(progress.overall, double(i + 1) / double(names.size()));
     }
     return out.close() && outcome.unreadable.size() < names.size();
@@ -129,7 +151,7 @@ std::optional<long long> yencField(std::string_view line, std::string_view name)
 
 YencPartLabel readYencPartLabel(const QString &path) {
   YencPartLabel label;
-  TextReader in(path);
+  TextReader in(path, TextReader::RegularOnly{});
   std::string previous;
   while (auto line = in.readLine()) {
     std::string head(line->substr(0, 10));

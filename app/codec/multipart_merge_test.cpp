@@ -3,7 +3,9 @@
 #include "codec/decode_path.h"
 #include "codec/multipart_merge.h"
 #include "codec/yenc.h"
+#include "testsupport/deadline.h"
 #include "testsupport/scripted.h"
+#include "testsupport/small_disk.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +13,8 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace codec;
 using testing_support::TempHome;
@@ -118,6 +122,83 @@ TEST(YencMerge, FindsTheEndWhereItStraddlesTwoBlocksAndReportsProgressPerBlock) 
     EXPECT_EQ(overallReports, 2);
     EXPECT_LE(fileReports, 4 + 2) << "one report per block, not per byte";
   }
+}
+
+// Parts that are not regular files: a link to /dev/zero, a FIFO no one writes, a folder. The
+// merge folder lies on a small file system of its own, so a merge that read /dev/zero without
+// end would fill only that, and the time cap stops one that spins or waits.
+TEST(MergeParts, OnlyRegularFilesAreReadAndAFullDiskEndsTheMerge) {
+  testing_support::SmallDisk disk(1024);
+  REQUIRE_SMALL_DISK(disk);
+  const QString m = disk.path();
+  QFile::link("/dev/zero", m + "/zero.uue");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(m + "/fifo.uue").constData(), 0600), 0);
+  ASSERT_TRUE(QDir(m).mkdir("folder.uue"));
+  const QByteArray p1 = yencPart("part=1 total=2", "abc", 1);
+  QFile f(m + "/a.uue");
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(p1);
+  f.close();
+  const QStringList odd{"zero.uue", "fifo.uue", "folder.uue"};
+  {
+    testing_support::Deadline cap(30, "merging parts that are not regular files");
+    const MergeOutcome text = mergeTextParts(m, QStringList{"a.uue"} + odd);
+    EXPECT_TRUE(text.written);
+    EXPECT_EQ(text.unreadable, odd);
+    QFile merged(m + "/merged.txt");
+    ASSERT_TRUE(merged.open(QIODevice::ReadOnly));
+    EXPECT_EQ(merged.readAll(), QByteArray(p1).replace("\r\n", "\n").replace("\n", "\r\n"));
+    merged.close();
+    const MergeOutcome yenc = mergeYencParts(m, QStringList{"a.uue"} + odd);
+    EXPECT_TRUE(yenc.written);
+    EXPECT_EQ(yenc.unreadable, odd);
+    // Part labels are read only from regular files: the others carry none.
+    for (const QString &name : odd) EXPECT_FALSE(readYencPartLabel(m + "/" + name).multipart) << name.toStdString();
+  }
+  // On a full disk the merge ends, says it wrote nothing, and leaves no part of merged.txt.
+  ASSERT_TRUE(QFile::remove(m + "/merged.txt"));
+  disk.fill();
+  {
+    testing_support::Deadline cap(30, "merging onto a full disk");
+    for (const QStringList &names : {QStringList{"a.uue", "zero.uue"}, QStringList{"a.uue", "a.uue"}}) {
+      EXPECT_FALSE(mergeTextParts(m, names).written);
+      EXPECT_FALSE(mergeYencParts(m, names).written);
+    }
+  }
+  EXPECT_EQ(disk.entries(), (QStringList{"a.uue", "fifo.uue", "folder.uue", "zero.uue"}));
+}
+
+TEST(MergeParts, APartIsReadOnlyAsFarAsItReachedWhenTheMergeBegan) {
+  TempHome home;
+  const QByteArray p1 = yencPart("part=1 total=2", "abc", 1), p2 = yencPart("part=2 total=2", "def", 2);
+  const QString first = home.write("m/1.ync", p1), last = home.write("m/2.ync", p2);
+  // Each block read of a part makes both parts longer; the copy still ends where they ended.
+  int grown = 0;
+  const MergeProgress progress{{}, [&](double) {
+                                 if (grown++ >= 50) return;
+                                 for (const QString &part : {first, last}) {
+                                   QFile f(part);
+                                   ASSERT_TRUE(f.open(QIODevice::Append));
+                                   f.write(QByteArray(1 << 20, 'z'));
+                                 }
+                               }};
+  ASSERT_TRUE(mergeYencParts(home.path() + "/m", {"1.ync", "2.ync"}, progress).written);
+  EXPECT_GT(grown, 0);
+  const QByteArray merged = home.read("m/merged.txt");
+  EXPECT_EQ(merged, p1.left(p1.indexOf("=yend")) + p2.mid(p2.indexOf("def")));
+  // The text merge likewise: lines added to the parts after it began are not merged.
+  home.write("m/a.uue", "A\r\n");
+  home.write("m/b.uue", "B\r\n");
+  const MergeProgress adding{[&](double) {
+                               for (const char *part : {"m/a.uue", "m/b.uue"}) {
+                                 QFile f(home.path() + "/" + part);
+                                 ASSERT_TRUE(f.open(QIODevice::Append));
+                                 f.write("later\r\n");
+                               }
+                             },
+                             {}};
+  ASSERT_TRUE(mergeTextParts(home.path() + "/m", {"a.uue", "b.uue"}, adding).written);
+  EXPECT_EQ(home.read("m/merged.txt"), QByteArray("A\r\nB\r\n"));
 }
 
 TEST(YencParts, FieldsAreReadByTheirNames) {

@@ -171,14 +171,19 @@ Header measureHeader(std::string_view text) {
 }
 
 Header measureHeaderOfFile(const std::string &path) {
-  HeaderScanner s;
   Fd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (f.fd < 0) return {};
+  return measureHeaderOf(f.fd, UINT64_MAX);
+}
+
+Header measureHeaderOf(int fd, std::uint64_t limit) {
+  HeaderScanner s;
   std::unique_ptr<unsigned char[]> buf(new unsigned char[1 << 16]);
-  for (;;) {
-    long r = readSome(f.fd, buf.get(), 1 << 16);
+  while (limit > 0) {
+    long r = readSome(fd, buf.get(), std::size_t(std::min<std::uint64_t>(1 << 16, limit)));
     if (r < 0) return {};
     if (r == 0) break;
+    limit -= std::uint64_t(r);
     if (s.feed(buf.get(), std::size_t(r))) break;
   }
   s.finish();

@@ -46,6 +46,8 @@ Header measureHeader(std::string_view text);
 // Reads the file in large blocks until its header is complete. found is false when it cannot
 // be read or holds no "=ybegin" line.
 Header measureHeaderOfFile(const std::string &path);
+// The same from fd's current place, reading no more than limit bytes.
+Header measureHeaderOf(int fd, std::uint64_t limit);
 
 // The code path of the decoder and encoder: the fastest the CPU has (the default), or one named
 // by tests and benchmarks. False, and the choice unchanged, when the CPU lacks it.

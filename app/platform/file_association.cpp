@@ -1,6 +1,7 @@
 #include "platform/file_association.h"
 
 #include "platform/files.h"
+#include "platform/settings_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,20 +16,23 @@ namespace platform {
 
 namespace {
 
-QString dataHome() {
-  const QString d = qEnvironmentVariable("XDG_DATA_HOME");
-  return d.isEmpty() ? QDir::homePath() + "/.local/share" : d;
+// One of the user's base folders: the variable's value when it is an absolute path (a relative one
+// is ignored), else underHome in the home folder; empty without an absolute HOME.
+QString baseFolder(const char *variable, const char *underHome) {
+  const QString d = qEnvironmentVariable(variable);
+  if (QDir::isAbsolutePath(d)) return d;
+  const QString home = qEnvironmentVariable("HOME");
+  return QDir::isAbsolutePath(home) ? QDir::cleanPath(home + underHome) : QString();
 }
 
-QString configHome() {
-  const QString d = qEnvironmentVariable("XDG_CONFIG_HOME");
-  return d.isEmpty() ? QDir::homePath() + "/.config" : d;
-}
+QString dataHome() { return baseFolder("XDG_DATA_HOME", "/.local/share"); }
+QString configHome() { return baseFolder("XDG_CONFIG_HOME", "/.config"); }
 
 QStringList dataDirs() {
-  QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
-  if (dirs.isEmpty()) dirs = "/usr/local/share:/usr/share";
-  return dirs.split(':', Qt::SkipEmptyParts);
+  QStringList dirs;
+  for (const QString &d : qEnvironmentVariable("XDG_DATA_DIRS").split(':', Qt::SkipEmptyParts))
+    if (QDir::isAbsolutePath(d)) dirs << d;
+  return dirs.isEmpty() ? QStringList{"/usr/local/share", "/usr/share"} : dirs;
 }
 
 bool isThisProgram(const QString &program) {
@@ -65,9 +69,7 @@ QString escapedValue(QString v) {
 
 // The MimeType list of an entry already at path.
 QStringList mimeTypesIn(const QString &path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  for (const QByteArray &line : f.readAll().split('\n'))
+  for (const QByteArray &line : readSmallFile(path).value_or(QByteArray()).split('\n'))
     if (line.startsWith("MimeType=")) return QString::fromUtf8(line.mid(9)).split(';', Qt::SkipEmptyParts);
   return {};
 }
@@ -174,6 +176,18 @@ AssociationResult writeAssociation(const QString &program, const QString &extens
     return r;
   }
 
+  if (dataHome().isEmpty() || configHome().isEmpty()) {
+    r.failedStep = "any file: no home folder is set (HOME), so there is no place for the desktop's settings";
+    return r;
+  }
+  // A list that is there but cannot be read whole is not written over with only this default.
+  const QString list = configHome() + "/mimeapps.list";
+  const std::optional<QByteArray> held = readSmallFile(list);
+  if (!held && QFileInfo::exists(list)) {
+    r.failedStep = "the default programs list " + list + " (it cannot be read as a settings file)";
+    return r;
+  }
+
   // The extension's type: the system's, or one of the user's own with the extension's glob.
   const QString type = mimeTypeForExtension(ext);
   if (type.startsWith("application/x-kestrun-")) {
@@ -212,11 +226,7 @@ AssociationResult writeAssociation(const QString &program, const QString &extens
   }
 
   // The default.
-  const QString list = configHome() + "/mimeapps.list";
-  QFile old(list);
-  QByteArray ini = old.open(QIODevice::ReadOnly) ? old.readAll() : QByteArray();
-  old.close();
-  ini = withKey(ini, "Default Applications", type.toUtf8(), id.toUtf8() + ';');
+  const QByteArray ini = withKey(held.value_or(QByteArray()), "Default Applications", type.toUtf8(), id.toUtf8() + ';');
   if (!writeMade(list, ini)) {
     r.failedStep = "the default programs list " + list;
     return r;

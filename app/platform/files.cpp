@@ -80,6 +80,20 @@ bool copyThroughScratch(const QString &source, const QString &target) {
 
 int openRegularForWriting(const std::string &path, int flags) { return brevex::OpenRegularForWriting(path, flags); }
 
+int openRegularForReading(const QString &path, std::uint64_t *size, std::uint64_t maxSize) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  const int status = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || std::uint64_t(st.st_size) > maxSize || status < 0 ||
+      ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  *size = std::uint64_t(st.st_size);
+  return fd;
+}
+
 int createScratchBeside(const std::string &target, std::string &scratch) {
   struct stat st {};
   mode_t mode;
@@ -113,6 +127,7 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, bool flus
     target = real;
     std::free(real);
   }
+  if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
   std::string scratch;
   const int fd = createScratchBeside(target, scratch);
   if (fd < 0) return false;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -37,7 +38,8 @@ bool copyThroughScratch(const QString &source, const QString &target);
 
 // Writes bytes to a scratch file beside path and replaces path with it once every byte is written
 // and flushed to the disk; on any failure (a full disk) path stays as it was and the result is
-// false. A link at path is followed to the file it names, which is the one replaced. Without
+// false. A link at path is followed to the file it names, which is the one replaced; what is there
+// must be a regular file (a device or a FIFO is never replaced). Without
 // flushed the bytes are not waited for on the disk (for scratch files that a later step reads).
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, bool flushed = true);
 
@@ -45,6 +47,12 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, bool flus
 // was opened must be a regular file, which then blocks as usual. flags may add O_CREAT, O_EXCL and
 // O_APPEND. The descriptor, or -1.
 int openRegularForWriting(const std::string &path, int flags);
+
+// Opens path for reading only when it is a regular file (a link to one included) of at most
+// maxSize bytes; a device, a FIFO, a folder or a larger file is refused without waiting on it. The
+// descriptor, with size set to the file's length at opening (read no further than that, so a file
+// that grows meanwhile still ends), or -1.
+int openRegularForReading(const QString &path, std::uint64_t *size, std::uint64_t maxSize = UINT64_MAX);
 
 // A new, empty, hidden scratch file beside target, to take target's place once it is complete. It
 // has target's permissions made writable for the owner (never executable), or those of a new file.

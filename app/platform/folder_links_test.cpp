@@ -1,9 +1,12 @@
 #include "platform/folder_links.h"
 
+#include "testsupport/deadline.h"
 #include "testsupport/scripted.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace platform;
 using testing_support::TempHome;
@@ -67,4 +70,19 @@ TEST(FolderLinks, WrittenLinksReadBackAndTypedNamesStayInTheirFolder) {
   EXPECT_TRUE(isPlainEntryName("My .. pics"));
   EXPECT_FALSE(QFile::exists(home.path() + "/up.hyp"));
   EXPECT_FALSE(writeFolderLink(home.path() + "/none", "x", "/")); // no links folder: nothing written
+}
+
+TEST(FolderLinks, LinkFilesThatAreNotRegularCountAsMissing) {
+  TempHome home;
+  const QString links = home.path() + "/favori~1";
+  QDir().mkpath(home.path() + "/Pics");
+  home.write("favori~1/pics.hyp", (home.path() + "/Pics/^Pics\r\n").toUtf8());
+  ASSERT_TRUE(QFile::link("/dev/zero", links + "/zero.hyp"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(links + "/fifo.hyp").constData(), 0600), 0);
+  testing_support::Deadline cap(30, "reading folder links that are not regular files");
+  for (const bool hypOnly : {true, false}) {
+    const QList<FolderLink> got = readFolderLinks(links, home.path(), hypOnly);
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].name, "Pics");
+  }
 }

@@ -4,21 +4,24 @@
 #include "platform/text_stream.h"
 
 #include <QFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform {
 
 bool createIfMissing(const QString &path) {
-  QFile f(path);
-  if (f.exists()) return true;
-  if (!f.open(QIODevice::Append)) return false;
-  f.close();
+  if (QFile::exists(path)) return true;
+  const int fd = openRegularForWriting(QFile::encodeName(path).toStdString(), O_CREAT);
+  if (fd < 0) return false;
+  ::close(fd);
   return true;
 }
 
 static QString text(std::string_view v) { return QString::fromUtf8(v.data(), qsizetype(v.size())); }
 
 std::optional<QStringList> readItems(const QString &path, int maxItems) {
-  platform::TextReader in(path);
+  platform::TextReader in(path, TextReader::RegularOnly{SmallFileCap});
   if (!in.isOpen()) return std::nullopt;
   QStringList items;
   while (maxItems < 0 || items.size() < maxItems) {
@@ -36,11 +39,28 @@ std::optional<QString> readFirstItem(const QString &path) {
 }
 
 std::optional<QStringList> readLines(const QString &path) {
-  platform::TextReader in(path);
+  platform::TextReader in(path, TextReader::RegularOnly{SmallFileCap});
   if (!in.isOpen()) return std::nullopt;
   QStringList lines;
   while (auto line = in.readLine()) lines << text(*line);
   return lines;
+}
+
+std::optional<QByteArray> readSmallFile(const QString &path) {
+  std::uint64_t size = 0;
+  const int fd = openRegularForReading(path, &size, SmallFileCap);
+  if (fd < 0) return std::nullopt;
+  QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+  qsizetype got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += n;
+  }
+  ::close(fd);
+  bytes.truncate(got);
+  return bytes;
 }
 
 QByteArray joinLines(const QStringList &lines) {

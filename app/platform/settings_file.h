@@ -5,24 +5,34 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 
 namespace platform {
 
-// Creates the file empty when it is missing, as opening it for appending would; true when the
-// file exists afterwards.
+// Settings, link and list files are read only when they are regular files of at most this many
+// bytes; anything else (a device, a FIFO, a folder, a larger file) reads as a missing file.
+constexpr std::uint64_t SmallFileCap = 16u << 20;
+
+// Creates the file empty when it is missing, as opening it for appending would, but never through
+// a link; true when the file exists afterwards.
 bool createIfMissing(const QString &path);
 
 // Item reading: an item ends at a comma or a line end, leading blanks are skipped, enclosing
 // double quotes are dropped, an empty line is one empty item; CR LF and LF both end a line.
-// At most maxItems items are taken (negative: all); nullopt when the file cannot be read.
+// At most maxItems items are taken (negative: all); nullopt when the file cannot be read or is not
+// a small file (above).
 std::optional<QStringList> readItems(const QString &path, int maxItems = -1);
 
 // The first item of a file; nullopt when the file cannot be read or holds no item (empty).
 std::optional<QString> readFirstItem(const QString &path);
 
-// Whole lines without their line ends (CR LF or LF); nullopt when the file cannot be read.
+// Whole lines without their line ends (CR LF or LF); nullopt when the file cannot be read or is
+// not a small file.
 std::optional<QStringList> readLines(const QString &path);
+
+// The whole of a small file (regular, within SmallFileCap); nullopt when it is missing or is not one.
+std::optional<QByteArray> readSmallFile(const QString &path);
 
 // The lines joined, each ended by CR LF.
 QByteArray joinLines(const QStringList &lines);

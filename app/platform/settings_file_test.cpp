@@ -2,12 +2,15 @@
 #include "platform/program_dir.h"
 #include "platform/settings_file.h"
 #include "platform/units.h"
+#include "testsupport/deadline.h"
 #include "testsupport/scripted.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 using testing_support::TempHome;
@@ -54,6 +57,42 @@ TEST(SettingsFile, MissingAndEmptyFiles) {
   ASSERT_TRUE(createIfMissing(path)); // an existing file is left as it is
   EXPECT_EQ(readFirstItem(path), QString("ok"));
   EXPECT_FALSE(createIfMissing(home.path() + "/no such folder/x.ini"));
+}
+
+// Settings and list files that are not small regular files: a link to /dev/zero, a FIFO no one
+// writes, a folder, and a file above the cap. Each reads as missing, at once.
+TEST(SettingsFile, OnlySmallRegularFilesAreRead) {
+  TempHome home;
+  const QString zero = home.path() + "/zero.ini", fifo = home.path() + "/fifo.ini", folder = home.path() + "/dir.ini",
+                large = home.path() + "/large.ini";
+  ASSERT_TRUE(QFile::link("/dev/zero", zero));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  ASSERT_TRUE(QDir().mkdir(folder));
+  ASSERT_EQ(::truncate(QFile::encodeName(home.write("large.ini", "a$\r\n")).constData(), off_t(SmallFileCap + 1)), 0);
+  {
+    testing_support::Deadline cap(30, "reading settings files that are not regular");
+    for (const QString &path : {zero, fifo, folder, large}) {
+      EXPECT_FALSE(readItems(path).has_value()) << path.toStdString();
+      EXPECT_FALSE(readFirstItem(path).has_value()) << path.toStdString();
+      EXPECT_FALSE(readLines(path).has_value()) << path.toStdString();
+      EXPECT_FALSE(readSmallFile(path).has_value()) << path.toStdString();
+      EXPECT_TRUE(createIfMissing(path)) << path.toStdString(); // there, so not made again
+    }
+    // Nothing is written through the link or over the FIFO.
+    EXPECT_FALSE(writeLines(zero, {"x"}));
+    EXPECT_FALSE(writeLines(fifo, {"x"}));
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat("/dev/zero", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  // A file at the cap is still read; a link that leads nowhere is not followed to make a file.
+  ASSERT_EQ(::truncate(QFile::encodeName(large).constData(), off_t(SmallFileCap)), 0);
+  EXPECT_EQ(readFirstItem(large), QString("a$"));
+  ASSERT_TRUE(QFile::link(home.path() + "/made.ini", home.path() + "/dangling.ini"));
+  EXPECT_FALSE(createIfMissing(home.path() + "/dangling.ini"));
+  EXPECT_FALSE(QFileInfo::exists(home.path() + "/made.ini"));
 }
 
 TEST(Files, RenameNeverReplaces) {

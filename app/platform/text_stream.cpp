@@ -1,5 +1,7 @@
 #include "platform/text_stream.h"
 
+#include "platform/files.h"
+
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
@@ -24,6 +26,12 @@ TextReader::TextReader(const QString &path) {
   if (fd_ >= 0) buffer_.resize(Block);
 }
 
+TextReader::TextReader(const QString &path, RegularOnly only) {
+  fd_ = openRegularForReading(path, &left_, only.maxSize);
+  left_ = std::min(left_, only.readLimit);
+  if (fd_ >= 0) buffer_.resize(Block);
+}
+
 TextReader::~TextReader() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -43,7 +51,8 @@ bool TextReader::fill() {
     buffer_.resize(MaxRun);
   }
   for (;;) {
-    ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    ssize_t n =
+        left_ == 0 ? 0 : ::read(fd_, buffer_.data() + end_, std::min<std::uint64_t>(buffer_.size() - end_, left_));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       eof_ = true; // a read error ends the text like its end
@@ -51,6 +60,7 @@ bool TextReader::fill() {
     }
     end_ += size_t(n);
     readTotal_ += std::uint64_t(n);
+    if (left_ != UINT64_MAX) left_ -= std::uint64_t(n);
     return true;
   }
 }

@@ -26,6 +26,15 @@ public:
   static constexpr size_t Tail = 16;
 
   explicit TextReader(const QString &path);
+  // Opens path only when it is a regular file (a link to one included) of at most maxSize bytes,
+  // and reads no further than the length it had when opened, nor past readLimit: a device, a FIFO,
+  // a larger file or one that grows meanwhile never keeps the reader going. Anything else reads as
+  // not open.
+  struct RegularOnly {
+    std::uint64_t maxSize = UINT64_MAX;
+    std::uint64_t readLimit = UINT64_MAX;
+  };
+  TextReader(const QString &path, RegularOnly only);
   ~TextReader();
   TextReader(const TextReader &) = delete;
   TextReader &operator=(const TextReader &) = delete;
@@ -72,6 +81,7 @@ private:
   size_t lf_ = SIZE_MAX, scanned_ = 0; // a LF found, and no LF in [begin_, scanned_) otherwise
   bool eof_ = false;
   std::uint64_t readTotal_ = 0;
+  std::uint64_t left_ = UINT64_MAX; // bytes the file may still give
   Unit unit_ = Unit::Between;
   std::uint64_t length_ = 0;
   std::string held_; // a long line's first and last bytes

@@ -130,6 +130,42 @@ TEST(FileAssociation, RefusedTypesWriteNothingAndAFailureHalfWayIsSaid) {
   EXPECT_EQ(r.written, QStringList{dataHome() + "/applications/kestrun.desktop"});
 }
 
+// The base-folder rule: a relative XDG_DATA_HOME or XDG_CONFIG_HOME is ignored for the default
+// under HOME; without a home nothing is written at all, neither in the current folder nor in "/".
+TEST(FileAssociation, RelativeBaseFoldersAreIgnoredAndWithoutAHomeNothingIsWritten) {
+  TempHome home;
+  ScriptedDialogs d;
+  const QString self = QCoreApplication::applicationFilePath();
+  const QString work = home.path() + "/current", user = home.path() + "/home";
+  ASSERT_TRUE(QDir().mkpath(work));
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(work));
+  qputenv("XDG_DATA_HOME", "rel/data");
+  qputenv("XDG_CONFIG_HOME", "rel");
+  const platform::AssociationResult r = platform::writeAssociation(self, "zip", QString());
+  EXPECT_TRUE(r.ok) << r.failedStep.toStdString();
+  EXPECT_EQ(r.written,
+            (QStringList{user + "/.local/share/applications/kestrun.desktop", user + "/.config/mimeapps.list"}));
+  EXPECT_TRUE(QDir(work).isEmpty());
+
+  const bool rootHeld = QFileInfo::exists("/.config/mimeapps.list") || QFileInfo::exists("/.local/share/applications");
+  for (const char *value : {static_cast<const char *>(nullptr), "", "relative/home"}) {
+    if (value) qputenv("HOME", value);
+    else qunsetenv("HOME");
+    d.expect("any file: no home folder is set (HOME)");
+    EXPECT_FALSE(shell::Associate(self, "zip")) << (value ? value : "unset");
+    EXPECT_TRUE(QDir(work).isEmpty());
+  }
+  EXPECT_TRUE(d.allAnswered());
+  EXPECT_EQ(d.messages()[0].title, "Nea");
+  EXPECT_TRUE(d.messages()[0].text.startsWith("This did not succeed. Check your values and try again"));
+  if (!rootHeld) {
+    EXPECT_FALSE(QFileInfo::exists("/.config/mimeapps.list"));
+    EXPECT_FALSE(QFileInfo::exists("/.local/share/applications"));
+  }
+  QDir::setCurrent(before);
+}
+
 namespace {
 
 class Editor : public ::testing::Test {

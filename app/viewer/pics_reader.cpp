@@ -2,6 +2,7 @@
 
 #include "file_names.h"
 #include "platform/file_helpers.h"
+#include "platform/files.h"
 #include "platform/pics_format.h"
 
 #include <QFile>
@@ -51,14 +52,9 @@ bool readAt(int fd, qint64 offset, char *data, qint64 size, qint64 *got) {
 
 // Opens path for reading if it is a regular file.
 int openSet(const QString &path, qint64 *fileSize) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return -1;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  *fileSize = qint64(st.st_size);
+  std::uint64_t size = 0;
+  const int fd = platform::openRegularForReading(path, &size);
+  *fileSize = qint64(size);
   return fd;
 }
 

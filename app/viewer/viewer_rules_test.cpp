@@ -1,11 +1,14 @@
 #include "viewer/favorites_list.h"
 #include "viewer/viewer_rules.h"
 
+#include "testsupport/deadline.h"
 #include "testsupport/scripted.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace viewer;
 using testing_support::TempHome;
@@ -131,6 +134,28 @@ TEST(FavoritesList, EntriesAreWholeLinesOfFilesThatHoldSomething) {
   EXPECT_EQ(favoritesListEntries(list), QStringList({full, full}));
   EXPECT_TRUE(favoritesListEntries(home.path() + "/new.fpl").isEmpty());
   EXPECT_TRUE(QFileInfo::exists(home.path() + "/new.fpl"));
+}
+
+TEST(FavoritesList, ListsThatAreNotRegularFilesCountAsMissingAndAreNotWritten) {
+  TempHome home;
+  const QString picture = home.write("pics/a.jpg", "x");
+  const QString zero = home.path() + "/zero.fpl", fifo = home.path() + "/fifo.fpl";
+  ASSERT_TRUE(QFile::link("/dev/zero", zero));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  testing_support::Deadline cap(30, "reading favourite lists that are not regular files");
+  for (const QString &list : {zero, fifo}) {
+    EXPECT_TRUE(favoritesListEntries(list).isEmpty());
+    EXPECT_EQ(favoritesListPictureCount(list), 0);
+    EXPECT_EQ(addToFavoritesList(list, picture), FavoriteAdded::Failed);
+    EXPECT_FALSE(removeFromFavoritesList(list, picture));
+    EXPECT_EQ(
+        copyFavoritesListTo(list, home.path() + "/pics", [](const QString &, const QString &) { return true; }).copied,
+        0);
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(QFileInfo(zero).isSymLink());
 }
 
 TEST(FavoritesList, CountsItemsNamesListsAndMakesOnlyPlainOnes) {
