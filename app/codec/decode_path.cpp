@@ -218,24 +218,32 @@ QString pictureToOpen(const QString &path) {
   return !keepsJpegName(path) && platform::renameNoReplace(path, named) ? named : path;
 }
 
-int cleanUpBody(const QString &path, const QString &folder, bool twoBlanks, const std::function<void()> &askLongName) {
+BodyCleanUp cleanUpBody(const QString &path, const QString &folder, bool twoBlanks,
+                        const std::function<void()> &askLongName) {
   // Scratch files beside the mail; a user's file of the same name is left alone.
   const auto scratch = [&folder](const char *name) {
     return platform::createScratchFile(folder, QString::fromLatin1(name));
   };
-  if (twoBlanks) dropLastTwoCharacters(path, scratch("zyxtemp.xyz"));
-  if (anyEndsWithBr(readFirstLines(path, 3))) stripBrEndings(path, scratch("zyxtemp.xyz"));
+  if (twoBlanks && !dropLastTwoCharacters(path, scratch("zyxtemp.xyz"))) return {0, false};
+  if (anyEndsWithBr(readFirstLines(path, 3)) && !stripBrEndings(path, scratch("zyxtemp.xyz"))) return {0, false};
   forEachLongDispositionLine(path, askLongName);
   const int parts = countSixtyColumnParts(path);
-  if (parts > 1) removeDispositionItems(path, scratch("tempz.txt"));
-  return parts;
+  return {parts, parts <= 1 || removeDispositionItems(path, scratch("tempz.txt"))};
+}
+
+QString repairNotWrittenMessage(const QString &path) {
+  const QFileInfo info(path);
+  return "The repaired copy of " + info.fileName() + " could not be written in " + info.absolutePath() +
+         ", so it was not decoded. Check the room left on the disk.";
 }
 
 RepairCopy makeRepairCopy(const QString &path, const QString &scratch) {
-  if (isReflowLength(sampleLineLength(path))) return {reflowAfterDisposition(path, scratch) ? scratch : path};
+  const RepairCopy notWritten{path, false, 0, 2, false};
+  if (isReflowLength(sampleLineLength(path)))
+    return reflowAfterDisposition(path, scratch) ? RepairCopy{scratch} : notWritten;
   const LineCopyResult copy = copyLinesWithoutTrailingBlanks(path, scratch);
   if (copy.binary) return {path, true, copy.count, copy.lineEnd};
-  return {copy.ok ? scratch : path};
+  return copy.ok ? RepairCopy{scratch} : notWritten;
 }
 
 RetryOutcome retryOutcome(int filesBefore, int filesAfter) {

@@ -81,17 +81,27 @@ QString pictureToOpen(const QString &path);
 
 // The clean-ups before the library reads the body, with scratch files in folder: the two blanks
 // (when twoBlanks), "<BR>" endings, a question for each long Content-Disposition line
-// (askLongName), and, for more than one sixty-column part, the disposition items. A clean-up that
-// fails leaves the file as it was and the next one goes on. Returns the number of such parts.
-int cleanUpBody(const QString &path, const QString &folder, bool twoBlanks, const std::function<void()> &askLongName);
+// (askLongName), and, for more than one sixty-column part, the disposition items. A clean-up whose
+// copy could not be written leaves the file as it was, and none after it runs.
+struct BodyCleanUp {
+  int parts = 0;       // the sixty-column parts
+  bool written = true; // false: a clean-up's copy could not be written
+};
+BodyCleanUp cleanUpBody(const QString &path, const QString &folder, bool twoBlanks,
+                        const std::function<void()> &askLongName);
+
+// What the user is told when the repaired copy of path could not be written (a full disk, a folder
+// that cannot be written): nothing of it is decoded.
+QString repairNotWrittenMessage(const QString &path);
 
 // The copy that a repair pass decodes, written to scratch: the body re-flowed when its sample
 // line length asks for it, else its lines without two trailing blanks, up to a binary start.
 struct RepairCopy {
-  QString path;          // what to decode: scratch when it was written whole, else the file itself
+  QString path;          // what to decode: scratch
   bool binary = false;   // a binary start was found: its prefix is stripped instead
   std::int64_t count = 0; // bytes up to the end of that line
   int lineEnd = 2;        // the size of its line end
+  bool written = true;    // false: the copy could not be written whole (scratch holds no copy)
 };
 RepairCopy makeRepairCopy(const QString &path, const QString &scratch);
 

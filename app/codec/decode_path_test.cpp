@@ -281,14 +281,14 @@ TEST(DecodePathPlan, BodyCleanUpsRunInTurnAndCountParts) {
                                 sixty, sixty, sixty});
   const QString path = home.write("mail/m.txt", part + part);
   int asked = 0;
-  EXPECT_EQ(codec::cleanUpBody(path, home.path() + "/mail", false, [&] { ++asked; }), 2);
+  EXPECT_EQ(codec::cleanUpBody(path, home.path() + "/mail", false, [&] { ++asked; }).parts, 2);
   EXPECT_EQ(asked, 2);
   EXPECT_FALSE(home.read("mail/m.txt").contains("Content-Disposition"));
   EXPECT_EQ(QDir(home.path() + "/mail").entryList(QDir::Files), QStringList{"m.txt"}); // no scratch left
 
   // The two blanks go first, then the "<BR>" endings they uncovered.
   const QString blanks = home.write("mail/b.txt", "a<BR>  \r\nb  \r\nc<BR>  \r\n");
-  EXPECT_EQ(codec::cleanUpBody(blanks, home.path() + "/mail", true, [] {}), 0);
+  EXPECT_EQ(codec::cleanUpBody(blanks, home.path() + "/mail", true, [] {}).parts, 0);
   EXPECT_EQ(home.read("mail/b.txt"), "a\r\nb\r\nc\r\n");
   EXPECT_EQ(QDir(home.path() + "/mail").entryList(QDir::Files), QStringList({"b.txt", "m.txt"}));
 }
@@ -306,9 +306,9 @@ TEST(DecodePathPlan, RepairCopiesAndRetryOutcomes) {
   EXPECT_EQ(binary.path, junk);
   EXPECT_EQ(binary.count, 13);
 
-  // A copy that cannot be written leaves the file to be tried as it is.
+  // A copy that cannot be written is said so: nothing is decoded.
   const QString file = home.write("c.txt", "one  \r\n");
-  EXPECT_EQ(codec::makeRepairCopy(file, home.path() + "/missing/temp1.ntp").path, file);
+  EXPECT_FALSE(codec::makeRepairCopy(file, home.path() + "/missing/temp1.ntp").written);
 
   EXPECT_EQ(codec::retryOutcome(3, 2), codec::RetryOutcome::Fewer);
   EXPECT_EQ(codec::retryOutcome(3, 3), codec::RetryOutcome::NoneNew);

@@ -1,5 +1,6 @@
 #include "codec/extension_chooser.h"
 
+#include "codec/decode_path.h"
 #include "codec/mime_wrap.h"
 #include "platform/dialogs.h"
 #include "platform/program_end.h"
@@ -124,7 +125,10 @@ void Form4::Command3_Click() {
     if (!answer || answer->isEmpty()) return platform::endProgram();
     if (!platform::askYesNo(codec::wrapQuestion(name), QString(), true, platform::Icon::Question))
       return platform::endProgram();
-    if (!codec::wrapBesideAs(rt.EncodedFilePath, *answer + extension)) return platform::endProgram();
+    if (!codec::wrapBesideAs(rt.EncodedFilePath, *answer + extension)) {
+      platform::showMessage(codec::repairNotWrittenMessage(rt.EncodedFilePath));
+      return platform::endProgram();
+    }
     platform::showMessage("   You can now restart the program and choose the 1" + name +
                           " file to decode instead of the " + name + " file and it should decode for you.");
     platform::endProgram();

@@ -122,6 +122,10 @@ public:
   // count: bytes up to the end of the line with the binary start; lineEnd: the size of its line end.
   void StripBinaryPrefixAndCheckNames(const QString &path, qint64 count, int lineEnd = 2);
   void multi(const QString &path); // the multi-part split, never reached
+  // A repair's copy of the encoded file could not be written: the user is told once, nothing is
+  // decoded or listed, and the main options come back.
+  void repairNotWritten();
+  bool repairFailed = false; // nohead's copy could not be written
 
   // Decoded-files panel and virus scan (swit_decoded_files.cpp).
   void scanbutt();       // virus scan of the current file

@@ -40,14 +40,20 @@ void swit::undec(QString &path) {
     }
     if (look.headerlessLength) {
       short lch = short(*look.headerlessLength);
+      repairFailed = false;
       nohead(lch);
-      if (rt.AskingForFileName == 1) return;
+      if (rt.AskingForFileName == 1 || repairFailed) return;
     }
     path = rt.EncodedFilePath;
 
-    PartCount = codec::cleanUpBody(path, folder, look.twoBlanks, [] {
+    const codec::BodyCleanUp cleaned = codec::cleanUpBody(path, folder, look.twoBlanks, [] {
       if (platform::askYesNo(QString::fromLatin1(codec::LongNameQuestion), QString(), true)) platform::endProgram();
     });
+    if (!cleaned.written) {
+      repairNotWritten();
+      return;
+    }
+    PartCount = cleaned.parts;
 
     bool told = false;
     if (libraryDecodeSequence(path, &told) == 0) {

@@ -67,7 +67,12 @@ void swit::undectwo(QString &path) {
     removeScratchFiles();
     return;
   }
-  path = copy.path; // a copy that could not be written whole is skipped: the file is tried as it is
+  if (!copy.written) {
+    removeScratchFiles();
+    repairNotWritten();
+    return;
+  }
+  path = copy.path;
 
   const QString folder = QFileInfo(path).absolutePath();
   QDir::setCurrent(folder);
@@ -90,12 +95,12 @@ void swit::undectwo(QString &path) {
 
 void swit::StripBinaryPrefixAndCheckNames(const QString &path, qint64 count, int lineEnd) {
   const QString scratch = newScratch("temp2.ntp");
-  // What follows the binary line and one more line end; a copy that could not be written whole is
-  // skipped, and the next pass tries the file as it is.
+  // What follows the binary line and one more line end.
   QString next = scratch;
   if (!codec::copyTail(path, scratch, count + lineEnd)) {
-    removeScratchFile(scratch);
-    next = path;
+    removeScratchFiles();
+    repairNotWritten();
+    return;
   }
   codec::forEachLongDispositionLine(next, [] {
     if (platform::askYesNo(QString::fromLatin1(codec::LongNameQuestion), QString(), true, platform::Icon::Question)) {
@@ -114,6 +119,7 @@ void swit::nohead(short &lch) {
     const QString scratch = platform::createScratchFile(info.absolutePath(), "2" + name);
     if (!codec::reflowFile(rt.EncodedFilePath, scratch) || !codec::replaceWithScratch(scratch, rt.EncodedFilePath)) {
       QFile::remove(scratch);
+      repairNotWritten();
       return;
     }
   }
@@ -124,12 +130,20 @@ void swit::nohead(short &lch) {
       platform::endProgram();
       return;
     }
-    codec::wrapBesideAs(rt.EncodedFilePath, name);
+    if (!codec::wrapBesideAs(rt.EncodedFilePath, name)) repairNotWritten();
     return;
   }
   const QString hint = codec::extensionHint(rt.EncodedFilePath);
   rt.AskingForFileName = 1;
   codec::AskForMissingExtension(hint);
+}
+
+void swit::repairNotWritten() {
+  repairFailed = true;
+  platform::showMessage(codec::repairNotWrittenMessage(platform::rt().EncodedFilePath));
+  ClearCurrentFile();
+  Picture2->hide();
+  ResetMainOptions();
 }
 
 // Never reached: a sample of 60 always takes the re-flow before the multi-part test.

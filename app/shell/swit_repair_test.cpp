@@ -1,12 +1,15 @@
 // Damaged files decoded as a user would: header-less bodies, re-wrapped lines, trailing blanks,
 // binary junk in front, the extension chooser, and the guide on the third repair request.
+#include "codec/decode_path.h"
 #include "codec/extension_chooser.h"
 #include "codec/mime_wrap.h"
 #include "codec/trouble_guide.h"
 #include "platform/runtime.h"
 #include "shell/swit.h"
+#include "testsupport/file_bytes.h"
 #include "testsupport/mail_fixtures.h"
 #include "testsupport/mail_folder.h"
+#include "testsupport/small_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -232,6 +235,50 @@ TEST_F(Repair, UsersFilesNamedLikeScratchFilesStay) {
 
   for (const QString &name : own) EXPECT_EQ(get(name), "mine: " + name.toUtf8()) << name.toStdString();
   EXPECT_TRUE(files().filter("~").isEmpty()) << files().join(",").toStdString();
+}
+
+// A disk that fills while a repair writes its copy: each repair says so once, leaves its file as it
+// was and no partial copy, lists nothing and opens no guide.
+TEST_F(Repair, ACopyThatFillsTheDiskIsSaidOnceAndNothingIsListed) {
+  SmallDisk disk(1024);
+  REQUIRE_SMALL_DISK(disk);
+  mail = disk.path();
+  const QByteArray bytes = sampleBytes(440000, 31), half = bytes.left(220000);
+  QByteArray junk;
+  for (int i = 0; junk.size() < 300000; ++i) junk.append(char(0xc8 + i % 50));
+  const struct {
+    const char *what, *name;
+    QByteArray text;
+    bool wrapped; // the wrap question comes first
+  } cases[] = {
+      {"two blanks", "blanks.txt", joinLines(uuencodeLines("a.bin", bytes), "  "), false},
+      {"<BR> endings", "br.mim", joinLines(mimeMailLines({{"a.bin", bytes}}), "<BR>"), false},
+      {"disposition items", "parts.mim", joinLines(mimeMailLines({{"a.bin", half}, {"b.bin", half}}, 60)), false},
+      {"re-flow of a header-less body", "x.jpg", body(bytes, 78), false},
+      {"MIME wrap", "y.jpg", body(bytes, 76), true},
+      {"repair copy", "post.eml", namelessWithBlanks(bytes), false},
+      {"binary start", "junk.eml", junk + "\r\n\r\n" + mimeHeader("pic.jpg") + body(bytes, 76), false},
+      {"pass after the binary start", "junk.eml", junk + "\r\n\r\n" + mimeHeader("pic.jpg") + body(half, 76), false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const QString &f : disk.entries()) QFile::remove(inMail(f));
+    ASSERT_TRUE(writeFileBytes(inMail(c.name), std::string_view(c.text.constData(), size_t(c.text.size()))));
+    takeGuide();
+    platform::rt().RepairAttempts = 0;
+    const qsizetype before = script.shown().size();
+    if (c.wrapped) script.expect(codec::wrapQuestion(c.name), Answer::Yes);
+    script.expect(codec::repairNotWrittenMessage(inMail(c.name)));
+    decode(c.name);
+    const QStringList said = script.shown().mid(before);
+    EXPECT_TRUE(script.allAnswered()) << said.join("\n").toStdString();
+    EXPECT_EQ(said.size(), c.wrapped ? 2 : 1) << said.join("\n").toStdString();
+    EXPECT_EQ(disk.entries(), QStringList{c.name});
+    EXPECT_TRUE(readFileBytes(inMail(c.name)) == c.text) << "the file stays as it was";
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_FALSE(takeGuide());
+    EXPECT_EQ(w->apt[1]->text(), "Select/Open/View a file");
+  }
 }
 
 TEST_F(Repair, NothingDecodedOpensTheGuide) {
