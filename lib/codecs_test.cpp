@@ -64,9 +64,10 @@ TEST(Codecs, FilesOtherToolsWriteDecode) {
       {{"uuenview", "-u", "data.bin"}, BrevexUuencode, "data.bin"},
       {{"binhex", "-d", "data.bin"}, BrevexBinHex, "data.bin"},
   };
+  std::string missing;
   for (const Peer &p : peers) {
     if (brevex_test::FindProgram(p.args[0]).empty()) {
-      std::cout << p.args[0] << " is not installed; skipped\n";
+      missing += " " + p.args[0];
       continue;
     }
     TempFolder source, mail;
@@ -77,6 +78,8 @@ TEST(Codecs, FilesOtherToolsWriteDecode) {
     EXPECT_EQ(DecodeSequence(mail / "mail.txt"), p.kind) << p.args[0] << " " << p.args[1];
     EXPECT_TRUE(Same(ReadFile(mail / p.name), data)) << p.args[0] << " " << p.args[1];
   }
+  // scripts/deps.sh installs every peer; a machine without one says so.
+  if (!missing.empty()) GTEST_SKIP() << "not installed:" << missing;
 }
 
 TEST(Codecs, BinHexSectionsInMails) {

@@ -189,9 +189,10 @@ TEST(EncodeFile, PeerToolsDecodeOurText) {
       // Lines end in CR LF, which coreutils counts as garbage to be ignored.
       {2, {"base64", "-d", "-i", "enc"}, "", "\r\n\r\n"},
   };
+  std::string missing;
   for (const Peer &p : peers) {
     if (brevex_test::FindProgram(p.args[0]).empty()) {
-      std::cout << p.args[0] << " is not installed; skipped\n";
+      missing += " " + p.args[0];
       continue;
     }
     std::filesystem::create_directory(dir / "uuv");
@@ -206,6 +207,8 @@ TEST(EncodeFile, PeerToolsDecodeOurText) {
     RunProgram(p.args, dir.path(), {}, p.output.empty() ? output : "");
     EXPECT_TRUE(ReadFile(output) == data) << p.args[0] << " type " << p.type;
   }
+  // scripts/deps.sh installs every peer; a machine without one says so.
+  if (!missing.empty()) GTEST_SKIP() << "not installed:" << missing;
 }
 
 TEST(EncodePaths, VectorLinesMatchThePairTables) {

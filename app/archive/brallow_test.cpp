@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace archive;
 using archive::testing_zip::ZipFixture;
@@ -99,7 +100,7 @@ TEST(BrowserRules, EntryNamesAndTheirCopies) {
     EXPECT_EQ(extractedFileOf("/w", bad), "") << bad;
 }
 
-TEST(BrowserRules, MoveNeverReplacesAndCrossesFileSystems) {
+TEST(BrowserRules, MoveNeverReplaces) {
   testing_support::TempHome home;
   const QString a = home.write("a.txt", "mine"), b = home.write("b.txt", "theirs");
   EXPECT_FALSE(moveFileNoReplace(a, b));
@@ -108,18 +109,27 @@ TEST(BrowserRules, MoveNeverReplacesAndCrossesFileSystems) {
   EXPECT_TRUE(moveFileNoReplace(a, home.path() + "/c.txt"));
   EXPECT_FALSE(QFile::exists(a));
   EXPECT_EQ(home.read("c.txt"), "mine");
-  // /dev/shm is another file system on most machines: the copy-then-delete path.
-  if (QFileInfo("/dev/shm").isWritable()) {
-    const QString shm = "/dev/shm/kestrun-move-" + QString::number(QCoreApplication::applicationPid());
-    ASSERT_TRUE(moveFileNoReplace(home.path() + "/c.txt", shm));
-    EXPECT_FALSE(QFile::exists(home.path() + "/c.txt"));
-    QFile f(shm);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), "mine");
-    f.close();
-    EXPECT_TRUE(moveFileNoReplace(shm, home.path() + "/back.txt"));
-    EXPECT_EQ(home.read("back.txt"), "mine");
-  }
+}
+
+TEST(BrowserRules, MoveAcrossFileSystemsCopiesThenDeletes) {
+  testing_support::TempHome home;
+  home.write("c.txt", "mine");
+  // /dev/shm is another file system on most machines.
+  struct stat here {
+  }, there{};
+  if (::stat(home.path().toLocal8Bit().constData(), &here) != 0 || ::stat("/dev/shm", &there) != 0 ||
+      here.st_dev == there.st_dev || !QFileInfo("/dev/shm").isWritable())
+    GTEST_SKIP() << "no writable /dev/shm on another file system than " << home.path().toStdString();
+  const QString shm = "/dev/shm/kestrun-move-" + QString::number(QCoreApplication::applicationPid());
+  ASSERT_TRUE(moveFileNoReplace(home.path() + "/c.txt", shm));
+  EXPECT_FALSE(QFile::exists(home.path() + "/c.txt"));
+  QFile f(shm);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), "mine");
+  f.close();
+  EXPECT_TRUE(moveFileNoReplace(shm, home.path() + "/back.txt"));
+  EXPECT_FALSE(QFile::exists(shm));
+  EXPECT_EQ(home.read("back.txt"), "mine");
 }
 
 TEST_F(Browser, OpensExtractsAndPagesTenRowsAtATime) {

@@ -10,20 +10,13 @@ namespace shell {
 // The main window's shared operations: each calls swit's method of the same name on the one
 // main window, loading it first when it is not loaded.
 bool SetCurrentFile(const QString &folder, const QString &fileName);
-void ClearCurrentFile();
-QString GetCurrentFilePath();
 void ResetMainOptions();
 void ShowMainWindow();
 void HideMainWindow();
 // Hides the main window's "Options:" label.
 void HideOptionsLabel();
-void SetMainProgress(double fraction, int spanTwips, bool showPercentage);
 void HideMainProgress();
-void ShowDecodedFiles(const QString &fileName);
 void AddFileToCompressList(const QString &fileName, const QString &fullPath);
-void SetCreateWizardStep(const QString &stepText);
-void ShowCreatePanel();
-void SetStarfieldRunning(bool on);
 // The full paths in the create panel's list of files to compress (List2); empty when the main
 // window is not loaded.
 QStringList compressListPaths();

@@ -40,7 +40,12 @@ QString xdgMime(const QStringList &args) {
   return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
-bool haveXdgMime() { return !QStandardPaths::findExecutable("xdg-mime").isEmpty(); }
+// The desktop's answer for the default program of a type (scripts/deps.sh installs xdg-mime); a
+// machine without xdg-mime marks the test skipped, the other checks still run.
+void expectDesktopDefault(const QString &mimeType, const QString &entry) {
+  if (QStandardPaths::findExecutable("xdg-mime").isEmpty()) GTEST_SKIP() << "xdg-mime is not installed";
+  EXPECT_EQ(xdgMime({"query", "default", mimeType}), entry) << mimeType.toStdString();
+}
 
 QString dataHome() { return qEnvironmentVariable("XDG_DATA_HOME"); }
 QString configHome() { return qEnvironmentVariable("XDG_CONFIG_HOME"); }
@@ -74,9 +79,7 @@ TEST(FileAssociation, ZipBecomesOursForTheDesktop) {
   EXPECT_TRUE(desktop.contains("Icon=" + home.path().toUtf8() + "/zip icon.png\n"));
   EXPECT_TRUE(
       slurp(configHome() + "/mimeapps.list").contains("[Default Applications]\napplication/zip=kestrun.desktop;"));
-  if (haveXdgMime()) {
-    EXPECT_EQ(xdgMime({"query", "default", "application/zip"}), "kestrun.desktop");
-  }
+  expectDesktopDefault("application/zip", "kestrun.desktop");
 
   // Other groups and keys of the list stay; a second type joins the entry's types.
   QFile list(configHome() + "/mimeapps.list");
@@ -92,9 +95,7 @@ TEST(FileAssociation, ZipBecomesOursForTheDesktop) {
   EXPECT_TRUE(slurp(entry).contains("MimeType=application/zip;application/x-kestrun-htx;"));
   // The desktop's type database knows the new type's glob.
   EXPECT_TRUE(slurp(dataHome() + "/mime/globs2").contains("application/x-kestrun-htx:*.htx"));
-  if (haveXdgMime()) {
-    EXPECT_EQ(xdgMime({"query", "default", "application/x-kestrun-htx"}), "kestrun.desktop");
-  }
+  expectDesktopDefault("application/x-kestrun-htx", "kestrun.desktop");
 }
 
 TEST(FileAssociation, AnotherProgramGetsAnEntryOfItsOwn) {
@@ -203,9 +204,7 @@ TEST_F(Editor, ZipPresetThenSetIntoRegistry) {
   const QByteArray desktop = slurp(dataHome() + "/applications/kestrun.desktop");
   EXPECT_TRUE(desktop.contains("Icon=" + home.programDir().toUtf8() + "/kestrun.png")) << desktop.data();
   EXPECT_TRUE(QFileInfo(home.programDir() + "/kestrun.png").size() > 0);
-  if (haveXdgMime()) {
-    EXPECT_EQ(xdgMime({"query", "default", "application/zip"}), "kestrun.desktop");
-  }
+  expectDesktopDefault("application/zip", "kestrun.desktop");
 }
 
 TEST_F(Editor, MessagesOfTheBoxesAndThePicker) {

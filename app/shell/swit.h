@@ -104,9 +104,6 @@ public:
   // The library decode sequence on path: List1 gets the names; the result is
   // DecodeFile's. told, when given: the library said a failed write meanwhile.
   int libraryDecodeSequence(const QString &path, bool *told = nullptr);
-  void simmer(const QString &mes);   // the status line (Label5) reads mes
-  QString ifex(const QString &base); // base + the smallest N for which base N
-                                     // ".jpg" is free here
   // Rows of List3 named "snapshot-f..." get a number and ".jpg", their files
   // (in the row's folder) too.
   void numberSnapshotRows();

@@ -187,19 +187,26 @@ TEST_F(CreatePanel, ZipOfFiveFilesWithBlanksOpensInUnzipAnd7zz) {
   EXPECT_EQ(archive::Form1::instance()->windowTitle(), "five files.zip");
   EXPECT_TRUE(d.allAnswered());
 
+  // The peers read the archive with its password; scripts/deps.sh installs both.
   const QString zip = target + "/five files.zip";
+  QStringList missing;
   if (have("unzip")) {
     const QString out = home.path() + "/by unzip";
     QDir().mkpath(out);
     EXPECT_NE(run("unzip", {"-q", "-P", "wrong", zip, "-d", out}, out), 0);
     ASSERT_EQ(run("unzip", {"-q", "-o", "-P", "pass word 5", zip, "-d", out}, out), 0);
     for (const QString &n : names) EXPECT_EQ(slurp(out + "/" + n), slurp(src + "/" + n)) << n.toStdString();
+  } else {
+    missing << "unzip";
   }
   if (have("7zz")) {
     const QString out = home.path() + "/by 7zz";
     ASSERT_EQ(run("7zz", {"x", "-y", "-ppass word 5", "-o" + out, zip}, home.path()), 0);
     for (const QString &n : names) EXPECT_EQ(slurp(out + "/" + n), slurp(src + "/" + n)) << n.toStdString();
+  } else {
+    missing << "7zz";
   }
+  if (!missing.isEmpty()) GTEST_SKIP() << "not installed: " << missing.join(' ').toStdString();
 }
 
 TEST_F(CreatePanel, BookOfPagesGetsItsGeometryFileBesideTheFirstPage) {

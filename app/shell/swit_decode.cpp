@@ -106,7 +106,3 @@ int swit::libraryDecodeSequence(const QString &path, bool *told) {
 }
 
 void swit::soso(const QString &path) { libraryDecodeSequence(path); }
-
-void swit::simmer(const QString &mes) { Label5->setText(mes); }
-
-QString swit::ifex(const QString &base) { return codec::ifex(base, QDir::currentPath()); }

@@ -1,4 +1,5 @@
-// Hand-overs to windows that are built elsewhere, or stand-ins where they are not built yet.
+// The viewer's hand-overs: its picture windows and favourite-list windows, and the windows of
+// other subsystems (the picture-book wizard, the copy destination, help and the about box).
 #include "viewer/hand_overs.h"
 
 #include "platform/archive_calls.h"

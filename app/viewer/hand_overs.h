@@ -1,5 +1,6 @@
-// What the viewer's windows hand to windows that live elsewhere or are not built yet: the
-// favourite-list windows, the picture-book wizard, the copy destination, help and the about box.
+// What the viewer's windows hand to other windows: picture windows, the favourite-list windows,
+// and those of other subsystems (the picture-book wizard, the copy destination, help and the
+// about box).
 #pragma once
 
 #include <QString>

@@ -74,9 +74,25 @@ TEST(ProgressPanel, ShowsBothBarsAndUpdatesThem) {
 TEST(ProgressPanel, WithoutTheFileBar) {
   ShowProgressPanel(false);
   SavPic *w = SavPic::loaded();
+  ASSERT_TRUE(w);
   EXPECT_FALSE(w->Picture1->isVisible());
   EXPECT_TRUE(w->Picture5->isVisible());
   SetOverallProgress(1.0 / 3);
+  EXPECT_EQ(w->Label2->text(), "33%");
+  EXPECT_TRUE(w->Label5->text().isEmpty());
+  EXPECT_NEAR(platform::leftTwips(w->Picture6), 1250, 15);
+  // What the window shows: the overall bar uncovered for its first third, and where the file bar
+  // would be only the panel's grey.
+  const QImage shown = w->grab().toImage();
+  const QColor grey(0xE0, 0xE0, 0xE0);
+  const QRect overall(w->Picture5->mapTo(w, QPoint(0, 0)), w->Picture5->size());
+  const int middle = overall.center().y();
+  EXPECT_NE(shown.pixelColor(overall.left() + overall.width() / 6, middle), grey);
+  EXPECT_EQ(shown.pixelColor(overall.left() + overall.width() / 2, middle), grey);
+  EXPECT_EQ(shown.pixelColor(overall.right() - 2, middle), grey);
+  const QRect fileBar(w->Picture1->mapTo(w, QPoint(0, 0)), w->Picture1->size());
+  for (int x = fileBar.left(); x <= fileBar.right(); x += 3)
+    for (int y = fileBar.top(); y <= fileBar.bottom(); ++y) ASSERT_EQ(shown.pixelColor(x, y), grey) << x << "," << y;
   savePicture(w, "savpic-overall");
   CloseProgressPanel();
 }
