@@ -1,10 +1,14 @@
 #include "testsupport/press.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -74,6 +78,17 @@ QAction *menuActionIn(const QList<QAction *> &actions, QMenu *menu) {
 ::testing::AssertionResult click(QWidget *w, Qt::MouseButton button, QPoint at) { return mouse(w, at, false, button); }
 
 ::testing::AssertionResult doubleClick(QWidget *w, QPoint at) { return mouse(w, at, true, Qt::LeftButton); }
+
+::testing::AssertionResult clickOption(QAbstractButton *option) {
+  if (!option) return ::testing::AssertionFailure() << "no option";
+  QStyleOptionButton look;
+  look.initFrom(option);
+  look.text = option->text();
+  const bool box = qobject_cast<QCheckBox *>(option) != nullptr;
+  const QRect takes = option->style()->subElementRect(
+      box ? QStyle::SE_CheckBoxClickRect : QStyle::SE_RadioButtonClickRect, &look, option);
+  return click(option, Qt::LeftButton, takes.intersected(option->rect()).center());
+}
 
 ::testing::AssertionResult clickRow(QAbstractItemView *list, int row, Qt::MouseButton button) {
   if (!list || !list->model() || row < 0 || row >= list->model()->rowCount())
