@@ -1,5 +1,6 @@
 // Archives exchanged with the common ZIP programs: ours extract with them, theirs through us.
 #include "archive/zip_layer.h"
+#include "archive/zip_parallel.h"
 #include "testsupport/zip_fixture.h"
 
 #include <QDateTime>
@@ -135,17 +136,22 @@ TEST_F(ZipInterop, EmptyArchiveAfterDeletingIsValidForPeers) {
   EXPECT_TRUE(out.contains("empty")) << out.toStdString();
 }
 
-// Adds of several MiB are deflated (and encrypted) on every core into scratch files first; the
-// archive reads the same in the peers and through the layer, passwords included, with the files'
-// times; replaced entries and a later small add (one thread) too; a wrong password is refused and
-// no scratch file stays.
+// Adds of several MiB are deflated (and encrypted) on every core into scratch files first (whole
+// by libdeflate, stored when that saves nothing, a file past a worker's buffer by zlib's stream);
+// the archive reads the same in the peers and through the layer, passwords included, with the
+// files' times and modes; replaced entries and a later small add (one thread) too; a wrong password
+// is refused and no scratch file stays.
 TEST_F(ZipInterop, LargeAddsDeflatedOnEveryCoreReadTheSameInThePeers) {
   REQUIRE_TOOL("unzip");
   REQUIRE_TOOL("7zz");
+  REQUIRE_TOOL("bsdtar");
+  REQUIRE_TOOL("python3");
   QStringList big;
   for (int i = 0; i < 6; ++i)
     big << put(QString("part %1.dat").arg(i), i % 2 ? noise(900000 + i) : sample(20 + i, 40000 + i * 5000));
-  big << put("empty.txt", QByteArray()) << put("tiny.txt", "tiny\n");
+  const QString pastBuffer = put("past the buffer.txt", sample(5, int(PredeflatedFiles::WholeBuffer / 20)));
+  ASSERT_GT(QFileInfo(pastBuffer).size(), qint64(PredeflatedFiles::WholeBuffer));
+  big << pastBuffer << put("empty.txt", QByteArray()) << put("tiny.txt", "tiny\n");
   const QDateTime stamp(QDate(2019, 3, 4), QTime(5, 6, 8));
   auto setTimes = [&](const QStringList &list) {
     for (const QString &f : list) {
@@ -172,7 +178,28 @@ TEST_F(ZipInterop, LargeAddsDeflatedOnEveryCoreReadTheSameInThePeers) {
     const QStringList pwArgs = pw.isEmpty() ? QStringList() : QStringList{"-P", pw};
     ASSERT_EQ(run("unzip", QStringList{"-tq"} + pwArgs + QStringList{archive()}, base, &out), 0) << out.toStdString();
     ASSERT_EQ(run("unzip", QStringList{"-l", archive()}, base, &out), 0);
-    EXPECT_TRUE(out.contains("9 files")) << out.toStdString();
+    EXPECT_TRUE(out.contains("10 files")) << out.toStdString();
+    const QString unzipOut = base + "/unzip", tarOut = base + "/bsdtar", pyOut = base + "/python";
+    for (const QString &dir : {unzipOut, tarOut, pyOut}) {
+      QDir(dir).removeRecursively();
+      QDir().mkpath(dir);
+    }
+    ASSERT_EQ(run("unzip", QStringList{"-q"} + pwArgs + QStringList{archive(), "-d", unzipOut}, base, &out), 0)
+        << out.toStdString();
+    QStringList tarArgs{"-x", "-f", archive(), "-C", tarOut};
+    if (!pw.isEmpty()) tarArgs << "--passphrase" << pw;
+    ASSERT_EQ(run("bsdtar", tarArgs, base, &out), 0) << out.toStdString();
+    // Python's own decryption is slow: it reads the archive without a password only.
+    if (pw.isEmpty()) {
+      ASSERT_EQ(run("python3",
+                    {"-c",
+                     "import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+                     "assert z.testzip() is None; z.extractall(sys.argv[2])",
+                     archive(), pyOut},
+                    base, &out),
+                0)
+          << out.toStdString();
+    }
     QDir(peerOut).removeRecursively();
     ASSERT_EQ(run("7zz", {"x", "-y", "-p" + pw, "-o" + peerOut, archive()}, base, &out), 0) << out.toStdString();
     QDir(work).removeRecursively();
@@ -183,6 +210,14 @@ TEST_F(ZipInterop, LargeAddsDeflatedOnEveryCoreReadTheSameInThePeers) {
       const QString name = QFileInfo(f).fileName();
       EXPECT_EQ(slurp(peerOut + "/" + name), slurp(f)) << name.toStdString();
       EXPECT_EQ(slurp(work + "/" + name), slurp(f)) << name.toStdString();
+      EXPECT_EQ(slurp(unzipOut + "/" + name), slurp(f)) << name.toStdString();
+      EXPECT_EQ(slurp(tarOut + "/" + name), slurp(f)) << name.toStdString();
+      if (pw.isEmpty()) {
+        EXPECT_EQ(slurp(pyOut + "/" + name), slurp(f)) << name.toStdString();
+      }
+      // The peers restore the file's own mode, not one open to everyone.
+      EXPECT_EQ(QFileInfo(unzipOut + "/" + name).permissions(), QFileInfo(f).permissions()) << name.toStdString();
+      EXPECT_EQ(QFileInfo(tarOut + "/" + name).permissions(), QFileInfo(f).permissions()) << name.toStdString();
       if (big.contains(f)) {
         EXPECT_EQ(QFileInfo(work + "/" + name).lastModified(), stamp) << name.toStdString();
       }

@@ -669,7 +669,7 @@ std::int16_t addFiles(ZipCommand &cmd, ZipStrings &strings, const std::vector<Zi
   // The files that can be added, deflated on every core first.
   std::vector<QByteArray> readable(files->size());
   std::vector<off_t> sizes(files->size(), 0);
-  for (std::size_t i = 0; i < files->size(); ++i) {
+  forEachShared(files->size(), PredeflatedFiles::MinimumEntries, [&](std::size_t i) {
     const QByteArray file = QFile::encodeName((*files)[i].path);
     struct stat st {};
     if (!file.isEmpty() && ::stat(file.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
@@ -677,7 +677,7 @@ std::int16_t addFiles(ZipCommand &cmd, ZipStrings &strings, const std::vector<Zi
       readable[i] = file;
       sizes[i] = st.st_size;
     }
-  }
+  });
   PredeflatedFiles predeflated;
   predeflated.deflate(QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath()), readable, sizes,
                       DeflateLevel, password);
@@ -736,7 +736,10 @@ std::int16_t addFiles(ZipCommand &cmd, ZipStrings &strings, const std::vector<Zi
       result = ZipErrWrite;
       continue;
     }
-    zip_set_file_compression(z, zip_uint64_t(index), fileSize == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+    zip_set_file_compression(z, zip_uint64_t(index),
+                             fileSize == 0 ? ZIP_CM_STORE
+                             : ready       ? predeflated.method(itemIndex)
+                                           : ZIP_CM_DEFLATE,
                              DeflateLevel);
     // Data encrypted already is marked so without a password, which libzip then copies as it stands.
     if (zip_file_set_encryption(z, zip_uint64_t(index), encrypt ? ZIP_EM_TRAD_PKWARE : ZIP_EM_NONE,

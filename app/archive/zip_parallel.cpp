@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <mutex>
 #include <numeric>
 #include <sys/random.h>
@@ -65,18 +66,23 @@ ssize_t readSome(int fd, void *data, std::size_t n, off_t at) {
   }
 }
 
-// One worker's deflating of one file to the end of its scratch file (at `end`). With a password the
-// data is then encrypted where it stands, once its CRC (the header's check byte) is known.
+// One worker's deflating of one file to the end of its scratch file (at `end`). A file that fits
+// the worker's buffer is deflated whole by libdeflate, and stored when that saves nothing; a larger
+// one goes through zlib's stream, so that a worker's memory stays bounded. With a password the data
+// is then encrypted, once its CRC (the header's check byte) is known.
 class Deflater {
 public:
-  Deflater(int out, int level, const QByteArray &password)
-      : out_(out), level_(level), password_(password), in_(Block), buf_(Block) {}
+  Deflater(int out, int level, int streamLevel, const QByteArray &password)
+      : out_(out), streamLevel_(streamLevel), password_(password), compressor_(libdeflate_alloc_compressor(level)) {}
+  ~Deflater() { libdeflate_free_compressor(compressor_); }
+  Deflater(const Deflater &) = delete;
+  Deflater &operator=(const Deflater &) = delete;
 
   bool add(const QByteArray &file, off_t &end, PredeflatedFiles::Piece &piece) {
     const int in = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (in < 0)
       return false;
-    const bool ok = deflateFile(in, end, piece);
+    const bool ok = compressor_ && deflateFile(in, end, piece);
     ::close(in);
     if (!ok) {
       (void)::ftruncate(out_, end); // nothing of it stays
@@ -98,42 +104,82 @@ private:
     piece.mtime = st.st_mtime;
     piece.mode = st.st_mode;
     piece.encrypted = encrypt;
+    if (st.st_size <= off_t(PredeflatedFiles::WholeBuffer)) return deflateWhole(in, std::size_t(st.st_size), piece);
     const off_t dataStart = end + (encrypt ? off_t(HeaderSize) : 0);
-    off_t at = dataStart;
+    return deflateStream(in, dataStart, piece) &&
+           (!encrypt || encryptPiece(piece, dataStart, end + off_t(piece.length)));
+  }
 
-    z_stream zs {};
-    if (deflateInit2(&zs, level_, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-      return false;
+  // The file read into the buffer at once (as many bytes as it held when it was opened), deflated
+  // in one call, encrypted there and written with its header.
+  bool deflateWhole(int in, std::size_t size, PredeflatedFiles::Piece &piece) {
+    if (in_.size() < size) in_.resize(size);
+    std::size_t n = 0;
+    for (ssize_t r; n < size && (r = readSome(in, in_.data() + n, size - n, -1)) != 0; n += std::size_t(r))
+      if (r < 0) return false;
+    piece.size = n;
+    piece.crc = n ? libdeflate_crc32(0, in_.data(), n) : 0;
+    // Deflated only when that is smaller than the file; encrypted data is always deflated (libzip
+    // would count a stored entry's encryption header into its size).
+    const std::size_t room = piece.encrypted ? libdeflate_deflate_compress_bound(compressor_, n) : n > 1 ? n - 1 : 0;
+    if (out_buf_.size() < room) out_buf_.resize(room);
+    const std::size_t made = room ? libdeflate_deflate_compress(compressor_, in_.data(), n, out_buf_.data(), room) : 0;
+    if (!made && piece.encrypted) return false;
+    piece.method = made ? ZIP_CM_DEFLATE : ZIP_CM_STORE;
+    std::uint8_t *data = made ? out_buf_.data() : in_.data();
+    const std::size_t length = made ? made : n;
+    off_t at = piece.offset;
+    if (piece.encrypted) {
+      PkwareEncryption cipher(password_);
+      std::uint8_t header[HeaderSize];
+      if (!cipher.header(header, std::uint8_t(piece.crc >> 24)) || !writeAll(out_, header, HeaderSize, at))
+        return false;
+      at += off_t(HeaderSize);
+      cipher.encrypt(data, length);
+    }
+    if (!writeAll(out_, data, length, at)) return false;
+    piece.length = zip_uint64_t(at + off_t(length) - piece.offset);
+    return true;
+  }
+
+  bool deflateStream(int in, off_t dataStart, PredeflatedFiles::Piece &piece) {
+    if (stream_in_.size() < Block) {
+      stream_in_.resize(Block);
+      stream_out_.resize(Block);
+    }
+    off_t at = dataStart;
+    z_stream zs{};
+    if (deflateInit2(&zs, streamLevel_, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
     struct End {
       z_stream &zs;
       ~End() { deflateEnd(&zs); }
     } ender{zs};
-    uLong crc = crc32(0, nullptr, 0);
+    std::uint32_t crc = 0;
     for (bool last = false; !last;) {
-      const ssize_t n = readSome(in, in_.data(), in_.size(), -1);
+      const ssize_t n = readSome(in, stream_in_.data(), stream_in_.size(), -1);
       if (n < 0)
         return false;
       last = n == 0;
-      crc = crc32(crc, in_.data(), uInt(n));
+      crc = libdeflate_crc32(crc, stream_in_.data(), std::size_t(n));
       piece.size += zip_uint64_t(n);
-      zs.next_in = in_.data();
+      zs.next_in = stream_in_.data();
       zs.avail_in = uInt(n);
       int r;
       do {
-        zs.next_out = buf_.data();
-        zs.avail_out = uInt(buf_.size());
+        zs.next_out = stream_out_.data();
+        zs.avail_out = uInt(stream_out_.size());
         r = ::deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
         if (r == Z_STREAM_ERROR)
           return false;
-        const std::size_t made = buf_.size() - zs.avail_out;
-        if (made && !writeAll(out_, buf_.data(), made, at))
-          return false;
+        const std::size_t made = stream_out_.size() - zs.avail_out;
+        if (made && !writeAll(out_, stream_out_.data(), made, at)) return false;
         at += off_t(made);
       } while (zs.avail_out == 0 || (last && r != Z_STREAM_END));
     }
-    piece.crc = std::uint32_t(crc);
-    piece.length = zip_uint64_t(at - end);
-    return !encrypt || encryptPiece(piece, dataStart, at);
+    piece.crc = crc;
+    piece.method = ZIP_CM_DEFLATE;
+    piece.length = zip_uint64_t(at - piece.offset);
+    return true;
   }
 
   // The header's check byte is the CRC's high byte (the entry has no data descriptor).
@@ -143,23 +189,23 @@ private:
     if (!cipher.header(header, std::uint8_t(piece.crc >> 24)) || !writeAll(out_, header, HeaderSize, piece.offset))
       return false;
     for (off_t at = from; at < to;) {
-      const std::size_t want = std::size_t(std::min<off_t>(off_t(buf_.size()), to - at));
-      const ssize_t n = readSome(out_, buf_.data(), want, at);
+      const std::size_t want = std::size_t(std::min<off_t>(off_t(stream_out_.size()), to - at));
+      const ssize_t n = readSome(out_, stream_out_.data(), want, at);
       if (n <= 0)
         return false;
-      cipher.encrypt(buf_.data(), std::size_t(n));
-      if (!writeAll(out_, buf_.data(), std::size_t(n), at))
-        return false;
+      cipher.encrypt(stream_out_.data(), std::size_t(n));
+      if (!writeAll(out_, stream_out_.data(), std::size_t(n), at)) return false;
       at += n;
     }
     return true;
   }
 
   int out_;
-  int level_;
+  int streamLevel_;
   const QByteArray &password_;
-  std::vector<Bytef> in_;
-  std::vector<Bytef> buf_;
+  libdeflate_compressor *compressor_;
+  std::vector<std::uint8_t> in_, out_buf_;    // a whole file and its deflated form
+  std::vector<Bytef> stream_in_, stream_out_; // blocks of a larger one
 };
 
 // A source serving a piece of a scratch file as an entry's data, compressed (and encrypted).
@@ -199,7 +245,7 @@ struct PieceSource {
       st->comp_size = s->piece.length;
       st->mtime = s->piece.mtime;
       st->crc = s->piece.crc;
-      st->comp_method = ZIP_CM_DEFLATE;
+      st->comp_method = s->piece.method;
       st->encryption_method = s->piece.encrypted ? ZIP_EM_TRAD_PKWARE : ZIP_EM_NONE;
       return sizeof(*st);
     }
@@ -290,8 +336,7 @@ void PredeflatedFiles::deflate(const QByteArray &folder, const std::vector<QByte
     if (sizes[i] > 0 && !files[i].isEmpty()) // an empty file is stored, nothing to deflate
       order.push_back(i);
   const std::size_t workers = std::min<std::size_t>(cores, order.size());
-  if (workers < 2 || total < MinimumTotal)
-    return;
+  if (workers < 2 || (total < MinimumTotal && order.size() < MinimumEntries)) return;
 
   // The largest files first, each to the next worker free.
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
@@ -304,7 +349,7 @@ void PredeflatedFiles::deflate(const QByteArray &folder, const std::vector<QByte
       if (fd < 0)
         return;
       fds_[w] = fd;
-      Deflater deflater(fd, level, password);
+      Deflater deflater(fd, WholeBufferLevel, level, password);
       off_t end = 0;
       for (std::size_t k; (k = next++) < order.size();) {
         Piece piece;
@@ -318,6 +363,10 @@ void PredeflatedFiles::deflate(const QByteArray &folder, const std::vector<QByte
   fds_.erase(std::remove(fds_.begin(), fds_.end(), -1), fds_.end());
 }
 
+zip_int32_t PredeflatedFiles::method(std::size_t i) const {
+  return i < pieces_.size() && pieces_[i].fd >= 0 ? pieces_[i].method : ZIP_CM_DEFLATE;
+}
+
 zip_source_t *PredeflatedFiles::source(zip_t *z, std::size_t i) const {
   if (i >= pieces_.size() || pieces_[i].fd < 0)
     return nullptr;
@@ -329,6 +378,21 @@ zip_source_t *PredeflatedFiles::source(zip_t *z, std::size_t i) const {
     delete state;
   }
   return src;
+}
+
+void forEachShared(std::size_t n, std::size_t from, const std::function<void(std::size_t)> &work) {
+  constexpr std::size_t Chunk = 64;
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t threads = n < from ? 1 : std::min(cores, (n + Chunk - 1) / Chunk);
+  std::atomic<std::size_t> next{0};
+  auto run = [&] {
+    for (std::size_t first; (first = next.fetch_add(Chunk)) < n;)
+      for (std::size_t k = first; k < std::min(n, first + Chunk); ++k) work(k);
+  };
+  std::vector<std::thread> others;
+  for (std::size_t t = 1; t < threads; ++t) others.emplace_back(run);
+  run();
+  for (std::thread &t : others) t.join();
 }
 
 void shareInOrder(std::size_t n, std::size_t workers, const std::function<bool(std::size_t)> &start,
