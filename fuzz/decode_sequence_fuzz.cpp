@@ -1,7 +1,8 @@
 // The whole decode sequence on arbitrary text, as kestrun runs it, on the fastest group decoding,
 // name scan and line reading; again after decoding another mail (nothing of it may reach the
 // files); on the narrower vector paths and on the plain ones (the same files must come out), then
-// DecodeFile naming its outputs from the headers.
+// DecodeFile naming its outputs from the headers. Inputs that begin with the header mail mark are
+// made into mails of encoded names first (header_mail.h).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "decode_sequence.h"
 #include "found_names.h"
 #include "group_decode.h"
+#include "header_mail.h"
 #include "sandbox.h"
 
 namespace {
@@ -43,7 +45,10 @@ const std::string &OtherMail(fuzz::Sandbox &sandbox) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static fuzz::Sandbox sandbox;
   const std::string path = sandbox.input();
-  auto writeInput = [&] { Write(path, reinterpret_cast<const char *>(data), size); };
+  const std::string text = size > 0 && data[0] == fuzz::kHeaderMailMark
+                               ? fuzz::HeaderMail(data, size)
+                               : std::string(reinterpret_cast<const char *>(data), size);
+  auto writeInput = [&] { Write(path, text.data(), text.size()); };
   writeInput();
   brevex::RunDecodeSequence(path.c_str());
   const auto fastest = sandbox.Files();

@@ -58,6 +58,19 @@ int main(int argc, char **argv) {
     while (text.size() + std::strlen(line) <= 2000) text += line;
     Write(dir + "/run-" + std::to_string(r++) + ".txt", text);
   }
+  // Names in the forms mail programs write, and parts sent as they stand.
+  Write(dir + "/names.txt",
+        "Content-Type: multipart/mixed; boundary=\"b\"\n\n--b\nContent-Type: application/pdf\n"
+        "Content-Transfer-Encoding: base64\nContent-Disposition: attachment;\n"
+        " filename*0*=utf-8''R%C3%A9sum%C3%A9%20;\n filename*1*=Jos%C3%A9.pdf\n\nZmlsZSAw\n\n--b\n"
+        "Content-Type: text/csv; name=\"=?utf-8?q?=C3=9Cbersicht?=\n =?utf-8?b?LmNzdg==?=\"\n\na,b\n1,2\n\n--b\n"
+        "Content-Type: application/octet-stream; name*=iso-8859-1''%E9t%E9.bin\n"
+        "Content-Transfer-Encoding: base64\nContent-Disposition: attachment; filename=\"say \\\"hi\\\".txt\"\n\n"
+        "ZmlsZSAx\n\n--b\nContent-Type: text/plain; name=\"u.txt\"\nContent-Transfer-Encoding: 7bit\n\n"
+        "begin 644 u.bin\n&9FEL92`P\n`\nend\n\n--b--\n");
+  Write(dir + "/header-mail.txt", std::string("\x01") +
+                                      "\x00quarterly%20report.pdf\n\x09long_name_in_two_pieces.docx\n"
+                                      "\x04=C3=9Cbersicht\n\x05w5xiZXJz=E9\n\x0e..%2F..%2Fx\n\x47R%E9sum%E9\n");
   // A BinHex text after other words, for the reader's target.
   std::string hqx = Read(dir + "/encoded-14.txt");
   size_t at = hqx.find("\r\n:");

@@ -1,6 +1,7 @@
 #include "decode.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -37,7 +38,8 @@ class Decoder {
   enum class Output { None, File, Nothing };
   enum class Start { Go, NextTurn, EndCall };
 
-  Start startOutput();
+  // plain: the output takes a MIME part's body as it stands.
+  Start startOutput(bool plain = false);
   void finishOutput();
   // Decodes the BinHex section whose header was just read into the current output.
   void decodeBinHex();
@@ -55,9 +57,17 @@ class Decoder {
   // "begin" line, or a named header of the next MIME part after the open output's own part gave
   // its encoding (an empty attachment).
   bool beginsAnotherSection(int kind, const std::string &nameBefore) const;
-  // Header mode: notes MIME boundaries declared and passed.
-  void noteBoundaries();
-  bool isBoundaryLine(const unsigned char *text, size_t length) const;
+  // Header mode: notes MIME boundaries declared and passed; true for a boundary line.
+  bool noteBoundaries();
+  // Notes what a line of a MIME part's header says of its body.
+  void notePartHeader();
+  // The part header just ended names a part sent as it stands (7bit, 8bit, binary or no
+  // encoding): its body, up to the line end before the next boundary line, is the file.
+  bool isPlainPart() const;
+  Start startPlainPart();
+  void copyPlainBody();
+  // closing: the line closes its multipart ("--" after the boundary).
+  bool isBoundaryLine(const unsigned char *text, size_t length, bool *closing = nullptr) const;
   // Base64: writes the characters carried from the end of the last line as the data's last group.
   void flushCarry();
   // uuencode: the length to decode the line at, or 0 when it cannot be a data line of its length
@@ -119,6 +129,14 @@ class Decoder {
   bool kindSinceBoundary_ = false;  // a header line gave a kind since the last boundary line
   bool ownKind_ = false;  // the open output's own part gave its encoding
   bool boundaryAfterStart_ = false;  // a boundary line passed since the open output started
+  // MIME parts: the header of the part after a boundary line, up to its empty line.
+  int part_ = 0; // boundary lines passed
+  bool inPartHeader_ = false;
+  bool partNamed_ = false;     // a header line of the part gave a name
+  bool partEncoded_ = false;   // its Content-Transfer-Encoding is other than 7bit, 8bit or binary
+  bool partContainer_ = false; // a multipart or message part
+  int outputPart_ = -1;        // the part in which the open output started
+  bool plainOutput_ = false;   // the open output holds a part's body as it stands: nothing continues it
   bool sawBlank_ = false;  // the output's uuencode lines write zero as a blank
   // Lines still looked at for a blank: an encoder that writes zero as a blank shows one within
   // the first lines of random-looking data.
@@ -158,7 +176,14 @@ int Decoder::run() {
     int k = kNoSection;
     state_.afterBegin = false;
     const std::string nameBefore = state_.name;
-    noteBoundaries();
+    const bool boundary = noteBoundaries();
+    if (inPartHeader_ && !boundary && line_.length == 0) {
+      inPartHeader_ = false;
+      if (isPlainPart()) {
+        if (startPlainPart() == Start::EndCall) return endOfCall();
+        continue;
+      }
+    }
     if (MayBeSectionHeader(line_)) {
       std::memcpy(lower_, line_.text, line_.length + 1);
       LowerCaseText(lower_, line_.length);
@@ -171,7 +196,9 @@ int Decoder::run() {
       }
       // A line the recognizer read on is new and may be data.
       if (in_.linesRead() != before) reexamine_ = false;
+      if (inPartHeader_ && state_.named) partNamed_ = true;
     }
+    if (inPartHeader_ && !boundary) notePartHeader();
 
     if (!state_.name.empty() && state_.table && kind_ != kNoSection &&
         (out_ == Output::None || linesWritten_ >= 1 || beginsAnotherSection(k, nameBefore))) {
@@ -191,8 +218,10 @@ int Decoder::run() {
     } else if (state_.table && (IsDataLine(line_.bytes(), line_.length, *state_.table) ||
                                 (state_.afterBegin && isShortFirstLine()) ||
                                 isShortBase64Body(afterEmptyLine))) {
-      if (accepted_ != 0 || !state_.name.empty()) {
+      if (!state_.name.empty() || (accepted_ != 0 && !plainOutput_)) {
         headerMode_ = false;
+      } else if (plainOutput_) {
+        // Data without a name after a part taken as it stands is no part of that file.
       } else if (!startOnReuse_) {
         state_.name = "NONAME.DAT";
         reuseLine_ = startOnReuse_ = true;
@@ -238,9 +267,11 @@ void Decoder::finishOutput() {
   linesWritten_ = 0;
 }
 
-Decoder::Start Decoder::startOutput() {
+Decoder::Start Decoder::startOutput(bool plain) {
   flushCarry();
   finishOutput();
+  plainOutput_ = false;
+  outputPart_ = part_;
   std::string &name = state_.name;
   name = FolderPrefix(path_) + name;
   SanitizeFileName(name);
@@ -293,11 +324,91 @@ Decoder::Start Decoder::startOutput() {
     startOnReuse_ = false;
     headerMode_ = false;
   }
-  if (kind_ == kBinHexSection) {
+  if (kind_ == kBinHexSection && !plain) {
     decodeBinHex();
     return Start::NextTurn;
   }
   return Start::Go;
+}
+
+bool Decoder::isPlainPart() const { return partNamed_ && !partEncoded_ && !partContainer_; }
+
+namespace {
+
+// The value of a header field when line is that field ("content-type:" in any case), else empty:
+// its first word, folded to lower case.
+std::string FieldValue(const TextLine &line, std::string_view field) {
+  if (line.length < field.size()) return {};
+  for (size_t i = 0; i < field.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(line.text[i])) != field[i]) return {};
+  std::string value;
+  size_t i = field.size();
+  while (i < line.length && (line.text[i] == ' ' || line.text[i] == '\t')) ++i;
+  for (; i < line.length && !std::strchr(" \t;(", line.text[i]); ++i)
+    value += static_cast<char>(std::tolower(static_cast<unsigned char>(line.text[i])));
+  return value;
+}
+
+} // namespace
+
+void Decoder::notePartHeader() {
+  const std::string encoding = FieldValue(line_, "content-transfer-encoding:");
+  if (!encoding.empty()) partEncoded_ = encoding != "7bit" && encoding != "8bit" && encoding != "binary";
+  const std::string type = FieldValue(line_, "content-type:");
+  if (!type.empty()) partContainer_ = type.rfind("multipart/", 0) == 0 || type.rfind("message/", 0) == 0;
+}
+
+Decoder::Start Decoder::startPlainPart() {
+  // The part's name may have started its output already, with nothing in it yet.
+  if (out_ == Output::None || outputPart_ != part_ || linesWritten_ != 0 || created_) {
+    if (state_.name.empty()) return Start::NextTurn;
+    const Start s = startOutput(true);
+    if (s == Start::EndCall) return s;
+  }
+  copyPlainBody();
+  return Start::NextTurn;
+}
+
+void Decoder::copyPlainBody() {
+  flushCarry();
+  plainOutput_ = true;
+  std::string lineEnd; // the end of the last line, written once another line follows
+  bool lineStart = true;
+  LineView view;
+  auto write = [this](const unsigned char *p, size_t n) {
+    if (n > 0 && ensureCreated()) file_.write(p, n);
+  };
+  bool ended = false;
+  while (!ended && in_.viewLine(view)) {
+    if (lineStart && isBoundaryLine(view.text, view.length)) {
+      ended = true;
+    } else if (lineStart && BeginsEncodedSection(view.text, view.length)) {
+      // A uuencoded or BinHex file sent in the part: it is decoded as a section of its own.
+      if (out_ == Output::File && created_) file_.discard();
+      out_ = Output::None;
+      created_ = false;
+      plainOutput_ = false;
+      line_.assign(view);
+      reuseLine_ = true;
+      return;
+    } else {
+      write(reinterpret_cast<const unsigned char *>(lineEnd.data()), lineEnd.size());
+      write(view.text, view.length);
+      lineEnd.assign(reinterpret_cast<const char *>(view.text) + view.length, view.size - view.length);
+      lineStart = view.size > 0 && view.text[view.size - 1] == '\n';
+    }
+  }
+  if (ended) {
+    // The line end before the boundary belongs to the boundary; the boundary line is read again.
+    line_.assign(view);
+    reuseLine_ = true;
+  } else {
+    write(reinterpret_cast<const unsigned char *>(lineEnd.data()), lineEnd.size());
+  }
+  scanned_ = 0;
+  linesWritten_ = 1;
+  if (pending_.empty()) pending_ = "File " + state_.name + " was decoded";
+  state_.name.clear();
 }
 
 size_t Decoder::ownName(const std::string &headerPath) const {
@@ -356,27 +467,35 @@ bool Decoder::beginsAnotherSection(int kind, const std::string &nameBefore) cons
   return headerPath != outHeaderPath_;
 }
 
-void Decoder::noteBoundaries() {
-  if (isBoundaryLine(line_.bytes(), line_.length)) {
+bool Decoder::noteBoundaries() {
+  bool closing = false;
+  if (isBoundaryLine(line_.bytes(), line_.length, &closing)) {
     kindSinceBoundary_ = false;
     if (out_ != Output::None) boundaryAfterStart_ = true;
-    return;
+    ++part_;
+    inPartHeader_ = !closing;
+    partNamed_ = partEncoded_ = partContainer_ = false;
+    return true;
   }
   std::string boundary;
   // A bound on the list keeps the test of a "--" line short whatever the text declares.
   if (boundaries_.size() < 64 && DeclaredBoundary(line_, boundary) &&
       std::find(boundaries_.begin(), boundaries_.end(), boundary) == boundaries_.end())
     boundaries_.push_back(std::move(boundary));
+  return false;
 }
 
-bool Decoder::isBoundaryLine(const unsigned char *text, size_t length) const {
+bool Decoder::isBoundaryLine(const unsigned char *text, size_t length, bool *closing) const {
   if (length < 3 || text[0] != '-' || text[1] != '-') return false;
   const std::string_view rest(reinterpret_cast<const char *>(text) + 2, length - 2);
   for (const std::string &b : boundaries_) {
     if (rest.size() < b.size() || rest.compare(0, b.size(), b) != 0) continue;
     std::string_view tail = rest.substr(b.size());
-    if (tail.substr(0, 2) == "--") tail.remove_prefix(2);
-    if (tail.find_first_not_of(" \t") == std::string_view::npos) return true;
+    const bool close = tail.substr(0, 2) == "--";
+    if (close) tail.remove_prefix(2);
+    if (tail.find_first_not_of(" \t") != std::string_view::npos) continue;
+    if (closing) *closing = close;
+    return true;
   }
   return false;
 }
@@ -519,6 +638,12 @@ void Decoder::decodeDataLine(const LineView &line, bool fresh) {
     ++text;
     length = length > 0 ? length - 1 : 0;
   } else if (kind_ == kBase64Section) {
+    // A boundary line too short for a group ("---" of mpack's "-") is no data to carry either.
+    if (length < 4 && isBoundaryLine(text, length)) {
+      flushCarry();
+      endSection(fresh);
+      return;
+    }
     // The group left unfinished at the end of the last line is finished by this one, when this
     // one goes on with the alphabet; otherwise it is the data's last group.
     if (carryFromLineEnd_ && carryLength_ > 0) {
@@ -621,6 +746,8 @@ int Decoder::endOfCall() {
     if (pending_.empty()) pending_ = "File " + state_.name + " was decoded";
     if (mode_ == kAskEverything) ShowBox(pending_, BrevexOk);
     if (binHexDone_ && kind_ == kNoSection) return kBinHexSection;
+    // A part taken as it stands, with no encoded section before it, counts as MIME.
+    if (plainOutput_ && kind_ == kNoSection) return kBase64Section;
     if (kind_ == kUuSection && state_.table == &XxencodeTable()) return BrevexXxencode;
     return kind_;
   }

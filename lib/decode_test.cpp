@@ -144,7 +144,8 @@ TEST_F(Decode, NamedPartsWithoutEncodedDataKeepTheNamesInStep) {
   EXPECT_TRUE(Same(ReadFile(at("photo1.jpg")), photo));
   EXPECT_TRUE(Same(ReadFile(at("sheet.xls")), sheet));
   EXPECT_EQ(ReadFile(at("photo.jpg")), "an older photo");
-  EXPECT_FALSE(Exists(at("readme.txt")));
+  // A part sent as it stands is its own content; quoted-printable is left to its own program.
+  EXPECT_EQ(ReadFile(at("readme.txt")), "Read me first.\r\n");
   EXPECT_FALSE(Exists(at("page.htm")));
 }
 

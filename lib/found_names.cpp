@@ -51,8 +51,8 @@ struct Stretch {
 #if defined(__x86_64__)
 
 size_t PassableLinesSse2(const unsigned char *p, size_t n) {
-  const __m128i lf = _mm_set1_epi8('\n'), equals = _mm_set1_epi8('='), e = _mm_set1_epi8('e'),
-                six = _mm_set1_epi8('6'), four = _mm_set1_epi8('4'), fold = _mm_set1_epi8(0x20),
+  const __m128i lf = _mm_set1_epi8('\n'), equals = _mm_set1_epi8('='), star = _mm_set1_epi8('*'),
+                e = _mm_set1_epi8('e'), six = _mm_set1_epi8('6'), four = _mm_set1_epi8('4'), fold = _mm_set1_epi8(0x20),
                 b = _mm_set1_epi8('b'), t = _mm_set1_epi8('t'), open = _mm_set1_epi8('(');
   Stretch run;
   for (size_t i = 0; i + 64 <= n; i += 64) {
@@ -62,7 +62,7 @@ size_t PassableLinesSse2(const unsigned char *p, size_t n) {
       const __m128i folded = _mm_or_si128(v, fold);
       auto bits = [k](__m128i m) { return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))) << k; };
       ends |= bits(_mm_cmpeq_epi8(v, lf));
-      equal |= bits(_mm_cmpeq_epi8(v, equals));
+      equal |= bits(_mm_or_si128(_mm_cmpeq_epi8(v, equals), _mm_cmpeq_epi8(v, star)));
       es |= bits(_mm_cmpeq_epi8(folded, e));
       sixes |= bits(_mm_cmpeq_epi8(v, six));
       fours |= bits(_mm_cmpeq_epi8(v, four));
@@ -79,9 +79,10 @@ size_t PassableLinesSse2(const unsigned char *p, size_t n) {
 // The same with the byte before each byte in a vector of its own, so that the pairs and line
 // starts are compares under a mask and only the line ends and the stops leave the mask registers.
 KESTRUN_AVX512 size_t PassableLinesAvx512(const unsigned char *p, size_t n) {
-  const __m512i lf = _mm512_set1_epi8('\n'), equals = _mm512_set1_epi8('='), e = _mm512_set1_epi8('e'),
-                six = _mm512_set1_epi8('6'), four = _mm512_set1_epi8('4'), fold = _mm512_set1_epi8(0x20),
-                b = _mm512_set1_epi8('b'), t = _mm512_set1_epi8('t'), open = _mm512_set1_epi8('(');
+  const __m512i lf = _mm512_set1_epi8('\n'), equals = _mm512_set1_epi8('='), star = _mm512_set1_epi8('*'),
+                e = _mm512_set1_epi8('e'), six = _mm512_set1_epi8('6'), four = _mm512_set1_epi8('4'),
+                fold = _mm512_set1_epi8(0x20), b = _mm512_set1_epi8('b'), t = _mm512_set1_epi8('t'),
+                open = _mm512_set1_epi8('(');
   // The last 16 bytes of the step before, then the first 48 of this one.
   const __m512i lanes = _mm512_set_epi64(13, 12, 11, 10, 9, 8, 7, 6);
   __m512i last = lf;  // p[0] begins a line
@@ -94,7 +95,8 @@ KESTRUN_AVX512 size_t PassableLinesAvx512(const unsigned char *p, size_t n) {
     const __mmask64 openers =
         _mm512_cmpeq_epi8_mask(folded, b) | _mm512_cmpeq_epi8_mask(folded, t) | _mm512_cmpeq_epi8_mask(v, open);
     const __mmask64 stop =
-        _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(v, equals), _mm512_or_si512(before, fold), e) |
+        _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(v, equals) | _mm512_cmpeq_epi8_mask(v, star),
+                                    _mm512_or_si512(before, fold), e) |
         _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(v, four), before, six) |
         _mm512_mask_cmpeq_epi8_mask(openers, before, lf);
     if (!run.take(i, _mm512_cmpeq_epi8_mask(v, lf), stop)) break;

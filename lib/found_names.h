@@ -18,7 +18,7 @@ int ScanForNames(const char *path);
 void UseNameScanSkip(bool skip);
 // The skip's pass over a buffer: how far from p, a line's start, the lines of p[0..n) are sure to be
 // no header line: the start of the first line that may be one (it begins with "b", "t" or "(" in
-// any case, or holds "=" after an "e" or "4" after a "6"), is longer than a piece, or is not whole
+// any case, or holds "=" or "*" after an "e" or "4" after a "6"), is longer than a piece, or is not whole
 // in the bytes.
 size_t PassableLines(const unsigned char *p, size_t n);
 // Its blocks: SSE2, AVX-512 or the best the CPU has; false when the CPU lacks them.

@@ -184,6 +184,8 @@ TEST(GetNumFilesToDecode, PassableLinesAreNeverHeadersOrLongLines) {
                                            "(This",
                                            "xe=y",
                                            "xE=",
+                                           "xe*0*=y",
+                                           "E*",
                                            "=e",
                                            "ab64",
                                            "6",

@@ -25,7 +25,7 @@ TextLine Line(const std::string &text) {
 TEST(HeaderFilter, PassesEveryHeaderWordAtEveryPlace) {
   std::mt19937 gen(3);
   const std::string fill = "QWERTYqwerty0123456789+/xyzXYZ";
-  for (const char *word : {"name=", "NAME=", "nAmE=", "base64", "BASE64", "Base64"}) {
+  for (const char *word : {"name=", "NAME=", "nAmE=", "name*", "NAME*", "base64", "BASE64", "Base64"}) {
     for (size_t length : {6, 16, 20, 21, 22, 33, 37, 60, 76, 200, 511}) {
       for (size_t at = 0; at + std::strlen(word) <= length; ++at) {
         std::string text(length, 'A');
@@ -42,7 +42,10 @@ TEST(HeaderFilter, PassesEveryHeaderWordAtEveryPlace) {
 TEST(HeaderFilter, StopsOnlyLinesTheRecognizerIgnores) {
   const char *lines[] = {"M86)C=86)C=86)C=86)C=86)C=86)C=86)C=86)C=86)C=86)C=86)C=86)C=86",
                          "YWJjZGVmZ2hpamtsbW5vcHFyc3R1dnd4eXo0NTY3ODkwYWJjZGVmZ2hpamtsbW5v",
-                         "base6 4 name = nam=e bas64", "(this file", " begin", "",
+                         "base6 4 name = nam=e bas64 name *",
+                         "(this file",
+                         " begin",
+                         "",
                          "na\xcd\x85=e"};
   for (const char *text : lines) {
     TextLine line = Line(text);

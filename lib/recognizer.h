@@ -1,6 +1,7 @@
 // Finds the lines that announce an encoded section, and sets the section's name and table.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "decode_tables.h"
@@ -17,6 +18,12 @@ struct SectionState {
   std::string name;                     // output name, a plain file name from a header
   const DecodeTable *table = nullptr;   // none, or one of the four tables
   bool afterBegin = false;              // the line now held is the one after a "begin" line
+  bool named = false;                   // the last line gave a name by a name= or name* parameter
+  // The continuation lines read already with the field of an earlier line that gave the name
+  // (the file offsets after that line and after the last of them): they give no name of their own.
+  uint64_t foldFrom = 0, foldEnd = 0;
+  // The lines of a field already searched for a starred name (offsets as above).
+  uint64_t searchFrom = 0, searchEnd = 0;
 };
 
 // Longest output name kept.
@@ -27,11 +34,15 @@ constexpr size_t kMaxOutputName = 1023;
 int RecognizeSectionHeader(LineReader &in, const char *lower, TextLine &line, SectionState &state);
 
 // False when RecognizeSectionHeader would neither change the state nor report a kind for line
-// (no "name=", "begin", "table", "base64" or "(This file" where it looks), so that callers can
+// (no "name=", "name*", "begin", "table", "base64" or "(This file" where it looks), so that callers can
 // skip the lower-case copy of data lines.
 bool MayBeSectionHeader(const TextLine &line);
 // The same test on the text of a line (its LF and CR removed) where it stands.
 bool MayBeSectionHeader(const unsigned char *text, size_t length);
+
+// Whether the line of p[0..n) begins a uuencode or BinHex section: a "begin" line that names a file,
+// or "(This file".
+bool BeginsEncodedSection(const unsigned char *p, size_t n);
 
 // The MIME boundary that line declares ("boundary=", in any case, the value perhaps quoted), or
 // false when it declares none.

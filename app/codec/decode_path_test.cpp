@@ -184,6 +184,23 @@ TEST(LibraryDecodeSequence, NamesComeBackUniqueInOrder) {
   EXPECT_EQ(home.read("mail/one.bin"), QByteArray("taken"));
 }
 
+TEST(LibraryDecodeSequence, EncodedNamesComeBackDecoded) {
+  TempHome home;
+  QString mail =
+      home.write("mail/m.mim", "Content-Type: multipart/mixed; boundary=\"b\"\n\n--b\n"
+                               "Content-Type: application/pdf\nContent-Transfer-Encoding: base64\n"
+                               "Content-Disposition: attachment;\n filename*=utf-8''R%C3%A9sum%C3%A9.pdf\n\n"
+                               "ZmlsZSAw\n\n--b\nContent-Type: text/csv; name=\"=?iso-8859-1?q?=DCbersicht.csv?=\"\n"
+                               "Content-Transfer-Encoding: 7bit\n\na,b\n\n--b--\n");
+  const QString folder = home.path() + "/mail/";
+  QStringList names;
+  EXPECT_NE(codec::runLibraryDecodeSequence(mail, names), 0);
+  EXPECT_EQ(names,
+            QStringList({folder + QString::fromUtf8("Résumé.pdf"), folder + QString::fromUtf8("Übersicht.csv")}));
+  EXPECT_EQ(home.read(QString::fromUtf8("mail/Résumé.pdf")), QByteArray("file 0"));
+  EXPECT_EQ(home.read(QString::fromUtf8("mail/Übersicht.csv")), QByteArray("a,b\n"));
+}
+
 namespace {
 constexpr qsizetype MiB = 1 << 20;
 } // namespace

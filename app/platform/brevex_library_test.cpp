@@ -108,6 +108,27 @@ TEST(BrevexDialogHooks, TheLibrarysPromptsReachTheProgramsDialogs) {
   for (const auto &m : script.messages()) EXPECT_EQ(m.title, "Brevex");
 }
 
+TEST(BrevexDialogHooks, PromptsShowDecodedNames) {
+  TempHome home;
+  const QString mail = home.write(
+      "m/mail.txt", "Content-Type: multipart/mixed; boundary=\"b\"\n\n--b\n"
+                    "Content-Type: application/octet-stream\nContent-Transfer-Encoding: base64\n"
+                    "Content-Disposition: attachment; filename=\"=?utf-8?b?w5xiZXJzaWNodCBQcsO8ZnVuZy54bHN4?=\"\n\n"
+                    "ZmlsZSAw\n\n--b\nContent-Type: text/csv\nContent-Disposition: attachment;\n"
+                    " filename*=utf-8''R%C3%A9sum%C3%A9%20%E2%80%93%20Jos%C3%A9.csv\n\na,b\n\n--b--\n");
+  const QString folder = home.path() + "/m/";
+  const QString sheet = QString::fromUtf8("Übersicht Prüfung.xlsx"), csv = QString::fromUtf8("Résumé – José.csv");
+  ScriptedDialogs script;
+  script.expect("Decode file " + folder + sheet + "?", platform::Answer::Yes)
+      .expect("was decoded", platform::Answer::Ok)
+      .expect("Decode file " + folder + csv + "?", platform::Answer::Yes)
+      .expect("File " + folder + csv + " was decoded", platform::Answer::Ok);
+  EXPECT_NE(platform::brevex().DecodeFile(mail, "", 0).value_or(0), 0);
+  EXPECT_TRUE(script.allAnswered());
+  EXPECT_EQ(home.read("m/" + sheet), QByteArray("file 0"));
+  EXPECT_EQ(home.read("m/" + csv), QByteArray("a,b\n"));
+}
+
 TEST(BrevexSplit, APartThatCannotBeWrittenIsNotLeftBehind) {
   SmallDisk disk(256);
   REQUIRE_SMALL_DISK(disk);
