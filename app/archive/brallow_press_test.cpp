@@ -366,3 +366,37 @@ TEST_F(BrowserControls, ControlsOutOfReach) {
   EXPECT_TRUE(choose(w->menuBar, w->remzip));
   EXPECT_EQ(entryNames().size(), Entries.size());
 }
+
+TEST_F(BrowserControls, HintsFollowTheMouse) {
+  brallow *w = open();
+  ASSERT_NE(w, nullptr);
+  const char *hints[] = {"", "Open or play selected program or file",
+                         "Move all these files to a new directory and exit",
+                         "Repack the contents of this compressed file and exit", "Exit without repacking the contents"};
+  for (int i = 1; i <= 4; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(testing_support::hover(w->Image2[i]));
+    EXPECT_EQ(w->Label13->text(), hints[i]);
+    ASSERT_TRUE(testing_support::hover(w->Picture1, {2, 2}));
+    EXPECT_EQ(w->Label13->text(), "");
+    ASSERT_TRUE(testing_support::hover(w->Image1[i], {3, 3}));
+    EXPECT_EQ(w->Label13->text(), hints[i]);
+    ASSERT_TRUE(testing_support::hover(w->List7));
+    EXPECT_EQ(w->Label13->text(), "");
+  }
+  ASSERT_TRUE(clickRow(w->List7, 1)); // setup.exe: the launch button
+  w->showMaximized();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(testing_support::hover(w->Picture9));
+  EXPECT_EQ(w->Label13->text(), hints[1]);
+}
+
+TEST_F(BrowserControls, TheMovePanelsDriveList) {
+  brallow *w = open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(click(w->Image2[2]));
+  if (w->Drive1->count() < 2) GTEST_SKIP() << "one volume only: no other drive to choose";
+  ASSERT_TRUE(testing_support::pressKeyOn(w->Drive1, w->Drive1->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Home));
+  EXPECT_EQ(w->Dir1->path(), QDir::cleanPath(w->Drive1->drive()));
+  EXPECT_EQ(w->Label5->text(), w->Dir1->path());
+}

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -88,7 +90,8 @@ protected:
     QDir(work).removeRecursively();
     QDir().mkpath(work);
     const QStringList files = {
-        put("a.htm", "<html><head><title>Alpha</title></head><body><p>The first words</p></body></html>\n"),
+        put("a.htm", "<html><head><title>Alpha</title></head><body><p>The first words</p>"
+                     "<p><a href=\"c.htm\">to the third page</a></p></body></html>\n"),
         put("b.htm", "<html><head><title>Bravo</title></head><body><p>The second page</p></body></html>\n"),
         put("c.htm", "<html><head><title>Charlie</title></head><body><p>The third page</p></body></html>\n"),
         put("index.r29", "9000\r\n6000\r\n0\r\n0\r\n")};
@@ -144,6 +147,15 @@ TEST_F(ReaderControls, EveryControlOfTheBook) {
        {},
        [&](Form7 *w) { return then(onLastPage(w), [&] { return click(w->Command3[0]); }); },
        showsPage("a.htm", "Page 1 of 3")},
+      {"a link in the page",
+       {},
+       [](Form7 *w) {
+         QTextCursor at = w->WebBrowser1->document()->find("to the third page");
+         if (at.isNull()) return ::testing::AssertionFailure() << "no link on the page";
+         at.setPosition(at.selectionStart() + 3);
+         return click(w->WebBrowser1->viewport(), Qt::LeftButton, w->WebBrowser1->cursorRect(at).center());
+       },
+       showsPage("c.htm", "Page 3 of 3")},
       {"Contents", {}, [](Form7 *w) { return click(w->Command4); }, contents},
       {"a page name in the Contents",
        {},

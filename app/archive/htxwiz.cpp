@@ -907,7 +907,10 @@ bool HtxWiz::eventFilter(QObject *watched, QEvent *event) {
   }
   if (event->type() == QEvent::MouseMove) {
     for (int i : {0, 3})
-      if (watched == Label3[i]) setTextColour(Label3[i], Magenta);
+      if (watched == Label3[i]) {
+        setTextColour(Label3[i], Magenta);
+        return true; // not on to the window, whose move turns the labels back
+      }
     for (QLabel *l : Label2)
       if (watched == l)
         for (int i : {0, 3}) setTextColour(Label3[i], Purple);

@@ -467,3 +467,24 @@ TEST_F(WizardControls, EveryControlAtEveryStep) {
     row.effect(w);
   }
 }
+
+TEST_F(WizardControls, TheMakersLabelsLightUpUnderTheMouse) {
+  HtxWiz *w = at(false, 0);
+  ASSERT_NE(w, nullptr);
+  auto colour = [](QLabel *l) { return l->palette().color(QPalette::WindowText); };
+  for (int i : {0, 3}) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(testing_support::hover(w->Label3[i]));
+    EXPECT_EQ(colour(w->Label3[i]), QColor(255, 0, 255));
+    ASSERT_TRUE(testing_support::hover(w->Label2[1]));
+    EXPECT_EQ(colour(w->Label3[i]), QColor(128, 0, 128));
+  }
+}
+
+TEST_F(WizardControls, TheDriveListChangesTheFolderList) {
+  HtxWiz *w = at(false, 1);
+  ASSERT_NE(w, nullptr);
+  if (w->Drive1->count() < 2) GTEST_SKIP() << "one volume only: no other drive to choose";
+  ASSERT_TRUE(testing_support::pressKeyOn(w->Drive1, w->Drive1->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Home));
+  EXPECT_EQ(w->Dir1->path(), QDir::cleanPath(w->Drive1->drive()));
+}

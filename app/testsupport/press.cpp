@@ -90,6 +90,15 @@ QAction *menuActionIn(const QList<QAction *> &actions, QMenu *menu) {
   return click(option, Qt::LeftButton, takes.intersected(option->rect()).center());
 }
 
+::testing::AssertionResult hover(QWidget *w, QPoint at) {
+  if (at.isNull()) at = w->rect().center();
+  if (::testing::AssertionResult r = reachable(w, at); !r) return r;
+  QWindow *window = windowOf(w);
+  if (!window) return ::testing::AssertionFailure() << nameOf(w) << " has no window";
+  QTest::mouseMove(window, w->mapTo(w->window(), at));
+  return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult clickRow(QAbstractItemView *list, int row, Qt::MouseButton button) {
   if (!list || !list->model() || row < 0 || row >= list->model()->rowCount())
     return ::testing::AssertionFailure() << "no row " << row;
@@ -187,6 +196,14 @@ bool offered(QMenu *menu, QAction *item) {
     return ::testing::AssertionFailure() << nameOf(top) << " did not become the active window";
   QTest::keySequence(top->windowHandle(), key);
   return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult pressKeyOn(QWidget *control, const QKeySequence &key) {
+  if (::testing::AssertionResult r = reachable(control); !r) return r;
+  if (control->focusPolicy() == Qt::NoFocus)
+    return ::testing::AssertionFailure() << nameOf(control) << " takes no focus";
+  control->setFocus(Qt::TabFocusReason);
+  return pressKey(control, key);
 }
 
 void closeMenus() {

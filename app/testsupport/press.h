@@ -32,6 +32,9 @@ namespace testing_support {
 ::testing::AssertionResult clickRow(QAbstractItemView *list, int row, Qt::MouseButton button = Qt::LeftButton);
 ::testing::AssertionResult doubleClickRow(QAbstractItemView *list, int row);
 
+// The mouse moved onto w at `at` (its middle when null) with no button down.
+::testing::AssertionResult hover(QWidget *w, QPoint at = {});
+
 // Opens menu (its aboutToShow runs), and the submenus on the way to item, and clicks item there.
 // A menu already open (a pop-up the window showed) is used as it is.
 ::testing::AssertionResult choose(QMenu *menu, QAction *item);
@@ -42,6 +45,9 @@ namespace testing_support {
 // The key (with its modifiers) pressed on the window of w, which is made the active window; it
 // goes to the window's focused control, or to the window.
 ::testing::AssertionResult pressKey(QWidget *w, const QKeySequence &key);
+
+// The same on a control that first takes the focus, as it does when the user tabs to it.
+::testing::AssertionResult pressKeyOn(QWidget *control, const QKeySequence &key);
 
 // Whether a menu item is offered in menu (or its submenus) and can be chosen.
 bool offered(QMenu *menu, QAction *item);

@@ -501,6 +501,15 @@ TEST_F(ViewerControls, PreviewStrip) {
          ASSERT_NE(p, nullptr);
          EXPECT_EQ(p->picturePath(), holiday + "/p02.jpg");
        }},
+      {"a favourite's thumbnail",
+       {},
+       [&](tittwo *s) { return then(onFavourites(s), [&] { return click(s->Image7[0]); }); },
+       [&](tittwo *) {
+         frmPic *p = activePicture();
+         ASSERT_NE(p, nullptr);
+         EXPECT_EQ(p->picturePath(), holiday + "/p03.jpg");
+         EXPECT_FALSE(testing_support::offered(p->favme, p->addcur)) << "a picture without a folder label";
+       }},
       {"a blank slot",
        {},
        [](tittwo *s) { return then(click(s->Label1[1]), [&] { return click(s->Image7[3]); }); },
@@ -697,6 +706,14 @@ TEST_F(ViewerControls, FavouriteListsWindow) {
        [](SavPic *) { EXPECT_EQ(SavPic::loaded(), nullptr); }},
   };
   run<SavPic>(managerRows, manager);
+  {
+    // Each face shows only its own controls.
+    SavPic *m = manager();
+    ASSERT_NE(m, nullptr);
+    for (QWidget *c :
+         std::initializer_list<QWidget *>{m->Dir1, m->Drive1, m->File1, m->Command1, m->Command10, m->Command2})
+      EXPECT_FALSE(testing_support::reachable(c)) << c->metaObject()->className();
+  }
 
   const QString target = home.path() + "/target";
   auto copier = [&]() -> SavPic * {
@@ -745,4 +762,28 @@ TEST_F(ViewerControls, FavouriteListsWindow) {
        [](SavPic *) { EXPECT_EQ(SavPic::loaded(), nullptr); }},
   };
   run<SavPic>(copyRows, copier);
+  SavPic *c = copier();
+  ASSERT_NE(c, nullptr);
+  EXPECT_FALSE(c->Frame2->isVisible());
+  EXPECT_FALSE(c->Frame1->isVisible());
+}
+
+TEST_F(ViewerControls, DriveListsChangeTheFolderList) {
+  restart();
+  viewer::OpenPictureViewer();
+  frmOpen *d = frmOpen::loaded();
+  ASSERT_NE(d, nullptr);
+  activate(d);
+  if (d->Drive1->count() < 2) GTEST_SKIP() << "one volume only: no other drive to choose";
+  ASSERT_TRUE(testing_support::pressKeyOn(d->Drive1, d->Drive1->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Home));
+  EXPECT_EQ(d->Dir1->path(), QDir::cleanPath(d->Drive1->drive()));
+  EXPECT_EQ(QDir::currentPath(), d->Dir1->path());
+
+  viewer::OpenFavoritesCopyWindow();
+  SavPic *c = SavPic::loaded();
+  ASSERT_NE(c, nullptr);
+  c->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(c));
+  ASSERT_TRUE(testing_support::pressKeyOn(c->Drive1, c->Drive1->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Home));
+  EXPECT_EQ(c->Dir1->path(), QDir::cleanPath(c->Drive1->drive()));
 }
