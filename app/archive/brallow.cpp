@@ -367,6 +367,9 @@ void brallow::Form_Load() {
   }
   if (lists.List1.count() > 0) lists.List1.selectOnly(lists.List1.count() - 1);
   ExtractAllToOutputDir();
+  // The rows are all the browser keeps of the archive: its directory, which libzip holds open,
+  // goes before the list of extracted files is made beside them.
+  closeZipLibrary();
   // Only what the extraction wrote: an older file of a row's name that stayed is the user's.
   for (const int row : lastExtractedRows())
     if (const QString f = extractedFileOfRow(row); !f.isEmpty()) extracted_.insert(f);
@@ -400,8 +403,18 @@ void brallow::Form_Load() {
 void brallow::refreshRealNames() {
   if (!namesStale_) return;
   // The names of the last listing while the rows are that listing's.
-  const std::vector<QByteArray> &listed = browserEntryNames();
-  realNames_ = listed.size() == std::size_t(browserLists().List1.count()) ? listed : archiveEntryNames();
+  const RowNames &listed = browserEntryNames();
+  const RowList &all = browserLists().List1;
+  if (listed.rows() == all.count()) {
+    realNames_ = listed;
+  } else {
+    const std::vector<QByteArray> names = archiveEntryNames();
+    realNames_.clear();
+    for (int i = 0; i < all.count(); ++i) {
+      const QString rowName = rowEntryName(all.row(i));
+      realNames_.add(std::size_t(i) < names.size() ? names[std::size_t(i)] : rowName.toUtf8(), rowName);
+    }
+  }
   namesStale_ = false;
 }
 
@@ -413,8 +426,8 @@ QString brallow::extractedFileOfRow(int i) {
   // The real name when the archive still holds this row's entry at its place; the row's own
   // name otherwise.
   QString name = rowName;
-  if (std::size_t(i) < realNames_.size() && QString::fromUtf8(realNames_[std::size_t(i)]).toLower() == rowName)
-    name = QString::fromUtf8(realNames_[std::size_t(i)]);
+  if (const QByteArray real = realNames_.at(i); !real.isEmpty() && QString::fromUtf8(real).toLower() == rowName)
+    name = QString::fromUtf8(real);
   return extractedFileOf(rt().WorkDir, name);
 }
 

@@ -2,6 +2,8 @@
 // ten rows at a time with the desktop's icon for each, and the ways of working on them.
 #pragma once
 
+#include "archive/zip_layer.h"
+
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -163,7 +165,7 @@ private:
   int pressedButton_ = 0;
   int firstVisibleRow_ = 0;
   bool closing_ = false;
-  std::vector<QByteArray> realNames_;
+  RowNames realNames_;
   bool namesStale_ = true;
   QSet<QString> extracted_; // the files this run put into WorkDir
   QString privateWorkDir_;  // WorkDir when the browser made it

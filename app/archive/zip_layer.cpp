@@ -23,25 +23,78 @@ using platform::rt;
 
 // ---- list models
 
-RowList::RowList(QObject *parent) : QStringListModel(parent), selection_(this) {}
+QString RowTexts::at(int i) const {
+  if (i < 0 || i >= size()) return QString();
+  const qsizetype start = starts_[std::size_t(i)];
+  const qsizetype end = std::size_t(i) + 1 < starts_.size() ? starts_[std::size_t(i) + 1] : text_.size();
+  return QString::fromUtf8(text_.constData() + start, end - start);
+}
 
-QString RowList::row(int i) const { return data(index(i), Qt::DisplayRole).toString(); }
+void RowTexts::push(const QString &row) {
+  starts_.push_back(text_.size());
+  text_ += row.toUtf8();
+}
 
-void RowList::clear() { setStringList({}); }
+void RowTexts::reserve(int rows, qsizetype bytes) {
+  starts_.reserve(std::size_t(std::max(rows, 0)));
+  text_.reserve(bytes);
+}
+
+void RowTexts::clear() {
+  text_ = QByteArray();
+  starts_ = {};
+}
+
+RowList::RowList(QObject *parent) : QAbstractListModel(parent), selection_(this) {}
+
+int RowList::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : rows_.size(); }
+
+QVariant RowList::data(const QModelIndex &index, int role) const {
+  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return QVariant();
+  return rows_.at(index.row());
+}
+
+QString RowList::row(int i) const { return rows_.at(i); }
+
+void RowList::clear() {
+  beginResetModel();
+  rows_.clear();
+  endResetModel();
+}
 
 void RowList::append(const QString &r) { append(QStringList{r}); }
 
 void RowList::append(const QStringList &rows) {
   if (rows.isEmpty())
     return;
-  if (rowCount() == 0) {
-    setStringList(rows);
-    return;
-  }
-  const int at = rowCount();
-  insertRows(at, int(rows.size()));
-  for (int i = 0; i < rows.size(); ++i)
-    setData(index(at + i), rows[i]);
+  beginInsertRows(QModelIndex(), count(), count() + int(rows.size()) - 1);
+  for (const QString &r : rows) rows_.push(r);
+  endInsertRows();
+}
+
+void RowList::append(RowTexts &&rows) {
+  if (rows.size() == 0) return;
+  beginInsertRows(QModelIndex(), count(), count() + rows.size() - 1);
+  if (rows_.size() == 0) rows_ = std::move(rows);
+  else
+    for (int i = 0; i < rows.size(); ++i) rows_.push(rows.at(i));
+  endInsertRows();
+}
+
+void RowNames::clear() {
+  differing_ = {};
+  rows_ = 0;
+}
+
+void RowNames::add(const QByteArray &name, const QString &rowName) {
+  if (QString::fromUtf8(name) != rowName) differing_.emplace_back(rows_, name);
+  ++rows_;
+}
+
+QByteArray RowNames::at(int i) const {
+  const auto it = std::lower_bound(differing_.begin(), differing_.end(), i,
+                                   [](const std::pair<int, QByteArray> &d, int row) { return d.first < row; });
+  return it != differing_.end() && it->first == i ? it->second : QByteArray();
 }
 
 bool RowList::isSelected(int i) const { return selection_.isSelected(index(i)); }
@@ -173,10 +226,9 @@ bool isTheArchive(const QString &path) {
 bool usableEntryName(const QByteArray &name) { return isSafeEntryName(name) && !name.contains('"'); }
 
 // The real names of the browser's rows, from its last listing.
-std::vector<QByteArray> g_browserNames;
+RowNames g_browserNames;
 
-bool listArchive(RowList &list, LabelText &totalLabel, LabelText &sizeLabel, InfoLists *info,
-                 std::vector<QByteArray> *names) {
+bool listArchive(RowList &list, LabelText &totalLabel, LabelText &sizeLabel, InfoLists *info, RowNames *names) {
   auto &r = zipRecords();
   ResetZipStatus();
   InitUnzipCommand(r.UnzipCmd, r.UnzipStr, r.Aux);
@@ -201,7 +253,9 @@ bool listArchive(RowList &list, LabelText &totalLabel, LabelText &sizeLabel, Inf
   }
   list.clear();
   if (names) names->clear();
-  QStringList rows;
+  RowTexts rows;
+  // Room for rows of a short name each, so that a long listing does not grow its storage by copies.
+  rows.reserve(int(std::min<std::int64_t>(count, 1 << 24)), qsizetype(std::min<std::int64_t>(count, 1 << 24)) * 64);
   std::int64_t total = 0, read = 0;
   bool complete = true;
   do {
@@ -212,15 +266,16 @@ bool listArchive(RowList &list, LabelText &totalLabel, LabelText &sizeLabel, Inf
       break;
     }
     const ZipEntryDetails &e = lastZipEntry();
-    if (names) names->push_back(e.name);
-    rows.append(entryRow(readText(r.EntryInfo.DateText), e.compressedSize, e.uncompressedSize,
-                         readText(r.EntryInfo.EntryName)));
+    const QString row =
+        entryRow(readText(r.EntryInfo.DateText), e.compressedSize, e.uncompressedSize, readText(r.EntryInfo.EntryName));
+    rows.push(row);
+    if (names) names->add(e.name, row.mid(row.lastIndexOf('\t') + 1));
     total += e.uncompressedSize;
     if (info && (r.EntryInfo.EntryFlags & EntryEncryptedBit))
       rt().ArchiveIsEncrypted = true;
     ++read;
   } while (read < count);
-  list.append(rows);
+  list.append(std::move(rows));
   if (read > 0) {
     totalLabel.setText(groupedSize(total));
     sizeLabel.setText(groupedSize(QFileInfo(archiveFile()).size()));
@@ -334,7 +389,7 @@ bool ListZipIntoBrowser() {
   return listArchive(b.List1, b.Label20, b.Label18, nullptr, &g_browserNames);
 }
 
-const std::vector<QByteArray> &browserEntryNames() { return g_browserNames; }
+const RowNames &browserEntryNames() { return g_browserNames; }
 
 bool ListZipIntoInfoWindow() {
   auto &f = infoLists();

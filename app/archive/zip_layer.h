@@ -5,28 +5,47 @@
 #include "archive/zip_library.h"
 #include "archive/zip_records.h"
 
+#include <QAbstractListModel>
 #include <QItemSelectionModel>
 #include <QObject>
 #include <QStringList>
-#include <QStringListModel>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 namespace archive {
 
+// Rows kept compactly: their texts in UTF-8 one after another, and where each starts (an archive
+// of 200,000 entries lists in about 60 bytes a row).
+class RowTexts {
+public:
+  int size() const { return int(starts_.size()); }
+  QString at(int i) const;
+  void push(const QString &row);
+  void clear();
+  void reserve(int rows, qsizetype bytes);
+
+private:
+  QByteArray text_;
+  std::vector<qsizetype> starts_;
+};
+
 // A list box's rows and its selection, as a model a window can show.
-class RowList : public QStringListModel {
+class RowList : public QAbstractListModel {
   Q_OBJECT
 public:
   explicit RowList(QObject *parent = nullptr);
   QItemSelectionModel *selection() { return &selection_; }
 
-  int count() const { return rowCount(); }
+  int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+  int count() const { return rows_.size(); }
   QString row(int i) const;
   void clear();
   void append(const QString &row);
   void append(const QStringList &rows);
+  void append(RowTexts &&rows);
   bool isSelected(int i) const;
   void setSelected(int i, bool on);
   // Makes row i the only selected row, as in a single-selection list.
@@ -34,6 +53,7 @@ public:
   std::vector<int> selectedRows() const;
 
 private:
+  RowTexts rows_;
   QItemSelectionModel selection_;
 };
 
@@ -101,8 +121,23 @@ int CountSelectedItems(const RowList &list);
 
 // The eight operations. Adds and deletes return whether the archive was written as asked.
 bool ListZipIntoBrowser();
-// The entry names of the browser's rows as the archive holds them, from its last listing.
-const std::vector<QByteArray> &browserEntryNames();
+// The entry names of a listing's rows as the archive holds them, kept only where a name is not the
+// row's own (lower-case) name.
+class RowNames {
+public:
+  void clear();
+  // The next row names entry `name` and shows it as rowName.
+  void add(const QByteArray &name, const QString &rowName);
+  int rows() const { return rows_; }
+  // The name of row i as the archive holds it; empty when that is the name the row shows.
+  QByteArray at(int i) const;
+
+private:
+  std::vector<std::pair<int, QByteArray>> differing_; // by row
+  int rows_ = 0;
+};
+// The entry names of the browser's rows, from its last listing.
+const RowNames &browserEntryNames();
 bool ListZipIntoInfoWindow();
 void ExtractAllToOutputDir();
 // The rows of the browser's List1 whose entries the last ExtractAllToOutputDir wrote, in order.

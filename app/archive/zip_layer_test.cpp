@@ -411,3 +411,22 @@ TEST_F(ZipFixture, MutatedArchivesNeverCrashNorLeaveScratchFiles) {
     ASSERT_EQ(QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 3) << round;
   }
 }
+
+// The rows keep the real entry names only where they are not the rows' own lower-case names.
+TEST_F(ZipFixture, ListingKeepsRealNamesOnlyWhereTheRowsDiffer) {
+  ASSERT_TRUE(AddMainListToZip({put("plain.txt", "p"), put("Mixed Case.TXT", "m"), put("émigré.txt", "e")}));
+  ASSERT_TRUE(ListZipIntoBrowser());
+  EXPECT_EQ(rowNames(), (QStringList{"plain.txt", "mixed case.txt", "émigré.txt"}));
+  const RowNames &names = browserEntryNames();
+  EXPECT_EQ(names.rows(), 3);
+  EXPECT_EQ(names.at(0), QByteArray());
+  EXPECT_EQ(names.at(1), QByteArray("Mixed Case.TXT"));
+  EXPECT_EQ(names.at(2), QByteArray());
+  EXPECT_EQ(names.at(3), QByteArray());
+  // Rows appended to a listing stay in order behind it.
+  browserLists().List1.append(QStringList{"x\ty", "z"});
+  EXPECT_EQ(browserLists().List1.count(), 5);
+  EXPECT_EQ(browserLists().List1.row(3), "x\ty");
+  EXPECT_EQ(browserLists().List1.row(4), "z");
+  EXPECT_EQ(browserLists().List1.row(5), QString());
+}
