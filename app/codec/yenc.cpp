@@ -20,7 +20,7 @@ namespace codec::yenc {
 namespace {
 
 constexpr std::size_t kBlock = 1 << 20; // file blocks
-constexpr std::size_t kPrefix = 32;     // bytes of a header line kept for its tests
+constexpr std::size_t kPrefix = 1024;   // bytes of a header line kept for its tests and fields
 constexpr std::size_t kTailMax = 4096;  // bytes kept after a line's last "="
 
 // Results that must be escaped: NUL, LF, CR and "=".
@@ -78,6 +78,20 @@ std::string fileNameOf(const std::string &path) {
 std::string folderOf(const std::string &path) {
   auto slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The number of the field key (with its "=") in a header line, before its name; 0 without one.
+std::uint64_t fieldNumber(std::string_view line, std::string_view key) {
+  line = line.substr(0, std::min(line.size(), line.find(" name=")));
+  for (std::size_t at = line.find(key); at != std::string_view::npos; at = line.find(key, at + 1)) {
+    if (at == 0 || (line[at - 1] != ' ' && line[at - 1] != '\t')) continue;
+    std::uint64_t v = 0;
+    std::size_t p = at + key.size(), digits = 0;
+    for (; p < line.size() && line[p] >= '0' && line[p] <= '9' && digits < 15; ++p, ++digits)
+      v = v * 10 + std::uint64_t(line[p] - '0');
+    return v;
+  }
+  return 0;
 }
 
 } // namespace
@@ -141,7 +155,10 @@ void HeaderScanner::endLine() {
 
   if (afterBegin_) {
     // An "=ypart" line right after "=ybegin" belongs to the header.
-    if (startsWith(line, "=ypart")) header_.dataOffset = consumed_;
+    if (startsWith(line, "=ypart")) {
+      header_.dataOffset = consumed_;
+      header_.begin = fieldNumber(line, "begin=");
+    }
     done_ = true;
     return;
   }
@@ -160,6 +177,9 @@ void HeaderScanner::endLine() {
   if (tail.size() >= 2 && tail.compare(tail.size() - 2, 2, "  ") == 0) tail.resize(tail.size() - 2);
   header_.rawName = tail;
   header_.outputName = overflow ? std::string() : brevex::plainFileName(tail);
+  header_.part = fieldNumber(line, "part=");
+  header_.total = fieldNumber(line, "total=");
+  header_.size = fieldNumber(line, "size=");
   afterBegin_ = true;
 }
 
@@ -234,6 +254,7 @@ std::size_t Decoder::decodeScalar(const unsigned char *in, std::size_t i, std::s
       }
       if (d == 'y' && at(i + 2) == 'e' && at(i + 3) == 'n') {
         ended_ = true;
+        endAt_ = i;
         return n;
       }
       *o++ = (unsigned char)(d - 106);
@@ -445,14 +466,14 @@ std::size_t Decoder::decode(const unsigned char *in, std::size_t n, bool last, u
     i = l == Level::Avx512 ? decodeAvx512(in, n, news_, prevLF_, o, scalarChunk)
                            : decodeAvx2(in, n, news_, prevLF_, o, scalarChunk);
     if (ended_) {
-      consumed = n;
+      consumed = endAt_;
       return std::size_t(o - out);
     }
   }
 #endif
   std::size_t limit = last ? n : (n > 3 ? n - 3 : 0);
   i = decodeScalar(in, i, std::max(i, limit), n, o);
-  consumed = ended_ || last ? n : i;
+  consumed = ended_ ? endAt_ : last ? n : i;
   return std::size_t(o - out);
 }
 
@@ -683,13 +704,111 @@ int openOutput(const std::string &target, bool &made) {
 
 } // namespace
 
+namespace {
+
+bool pwriteAll(int fd, const unsigned char *buf, std::size_t n, std::uint64_t at) {
+  while (n > 0) {
+    ssize_t w = ::pwrite(fd, buf, n, off_t(at));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    buf += w;
+    n -= std::size_t(w);
+    at += std::uint64_t(w);
+  }
+  return true;
+}
+
+// Passes over the lines of buf[at, n) up to an "=ybegin" line of a part of name, whole with the
+// start of the line after it; true with its header and at on its data. False when the buffer ends first: at is
+// then where the search goes on after the next read (the start of a line not yet whole, or n, and
+// midLine tells that it stands inside a line).
+bool findPart(const unsigned char *buf, std::size_t &at, std::size_t n, bool last, bool &midLine,
+              const std::string &name, Header &h) {
+  static constexpr std::string_view opener = "=ybegin", partLine = "=ypart";
+  for (;;) {
+    if (midLine) {
+      const void *lf = std::memchr(buf + at, '\n', n - at);
+      if (!lf) {
+        at = n;
+        return false;
+      }
+      at = std::size_t(static_cast<const unsigned char *>(lf) - buf) + 1;
+      midLine = false;
+    }
+    const unsigned char *line = buf + at;
+    const std::size_t rest = n - at;
+    if (rest == 0) return false;
+    if (std::memcmp(line, opener.data(), std::min(rest, opener.size())) != 0) {
+      midLine = true;
+      continue;
+    }
+    if (rest < opener.size()) {
+      if (last) at = n;
+      return false;
+    }
+    // The "=ybegin" line, and of the line after it enough to tell whether it is the "=ypart" line.
+    const void *lf = std::memchr(line, '\n', rest);
+    if (!lf && !last) return false;
+    const std::size_t first = lf ? std::size_t(static_cast<const unsigned char *>(lf) - line) + 1 : rest;
+    std::size_t upTo = first;
+    if (first < rest) {
+      const std::size_t next = rest - first;
+      const void *lf2 = std::memchr(line + first, '\n', next);
+      if (lf2) upTo = std::size_t(static_cast<const unsigned char *>(lf2) - line) + 1;
+      else if (last) upTo = rest;
+      else if (next >= partLine.size() && std::memcmp(line + first, partLine.data(), partLine.size()) != 0)
+        upTo = first + partLine.size();
+      else return false;
+    } else if (!last) {
+      return false;
+    }
+    h = measureHeader(std::string_view(reinterpret_cast<const char *>(line), upTo));
+    if (h.found && h.part > 0 && h.rawName == name) {
+      at += std::size_t(h.dataOffset);
+      return true;
+    }
+    at += first; // another file's header: the search goes on after it
+  }
+}
+
+// The parts of the total that spans (placed data) and seen (part numbers) leave out.
+Parts missingParts(const Header &first, std::vector<std::pair<std::uint64_t, std::uint64_t>> spans,
+                   std::vector<std::uint64_t> seen) {
+  Parts p;
+  p.total = first.total;
+  // Parts merged under one header hold the whole file.
+  std::sort(spans.begin(), spans.end());
+  std::uint64_t covered = 0;
+  for (const auto &[from, to] : spans)
+    if (from <= covered) covered = std::max(covered, to);
+  if (first.size > 0 && covered >= first.size) return p;
+  std::sort(seen.begin(), seen.end());
+  seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+  p.missingCount = first.total;
+  for (std::uint64_t n : seen)
+    if (n >= 1 && n <= first.total) --p.missingCount;
+  for (std::uint64_t n = 1; n <= first.total && p.missing.size() < 20 && p.missing.size() < p.missingCount; ++n)
+    if (!std::binary_search(seen.begin(), seen.end(), n)) p.missing.push_back(n);
+  return p;
+}
+
+} // namespace
+
 bool decodeFile(const std::string &source, std::uint64_t offset, bool news, const std::string &target,
-                const Progress &progress) {
+                const Progress &progress, Parts *parts) {
   Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.fd < 0) return false;
   struct stat st {};
   std::uint64_t total = ::fstat(in.fd, &st) == 0 ? std::uint64_t(st.st_size) : 0;
-  if (offset > 0 && ::lseek(in.fd, off_t(offset), SEEK_SET) < 0) return false;
+  // The file's first header, when offset is its data start: later parts of its name go on from it.
+  Header first;
+  if (offset > 0) {
+    first = measureHeaderOf(in.fd, UINT64_MAX);
+    if (!first.found || first.dataOffset != offset) first = Header();
+  }
+  if (::lseek(in.fd, off_t(offset), SEEK_SET) < 0) return false;
   ::posix_fadvise(in.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   bool made = false;
   Fd out(openOutput(target, made));
@@ -702,27 +821,73 @@ bool decodeFile(const std::string &source, std::uint64_t offset, bool news, cons
     else if (::ftruncate(out.fd, start) != 0) {}
     return false;
   };
+  // Parts are written where they belong, which need not be the end.
+  const int flags = ::fcntl(out.fd, F_GETFL);
+  if (flags < 0 || ::fcntl(out.fd, F_SETFL, flags & ~O_APPEND) != 0) return fail();
 
-  constexpr std::size_t kCarry = 16;
+  // Where a part's data goes: at its begin when the first header gives the file's size and the
+  // begin lies inside it, else after what came before.
+  auto placeOf = [&first](const Header &h, std::uint64_t after) {
+    return first.size > 0 && h.begin >= 1 && h.begin - 1 < first.size ? h.begin - 1 : after;
+  };
+  // A multi-part post: later parts of its name go on after its "=yend".
+  const std::string partName = first.part > 0 ? first.rawName : std::string();
+  std::uint64_t pos = placeOf(first, 0), partStart = pos;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
+  std::vector<std::uint64_t> seen;
+  if (first.part > 0) seen.push_back(first.part);
+
+  // Beyond the decoder's look-ahead, a header line and the start of the line after it are carried
+  // from one read to the next.
+  constexpr std::size_t kCarry = 64 * 1024;
   std::unique_ptr<unsigned char[]> buf(new unsigned char[kBlock + kCarry]);
   std::unique_ptr<unsigned char[]> dec(new unsigned char[kBlock + kCarry + 64]);
   Decoder d(news);
+  bool seeking = false, midLine = false, stop = false;
   std::size_t carried = 0;
   std::uint64_t done = offset;
-  for (;;) {
+  while (!stop) {
     long r = readSome(in.fd, buf.get() + carried, kBlock);
     if (r < 0) return fail();
-    bool last = r == 0;
-    std::size_t n = carried + std::size_t(r);
-    std::size_t used = 0;
-    std::size_t k = d.decode(buf.get(), n, last, dec.get(), used);
-    if (k > 0 && !writeAll(out.fd, dec.get(), k)) return fail();
+    const bool last = r == 0;
+    const std::size_t n = carried + std::size_t(r);
+    std::size_t at = 0;
+    for (;;) {
+      if (!seeking) {
+        std::size_t used = 0;
+        std::size_t k = d.decode(buf.get() + at, n - at, last, dec.get(), used);
+        if (k > 0 && !pwriteAll(out.fd, dec.get(), k, std::uint64_t(start) + pos)) return fail();
+        pos += k;
+        at += used;
+        if (!d.ended()) break;
+        spans.emplace_back(partStart, pos);
+        // Without the first header of a part only its own data is read.
+        if (partName.empty()) {
+          stop = true;
+          break;
+        }
+        seeking = true;
+      }
+      Header h;
+      if (!findPart(buf.get(), at, n, last, midLine, partName, h)) break;
+      if (std::find(seen.begin(), seen.end(), h.part) != seen.end()) continue; // a part once more
+      seeking = false;
+      d = Decoder(news);
+      pos = partStart = placeOf(h, pos);
+      if (h.part > 0) seen.push_back(h.part);
+    }
     done += std::uint64_t(r);
     if (progress) progress(done, total);
-    if (last || d.ended()) break;
-    carried = n - used;
-    std::memmove(buf.get(), buf.get() + used, carried);
+    if (last) break;
+    carried = n - at;
+    if (carried > kCarry) { // a header line longer than any: passed over
+      carried = 0;
+      midLine = true;
+    }
+    std::memmove(buf.get(), buf.get() + at, carried);
   }
+  if (!d.ended()) spans.emplace_back(partStart, pos);
+  if (parts) *parts = first.total > 1 ? missingParts(first, spans, seen) : Parts();
   return out.close() || fail();
 }
 
@@ -745,12 +910,13 @@ int scratchBeside(const std::string &target, std::string &name) {
 } // namespace
 
 bool decodeReplacing(const std::string &source, std::uint64_t offset, bool news, const std::string &target,
-                     const Progress &progress) {
+                     const Progress &progress, Parts *parts) {
   std::string name;
   const int fd = scratchBeside(target, name);
   if (fd < 0) return false;
   ::close(fd);
-  if (decodeFile(source, offset, news, name, progress) && ::rename(name.c_str(), target.c_str()) == 0) return true;
+  if (decodeFile(source, offset, news, name, progress, parts) && ::rename(name.c_str(), target.c_str()) == 0)
+    return true;
   ::unlink(name.c_str());
   return false;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace codec::yenc {
 
@@ -17,6 +18,9 @@ struct Header {
   std::string rawName;          // text after the last "=" of the "=ybegin" line
   std::string outputName;       // rawName reduced to a plain file name; empty when it cannot be
   bool newsReader = false;      // a header line names a news reader that dot-stuffs
+  // The "=ybegin" line's part=, total= and size=, and the "=ypart" line's begin= (1-based); 0 for
+  // a field that is missing.
+  std::uint64_t part = 0, total = 0, size = 0, begin = 0;
 };
 
 // Reads header lines fed in blocks of any size. CR LF and a lone LF both end a line.
@@ -61,8 +65,9 @@ public:
   explicit Decoder(bool news = false);
 
   // Decodes in[0..n) into out, which holds at least n + 64 bytes. Returns the bytes written;
-  // consumed tells how many input bytes were used. Unless last, up to 3 bytes at the end may
-  // stay unused: the caller hands them in again in front of the next block.
+  // consumed tells how many input bytes were used: once the data ended, those in front of its
+  // "=yend". Unless last, up to 3 bytes at the end may stay unused: the caller hands them in again
+  // in front of the next block.
   std::size_t decode(const unsigned char *in, std::size_t n, bool last, unsigned char *out,
                      std::size_t &consumed);
   // True once "=yen" ended the data; later input is ignored.
@@ -74,6 +79,7 @@ private:
   bool news_;
   bool prevLF_ = true; // the byte in front of the data is the header's line end
   bool ended_ = false;
+  std::size_t endAt_ = 0; // where "=yend" began in the input that ended the data
 };
 
 // One whole buffer decoded (tests and small posts).
@@ -105,19 +111,29 @@ std::string encode(std::string_view data, std::string_view name);
 // Progress of a file driver: input bytes done and the input's length.
 using Progress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
+// What a multi-part post's file held of the parts its first header counts (total= above 1).
+struct Parts {
+  std::uint64_t total = 0;            // the first header's total=
+  std::uint64_t missingCount = 0;     // parts of the total that the file does not hold
+  std::vector<std::uint64_t> missing; // the first of their numbers, in order (at most 20)
+};
+
 // Decodes the post at source from offset onto the end of target, which is made when missing; never
-// through a link, never into a FIFO or anything but a regular file. False when a file cannot be
-// opened or a read or write fails; what this call wrote is then taken back (a file it made is
-// removed).
+// through a link, never into a FIFO or anything but a regular file. When offset is the data start
+// of the file's first "=ybegin", each later "=ybegin" of the same name after an "=yend" goes on
+// with its part's data, placed at its "=ypart" begin (in the order the file holds them when the
+// first header gives no size); parts, when given, learns which parts of the total were missing.
+// False when a file cannot be opened or a read or write fails; what this call wrote is then taken
+// back (a file it made is removed).
 bool decodeFile(const std::string &source, std::uint64_t offset, bool news, const std::string &target,
-                const Progress &progress = {});
+                const Progress &progress = {}, Parts *parts = nullptr);
 
 // Decodes the post into target, replacing a file (or link) of that name only once the output is
 // complete: the data goes into a scratch file beside it, which then takes the name. False when the
 // scratch file cannot be made (a folder that cannot be written), a read or write fails (a full
 // disk) or the rename fails; then nothing is left and target is as it was.
 bool decodeReplacing(const std::string &source, std::uint64_t offset, bool news, const std::string &target,
-                     const Progress &progress = {});
+                     const Progress &progress = {}, Parts *parts = nullptr);
 
 // Encodes source into target (created or replaced, never written through a link: the whole
 // encoded file takes target's name at the end). False when a file cannot be opened or a read or

@@ -60,6 +60,25 @@ for l in lines[start:]:
 open(sys.argv[2], 'wb').write(d.getDecoded())
 )";
 
+// Writes the parts of a file, argv[3] bytes each and each encoded by the module, into one file in
+// the order the further arguments give.
+const char *kPythonParts = R"(
+import sys, yenc, os
+src, dst, size = sys.argv[1], sys.argv[2], int(sys.argv[3])
+data = open(src, 'rb').read()
+total = (len(data) + size - 1) // size
+with open(dst, 'wb') as f:
+    for k in [int(a) for a in sys.argv[4:]]:
+        piece = data[(k - 1) * size:k * size]
+        e = yenc.Encoder()
+        e.feed(piece)
+        e.terminate()
+        f.write(b'=ybegin part=%d total=%d line=128 size=%d name=%s\r\n' % (k, total, len(data), os.path.basename(src).encode()))
+        f.write(b'=ypart begin=%d end=%d\r\n' % ((k - 1) * size + 1, (k - 1) * size + len(piece)))
+        f.write(e.getEncoded())
+        f.write(b'=yend size=%d part=%d\r\n\r\n' % (len(piece), k))
+)";
+
 struct Sample {
   const char *what;
   std::string data;
@@ -119,6 +138,35 @@ TEST(YencInterop, PythonYencPostsDecode) {
     ASSERT_TRUE(writeFileBytes(src, s.data));
     ASSERT_EQ(run(py, {"-c", kPythonEncode, src, post}), 0);
     EXPECT_TRUE(ourDecode(post, dir.filePath("out.bin")) == s.data);
+  }
+}
+
+TEST(YencInterop, PythonYencPartsInOneFileDecode) {
+  const QString py = pythonWithYenc();
+  if (py.isEmpty()) GTEST_SKIP() << "python3-yenc is not installed";
+  QTemporaryDir dir;
+  std::mt19937 rng(5);
+  std::string data(250000, '\0');
+  for (auto &c : data) c = char(rng());
+  const QString src = dir.filePath("sample.bin"), post = dir.filePath("thread.txt");
+  ASSERT_TRUE(writeFileBytes(src, data));
+  std::string middleGone = data;
+  std::fill_n(middleGone.begin() + 100000, 100000, '\0');
+  const struct {
+    QStringList order;
+    std::string want;
+    std::vector<std::uint64_t> missing;
+  } cases[] = {{{"1", "2", "3"}, data, {}}, {{"3", "1", "2"}, data, {}}, {{"3", "1"}, middleGone, {2}}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.order.join(",").toStdString());
+    ASSERT_EQ(run(py, QStringList{"-c", kPythonParts, src, post, "100000"} + c.order), 0);
+    const Header h = measureHeaderOfFile(post.toStdString());
+    const QString out = dir.filePath("out.bin");
+    QFile::remove(out);
+    Parts parts;
+    ASSERT_TRUE(decodeFile(post.toStdString(), h.dataOffset, false, out.toStdString(), {}, &parts));
+    EXPECT_TRUE(readFileBytes(out).toStdString() == c.want);
+    EXPECT_EQ(parts.missing, c.missing);
   }
 }
 

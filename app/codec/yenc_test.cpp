@@ -1,6 +1,7 @@
 #include "codec/yenc.h"
 #include "testsupport/file_bytes.h"
 #include "testsupport/small_disk.h"
+#include "testsupport/yenc_parts.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,9 +41,9 @@ std::string decodeInPieces(std::string_view text, bool news, const std::vector<s
     std::size_t n = d.decode(reinterpret_cast<const unsigned char *>(buf.data()), buf.size(), last,
                              reinterpret_cast<unsigned char *>(dec.data()), used);
     out.append(dec, 0, n);
+    if (last || d.ended()) return out;
     EXPECT_LE(buf.size() - used, 3u);
     buf.erase(0, used);
-    if (last || d.ended()) return out;
   }
 }
 
@@ -294,6 +295,51 @@ TEST(YencFiles, DecodeAppendsAndFailsWithoutSource) {
   ASSERT_TRUE(decodeFile(post.toStdString(), 23, false, out.toStdString()));
   EXPECT_EQ(readFileBytes(out), QByteArray("oldab"));
   EXPECT_FALSE(decodeFile(dir.filePath("none").toStdString(), 0, false, out.toStdString()));
+}
+
+TEST(YencFiles, PartsOfAPostInOneFileDecodeEachInItsPlace) {
+  QTemporaryDir dir;
+  const std::string data = randomBytes(2500000, 77);
+  const std::size_t part = 900000; // three parts, whose headers straddle the reads
+  const auto without = [&](std::initializer_list<int> gone) {
+    std::string s = data;
+    for (int k : gone) std::fill_n(s.begin() + (k - 1) * part, std::min(part, data.size() - (k - 1) * part), '\0');
+    return s;
+  };
+  // The yEnc merge's file: the first part's header over the data of all of them.
+  const std::string merged = "=ybegin part=1 total=3 line=128 size=" + std::to_string(data.size()) +
+                             " name=x.bin\r\n=ypart begin=1 end=900000\r\n" +
+                             encode(data, "x.bin").substr(headerText(data.size(), "x.bin").size());
+  const struct {
+    const char *what;
+    std::string text, want;
+    std::vector<std::uint64_t> missing;
+  } cases[] = {
+      {"in order", yencPartsInOneFile(data, part, {1, 2, 3}), data, {}},
+      {"out of order", yencPartsInOneFile(data, part, {3, 1, 2}), data, {}},
+      {"another file's part between", yencPartsInOneFile(data, part, {2, 4, 1, 3}), data, {}},
+      {"a part twice", yencPartsInOneFile(data, part, {1, 2, 2, 3}), data, {}},
+      {"merged", merged, data, {}},
+      {"the middle part missing", yencPartsInOneFile(data, part, {1, 3}), without({2}), {2}},
+      {"the first part missing", yencPartsInOneFile(data, part, {3, 2}), without({1}), {1}},
+      {"the last part missing", yencPartsInOneFile(data, part, {2, 1}), data.substr(0, 2 * part), {3}},
+  };
+  const std::string src = dir.filePath("thread.txt").toStdString(), out = dir.filePath("x.bin").toStdString();
+  forEachPath([&] {
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.what);
+      ASSERT_TRUE(writeFileBytes(QString::fromStdString(src), c.text));
+      const Header h = measureHeaderOfFile(src);
+      ASSERT_TRUE(h.found);
+      ::unlink(out.c_str());
+      Parts parts;
+      ASSERT_TRUE(decodeFile(src, h.dataOffset, false, out, {}, &parts));
+      EXPECT_TRUE(readFileBytes(QString::fromStdString(out)).toStdString() == c.want);
+      EXPECT_EQ(parts.total, 3u);
+      EXPECT_EQ(parts.missing, c.missing);
+      EXPECT_EQ(parts.missingCount, c.missing.size());
+    }
+  });
 }
 
 TEST(YencFiles, EncodeNeverOverwritesTheSource) {

@@ -5,6 +5,7 @@
 #include "testsupport/main_window.h"
 #include "testsupport/scripted.h"
 #include "testsupport/small_disk.h"
+#include "testsupport/yenc_parts.h"
 
 #include <QDir>
 #include <QFile>
@@ -235,4 +236,34 @@ TEST(YencWindow, SnapshotNamesAreNumbered) {
   decodeAsUndec(*w, home.path(), "post.txt");
   EXPECT_EQ(rows(*w), QStringList{"snapshot-file1.jpg"});
   EXPECT_EQ(home.read("snapshot-file1.jpg"), QByteArray("JFIF"));
+}
+
+TEST(YencWindow, AllPartsInOneFileDecodeWholeAndMissingPartsAreSaid) {
+  TempHome home;
+  const std::string data = randomData(300000);
+  for (bool news : {false, true}) {
+    SCOPED_TRACE(news ? "news reader" : "plain");
+    const std::string reader = news ? "X-Newsreader: Forte Agent 3.0\r\n" : "";
+    {
+      MainWindow w;
+      home.write("thread.txt", qbytes(reader + yencPartsInOneFile(data, 150000, {2, 1})));
+      ScriptedDialogs noDialogs;
+      decodeAsUndec(*w, home.path(), "thread.txt");
+      EXPECT_EQ(home.read("x.bin"), qbytes(data));
+      EXPECT_EQ(rows(*w), QStringList{"x.bin"});
+      QFile::remove(home.path() + "/x.bin");
+    }
+    // A part missing: the user hears which, and the file is not listed as decoded.
+    MainWindow w;
+    home.write("parts.txt", qbytes(reader + yencPartsInOneFile(data, 100000, {3, 1}, "y.bin")));
+    ScriptedDialogs said;
+    said.expect("The file y.bin is not complete: part 2 of its 3 parts is missing from parts.txt.");
+    decodeAsUndec(*w, home.path(), "parts.txt");
+    EXPECT_TRUE(said.allAnswered());
+    EXPECT_TRUE(rows(*w).isEmpty());
+    std::string holed = data;
+    std::fill_n(holed.begin() + 100000, 100000, '\0');
+    EXPECT_EQ(home.read("y.bin"), qbytes(holed)) << "the parts it holds are in their places";
+    QFile::remove(home.path() + "/y.bin");
+  }
 }
