@@ -4,8 +4,7 @@
 #include "codec/extension_chooser.h"
 #include "codec/trouble_guide.h"
 #include "platform/runtime.h"
-#include "testsupport/press.h"
-#include "testsupport/scripted.h"
+#include "testsupport/press_stage.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -25,13 +24,8 @@ using platform::rt;
 
 namespace {
 
-// Dialogs scripted, the launcher recording, the end of the program caught, and an encoded file
-// that did not decode.
-struct Stage {
-  TempHome home;
-  ScriptedDialogs script;
-  RecordingLauncher launcher;
-  EndCatcher end;
+// An encoded file that did not decode, in fresh run-time values.
+struct Stage : PressStage {
   platform::RunState saved = rt();
   Stage() {
     rt() = platform::RunState{};
@@ -39,7 +33,6 @@ struct Stage {
     rt().EncodedFilePath = home.write("mail/x.txt", "short\r\nlines\r\n" + QByteArray(76, 'A') + "\r\n");
   }
   ~Stage() {
-    closeMenus();
     delete Form3::loaded();
     if (Form4::isLoaded()) delete Form4::instance();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

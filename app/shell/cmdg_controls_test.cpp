@@ -8,8 +8,7 @@
 #include "shell/cmdg.h"
 #include "shell/swit.h"
 #include "testsupport/main_window.h"
-#include "testsupport/press.h"
-#include "testsupport/scripted.h"
+#include "testsupport/press_stage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,13 +31,8 @@ namespace {
 
 // Start-up run in a fresh home, a work folder with a mail, a page, a program and a data file, and
 // the chooser opened in a mode on that folder.
-struct Stage {
-  TempHome home;
-  ScriptedDialogs script;
-  RecordingLauncher launcher;
-  EndCatcher end;
+struct Stage : PressStage {
   std::optional<MainWindow> main;
-  QString oldCwd = QDir::currentPath();
   QString work;
   Stage() {
     main.emplace(QString());
@@ -50,13 +44,11 @@ struct Stage {
     QDir::setCurrent(work);
   }
   ~Stage() {
-    closeMenus();
     shell::CloseChooser();
     viewer::CloseViewerFrame();
     if (Form4::isLoaded()) delete Form4::instance();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     main.reset();
-    QDir::setCurrent(oldCwd);
   }
   swit *w() { return main->get(); }
 };

@@ -15,8 +15,7 @@
 #include "shell/swit.h"
 #include "testsupport/mail_fixtures.h"
 #include "testsupport/main_window.h"
-#include "testsupport/press.h"
-#include "testsupport/scripted.h"
+#include "testsupport/press_stage.h"
 #include "viewer/frmopen.h"
 #include "viewer/savpic.h"
 
@@ -53,16 +52,10 @@ void showActive(QWidget *w) {
   EXPECT_TRUE(QTest::qWaitForWindowActive(w));
 }
 
-// A started main window, shown and active, its splash gone; dialogs scripted, the launcher
-// recording, the end of the program caught.
-struct Stage {
-  TempHome home;
-  ScriptedDialogs script;
-  RecordingLauncher launcher;
-  EndCatcher end;
+// A started main window, shown and active, its splash gone.
+struct Stage : PressStage {
   std::optional<MainWindow> main;
   swit *w = nullptr;
-  QString oldCwd = QDir::currentPath();
 
   Stage() {
     main.emplace(QString());
@@ -73,7 +66,6 @@ struct Stage {
   ~Stage() {
     closeOtherWindows(w);
     main.reset();
-    QDir::setCurrent(oldCwd);
   }
   // A decode that listed name in the decoded-files panel, its row selected.
   QString decoded(const QString &name, const QByteArray &bytes) {

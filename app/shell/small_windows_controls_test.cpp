@@ -6,8 +6,7 @@
 #include "shell/other.h"
 #include "shell/regd.h"
 #include "testsupport/main_window.h"
-#include "testsupport/press.h"
-#include "testsupport/scripted.h"
+#include "testsupport/press_stage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,23 +21,16 @@ using platform::rt;
 
 namespace {
 
-// Start-up run in a fresh home; dialogs scripted, the launcher recording.
-struct Stage {
-  TempHome home;
-  ScriptedDialogs script;
-  RecordingLauncher launcher;
-  EndCatcher end;
+// Start-up run in a fresh home.
+struct Stage : PressStage {
   std::optional<MainWindow> main;
-  QString oldCwd = QDir::currentPath();
   Stage() { main.emplace(QString()); }
   ~Stage() {
-    closeMenus();
     if (shell::AboutBox *a = shell::LoadedAboutBox()) delete a;
     if (shell::other *o = shell::LoadedOtherProducts()) delete o;
     shell::regd::unload();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     main.reset();
-    QDir::setCurrent(oldCwd);
   }
 };
 
