@@ -152,6 +152,10 @@ TEST(Recognizer, EncodedNames) {
       {"Content-Disposition: attachment; filename*=us-ascii''plain%20name.txt", "plain name.txt"},
       {"Content-Disposition: attachment; filename*=koi8-r''%C1%C2.txt; filename=\"fallback.txt\"", "fallback.txt"},
       {"Content-Disposition: attachment; filename*=utf-8''%FF.txt", ""},
+      {"Content-Disposition: attachment; filename*=utf-8''%C0%AF.txt; filename=b.txt", "b.txt"}, // overlong "/"
+      {"Content-Disposition: attachment; filename*=utf-8''%ED%A0%80.txt", ""},                   // a surrogate
+      {"Content-Disposition: attachment; filename*=windows-1252''%81.txt", ""},                  // no character
+      {"Content-Disposition: attachment; filename*=utf-8''%F0%9F%93%8E.txt", "\xF0\x9F\x93\x8E.txt"},
       // The starred form wins over the plain one, before or after it, on the same line or not.
       {"Content-Disposition: attachment; filename=\"Resume.pdf\"; filename*=utf-8''R%C3%A9sum%C3%A9.pdf", "Résumé.pdf"},
       {"Content-Disposition: attachment; filename=\"Resume.pdf\";\n\tfilename*=utf-8''R%C3%A9sum%C3%A9.pdf",
