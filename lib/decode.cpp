@@ -63,7 +63,7 @@ class Decoder {
   void notePartHeader();
   // The part header just ended names a part sent as it stands (7bit, 8bit, binary or no
   // encoding): its body, up to the line end before the next boundary line, is the file.
-  bool isPlainPart() const;
+  bool isPlainPart();
   Start startPlainPart();
   void copyPlainBody();
   // closing: the line closes its multipart ("--" after the boundary).
@@ -133,6 +133,7 @@ class Decoder {
   int part_ = 0; // boundary lines passed
   bool inPartHeader_ = false;
   bool partNamed_ = false;     // a header line of the part gave a name
+  bool partLabelled_ = false;  // it has a Content-Transfer-Encoding line
   bool partEncoded_ = false;   // its Content-Transfer-Encoding is other than 7bit, 8bit or binary
   bool partContainer_ = false; // a multipart or message part
   int outputPart_ = -1;        // the part in which the open output started
@@ -331,7 +332,14 @@ Decoder::Start Decoder::startOutput(bool plain) {
   return Start::Go;
 }
 
-bool Decoder::isPlainPart() const { return partNamed_ && !partEncoded_ && !partContainer_; }
+bool Decoder::isPlainPart() {
+  if (!partNamed_ || partEncoded_ || partContainer_) return false;
+  // A part that gives no encoding but whose body begins as Base64 does is left to the data test.
+  std::string_view first;
+  size_t size;
+  return partLabelled_ || !PeekLine(in_, 0, first, size) ||
+         !IsDataLine(reinterpret_cast<const unsigned char *>(first.data()), first.size(), Base64Table());
+}
 
 namespace {
 
@@ -353,7 +361,10 @@ std::string FieldValue(const TextLine &line, std::string_view field) {
 
 void Decoder::notePartHeader() {
   const std::string encoding = FieldValue(line_, "content-transfer-encoding:");
-  if (!encoding.empty()) partEncoded_ = encoding != "7bit" && encoding != "8bit" && encoding != "binary";
+  if (!encoding.empty()) {
+    partLabelled_ = true;
+    partEncoded_ = encoding != "7bit" && encoding != "8bit" && encoding != "binary";
+  }
   const std::string type = FieldValue(line_, "content-type:");
   if (!type.empty()) partContainer_ = type.rfind("multipart/", 0) == 0 || type.rfind("message/", 0) == 0;
 }
@@ -474,7 +485,7 @@ bool Decoder::noteBoundaries() {
     if (out_ != Output::None) boundaryAfterStart_ = true;
     ++part_;
     inPartHeader_ = !closing;
-    partNamed_ = partEncoded_ = partContainer_ = false;
+    partNamed_ = partLabelled_ = partEncoded_ = partContainer_ = false;
     return true;
   }
   std::string boundary;

@@ -424,6 +424,16 @@ TEST_F(DecodeNames, PartsSentAsTheyStand) {
             "begin 644 u.bin\n&9FEL92`P\n`\nend\n\n"),
        1,
        {{"u.bin", "file 0"}}},
+      // Base64 sent without saying so decodes as before.
+      {"Base64 without an encoding line",
+       mail("--zz\n" + b64 +
+            "--zz\nContent-Type: image/gif; name=\"g.gif\"\n\n"
+            "R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7\n\n"),
+       2,
+       {{"a.bin", "file 0"},
+        {"g.gif", std::string("GIF89a\1\0\1\0\x80\0\0\0\0\0\xff\xff\xff!\xf9\4\1\0\0\0\0,"
+                              "\0\0\0\0\1\0\1\0\0\2\1D\0;",
+                              42)}}},
       // Quoted-printable goes on to its own program; so does a nameless part.
       {"quoted-printable",
        mail("--zz\nContent-Type: text/plain; name=\"q.txt\"\n"

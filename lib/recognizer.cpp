@@ -47,42 +47,14 @@ std::string UnfoldedField(LineReader &in, const TextLine &line, uint64_t &end) {
   std::string field(line.text, line.length);
   end = in.offset();
   if (!line.ended) return field;
-  // More bytes in the buffer, as far as n past the read position; false at the end of the file.
-  auto have = [&in](size_t n) {
-    while (in.pendingSize() < n) {
-      const size_t before = in.pendingSize();
-      in.fill();
-      if (in.pendingSize() <= before) return false;
-    }
-    return true;
-  };
   size_t at = 0;
-  for (size_t lines = 0; lines < kMaxLines && field.size() < kMaxField && have(at + 1); ++lines) {
-    const unsigned char first = in.pending()[at];
-    if (first != ' ' && first != '\t') break;
-    size_t n = 0;
-    bool lf = false;
-    for (;;) {
-      const unsigned char *p = in.pending() + at;
-      const size_t avail = std::min(in.pendingSize() - at, TextLine::kMaxPiece);
-      const void *found = std::memchr(p + n, '\n', avail - n);
-      if (found) {
-        n = static_cast<size_t>(static_cast<const unsigned char *>(found) - p);
-        lf = true;
-        break;
-      }
-      n = avail;
-      if (n >= TextLine::kMaxPiece || !have(at + n + 1)) break;
-    }
-    // A continuation line longer than a piece is left to the line reader.
-    if (!lf && n >= TextLine::kMaxPiece) break;
-    const unsigned char *p = in.pending() + at;
-    size_t length = n;
-    if (length > 0 && p[length - 1] == '\r') --length;
-    field.append(reinterpret_cast<const char *>(p), length);
-    at += n + (lf ? 1 : 0);
+  std::string_view next;
+  size_t size;
+  for (size_t lines = 0; lines < kMaxLines && field.size() < kMaxField && PeekLine(in, at, next, size); ++lines) {
+    if (next.empty() || (next[0] != ' ' && next[0] != '\t')) break;
+    field.append(next);
+    at += size;
     end = in.offset() + at;
-    if (!lf) break;
   }
   return field;
 }
@@ -316,6 +288,38 @@ bool MayBeSectionHeader(const unsigned char *p, size_t n) {
   if (n >= 5 && (FoldedEquals(p, "begin", 5) || FoldedEquals(p, "table", 5))) return true;
   if (n >= 10 && p[0] == '(' && std::memcmp(p, "(This file", 10) == 0) return true;
   return ContainsNameOrBase64(p, n);
+}
+
+bool PeekLine(LineReader &in, size_t at, std::string_view &line, size_t &size) {
+  // More bytes in the buffer, as far as n past the read position; false at the end of the file.
+  auto have = [&in](size_t n) {
+    while (in.pendingSize() < n) {
+      const size_t before = in.pendingSize();
+      in.fill();
+      if (in.pendingSize() <= before) return false;
+    }
+    return true;
+  };
+  if (!have(at + 1)) return false;
+  size_t n = 0;
+  bool lf = false;
+  for (;;) {
+    const unsigned char *p = in.pending() + at;
+    const size_t avail = std::min(in.pendingSize() - at, TextLine::kMaxPiece);
+    if (const void *found = std::memchr(p + n, '\n', avail - n)) {
+      n = static_cast<size_t>(static_cast<const unsigned char *>(found) - p);
+      lf = true;
+      break;
+    }
+    n = avail;
+    if (n >= TextLine::kMaxPiece) return false;
+    if (!have(at + n + 1)) break;
+  }
+  const char *p = reinterpret_cast<const char *>(in.pending()) + at;
+  size = n + (lf ? 1 : 0);
+  if (n > 0 && p[n - 1] == '\r') --n;
+  line = std::string_view(p, n);
+  return true;
 }
 
 bool BeginsEncodedSection(const unsigned char *p, size_t n) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "decode_tables.h"
 #include "line_reader.h"
@@ -39,6 +40,11 @@ int RecognizeSectionHeader(LineReader &in, const char *lower, TextLine &line, Se
 bool MayBeSectionHeader(const TextLine &line);
 // The same test on the text of a line (its LF and CR removed) where it stands.
 bool MayBeSectionHeader(const unsigned char *text, size_t length);
+
+// The whole line that starts at byte at past the read position, without its line end, and the
+// bytes it takes (size), read ahead in the buffer without moving on; false at the end of the file
+// or for a line longer than a piece. Valid until the next read.
+bool PeekLine(LineReader &in, size_t at, std::string_view &line, size_t &size);
 
 // Whether the line of p[0..n) begins a uuencode or BinHex section: a "begin" line that names a file,
 // or "(This file".
