@@ -366,10 +366,11 @@ void brallow::Form_Load() {
     if (!privateWorkDir_.isEmpty()) r.WorkDir = privateWorkDir_;
   }
   if (lists.List1.count() > 0) lists.List1.selectOnly(lists.List1.count() - 1);
-  ExtractAllToOutputDir();
+  const std::vector<NotExtracted> missed = ExtractAllToOutputDir();
   // The rows are all the browser keeps of the archive: its directory, which libzip holds open,
   // goes before the list of extracted files is made beside them.
   closeZipLibrary();
+  if (!missed.empty()) platform::showMessage(notExtractedMessage(missed, lists.List1.count()));
   // Only what the extraction wrote: an older file of a row's name that stayed is the user's.
   for (const int row : lastExtractedRows())
     if (const QString f = extractedFileOfRow(row); !f.isEmpty()) extracted_.insert(f);

@@ -319,6 +319,25 @@ TEST_F(Browser, ClimbingEntryNamesAreNeverTouched) {
   EXPECT_EQ(slurp(base + "/outside.txt"), "the user's");
 }
 
+TEST_F(Browser, EntriesThatCannotBeExtractedAreNamedWhenTheArchiveOpens) {
+  REQUIRE_TOOL("python3");
+  const QString script = "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w')\n"
+                         "z.writestr('packed.txt','lzma '*100,compress_type=zipfile.ZIP_LZMA)\n"
+                         "z.writestr('plain.txt','plain '*100,compress_type=zipfile.ZIP_DEFLATED)\nz.close()\n";
+  ASSERT_EQ(run("python3", {"-c", script, archive()}, base), 0);
+  ScriptedDialogs d;
+  d.expect("1 entry of 2 could not be extracted:\n\npacked.txt: it is compressed with LZMA, which this program "
+           "cannot extract.");
+  brallow *w = open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(d.allAnswered());
+  EXPECT_EQ(visibleNames(), (QStringList{"packed.txt", "plain.txt"}));
+  EXPECT_EQ(slurp(work + "/plain.txt"), QByteArray("plain ").repeated(100));
+  EXPECT_FALSE(QFileInfo::exists(work + "/packed.txt"));
+  w->RepackAndExit();
+  EXPECT_FALSE(QFileInfo::exists(work + "/plain.txt"));
+}
+
 TEST_F(Browser, RefusedNamesAndTheWayOut) {
   makeArchive(1);
   rt().CurrentFileName = "test.Zip";
@@ -574,8 +593,12 @@ TEST_F(Browser, AnOlderFileThatAFailedEntryLeftIsNotTakenAway) {
   ASSERT_TRUE(AddMainListToZip({put("a.txt", "from the archive"), put("b.txt", "b")}));
   put("a.txt", "the user's older copy", work);
   rt().ArchivePassword = "wrong";
+  ScriptedDialogs d;
+  d.expect("2 entries of 2 could not be extracted:\n\na.txt: the password does not open it.\nb.txt: the password "
+           "does not open it.");
   brallow *w = open();
   ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(d.allAnswered());
   EXPECT_EQ(w->Label23->text(), "2");
   w->RepackAndExit();
   EXPECT_EQ(slurp(work + "/a.txt"), "the user's older copy");

@@ -402,7 +402,35 @@ std::vector<int> g_extractedRows;
 
 const std::vector<int> &lastExtractedRows() { return g_extractedRows; }
 
-void ExtractAllToOutputDir() {
+namespace {
+
+// Why an entry of this method failed with this result, in words.
+QString whyNotExtracted(std::int16_t result, std::int32_t method) {
+  switch (result) {
+  case ZipErrMethod:
+    return "it is compressed with " + compressionMethodName(method) + ", which this program cannot extract";
+  case ZipErrPassword: return QStringLiteral("the password does not open it");
+  case ZipErrRead: return QStringLiteral("its data in the archive is damaged");
+  case ZipErrWrite: return "it could not be written into " + rt().WorkDir + " (the disk may be full)";
+  case ZipErrUnsafeName: return QStringLiteral("it is a link, or its name leads out of the folder");
+  case ZipErrNoEntry: return QStringLiteral("the archive no longer holds it");
+  default: return QStringLiteral("the ZIP library failed (error %1)").arg(result);
+  }
+}
+
+} // namespace
+
+QString notExtractedMessage(const std::vector<NotExtracted> &missed, int entries) {
+  if (missed.empty()) return QString();
+  QString text = missed.size() == 1 ? QStringLiteral("1 entry") : QString::number(missed.size()) + " entries";
+  text += " of " + QString::number(entries) + " could not be extracted:\n";
+  for (const NotExtracted &m : missed) text += "\n" + m.name + ": " + m.why + ".";
+  if (int(missed.size()) < entries) text += "\n\nThe other entries were extracted.";
+  return text;
+}
+
+std::vector<NotExtracted> ExtractAllToOutputDir() {
+  std::vector<NotExtracted> missed;
   g_extractedRows.clear();
   auto &r = zipRecords();
   ResetZipStatus();
@@ -411,20 +439,22 @@ void ExtractAllToOutputDir() {
                     fitText(r.UnzipStr.DestinationDir, rt().WorkDir);
   r.UnzipCmd.Flag48 = 0;
   RowList &list = browserLists().List1;
-  if (!fits || list.count() == 0 || CountSelectedItems(list) == 0)
-    return;
+  if (!fits || list.count() == 0 || CountSelectedItems(list) == 0) return missed;
   const ZipRun run; // the archive is checked once for all the rows
   const int n = list.count();
   // The rows' entries by index, so that another entry of the same name is not taken for a row's.
   ZipEntryIndexes entries;
+  std::vector<ZipEntryDetails> details;
   for (int v = 0; v < n; ++v) {
     list.selectOnly(v);
     r.UnzipCmd.EntryIndex = v;
     r.UnzipCmd.FunctionCode = 7;
     clearAux(r.Aux);
     if (dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux) == ZipOk &&
-        usableEntryName(readText(r.EntryInfo.EntryName)))
+        usableEntryName(readText(r.EntryInfo.EntryName))) {
       entries.push_back(v);
+      details.push_back(lastZipEntry());
+    }
   }
   // One request for them all; the progress moves row by row as the entries are done, in order.
   // An entry named like the archive is refused by the library when it would replace the archive;
@@ -438,14 +468,23 @@ void ExtractAllToOutputDir() {
     r.UnzipCmd.FunctionCode = 8;
     passwordRule(r.UnzipCmd.DecryptFlag, r.UnzipStr.Password);
     clearAux(r.Aux);
+    std::size_t told = 0; // entries are told in order; those after a request that failed as a whole are not
+    const auto fail = [&](std::size_t k, std::int16_t result) {
+      missed.push_back(
+          {int(entries[k]), QString::fromUtf8(details[k].name), whyNotExtracted(result, details[k].method)});
+    };
     const ZipEntryDone done = [&](std::size_t k, std::int16_t result) {
       if (result == ZipOk) g_extractedRows.push_back(int(entries[k]));
+      else fail(k, result);
       progressTo(int(entries[k]));
+      told = k + 1;
     };
-    dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux, &entries, &done);
+    const std::int16_t result = dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux, &entries, &done);
+    for (std::size_t k = told; k < entries.size(); ++k) fail(k, result == ZipOk ? std::int16_t(ZipErrRequest) : result);
   }
   progressTo(n - 1);
   makeCurrent(rt().WorkDir);
+  return missed;
 }
 
 bool AddMainListToZip(const QStringList &fullPaths) { return addRequest(itemsOf(fullPaths)); }

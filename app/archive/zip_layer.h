@@ -139,9 +139,19 @@ private:
 // The entry names of the browser's rows, from its last listing.
 const RowNames &browserEntryNames();
 bool ListZipIntoInfoWindow();
-void ExtractAllToOutputDir();
+// An entry that an extraction could not write, and why.
+struct NotExtracted {
+  int row = -1; // its row in the browser's List1
+  QString name; // the entry's name
+  QString why;  // in words, such as "it is compressed with LZMA, which this program cannot extract"
+};
+// Extracts every row's entry; the entries that could not be extracted, in row order (empty when
+// every one was). The others are extracted all the same.
+std::vector<NotExtracted> ExtractAllToOutputDir();
 // The rows of the browser's List1 whose entries the last ExtractAllToOutputDir wrote, in order.
 const std::vector<int> &lastExtractedRows();
+// What the user is told of entries that could not be extracted; empty when there are none.
+QString notExtractedMessage(const std::vector<NotExtracted> &missed, int entries);
 // The create wizard's list: the main window's List2 (full paths).
 bool AddMainListToZip();
 bool AddMainListToZip(const QStringList &fullPaths);

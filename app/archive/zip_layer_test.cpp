@@ -196,6 +196,50 @@ TEST_F(ZipFixture, WrongPasswordExtractsNothingAndLeavesNoPartialFile) {
   EXPECT_EQ(older.readAll(), QByteArray("an older copy"));
 }
 
+// Entries made by peers with methods this program cannot extract: Deflate64 from 7zz and LZMA
+// from python3's zipfile. They stay listed, the call names each with its method, and the entries
+// beside them are extracted as usual.
+TEST_F(ZipFixture, EntriesOfMethodsThatCannotBeExtractedAreNamedAndTheOthersExtracted) {
+  REQUIRE_TOOL("7zz");
+  REQUIRE_TOOL("python3");
+  put("big.txt", sample(3, 400));
+  ASSERT_EQ(run("7zz", {"a", "-tzip", "-bd", "-mm=Deflate64", archive(), "big.txt"}, src), 0);
+  ASSERT_TRUE(AddMainListToZip({put("ours.txt", sample(4))}));
+  ASSERT_TRUE(ListZipIntoBrowser());
+  selectAll(browserLists().List1);
+  std::vector<NotExtracted> missed = ExtractAllToOutputDir();
+  ASSERT_EQ(missed.size(), 1u);
+  EXPECT_EQ(missed[0].row, 0);
+  EXPECT_EQ(missed[0].name, "big.txt");
+  EXPECT_EQ(missed[0].why, "it is compressed with Deflate64, which this program cannot extract");
+  EXPECT_EQ(lastExtractedRows(), std::vector<int>{1});
+  EXPECT_EQ(QDir(work).entryList(QDir::Files | QDir::Hidden), QStringList{"ours.txt"});
+  EXPECT_EQ(slurp(work + "/ours.txt"), sample(4));
+  EXPECT_EQ(notExtractedMessage(missed, 2), "1 entry of 2 could not be extracted:\n\nbig.txt: it is compressed with "
+                                            "Deflate64, which this program cannot extract.\n\nThe other entries were "
+                                            "extracted.");
+
+  const QString script = "import sys,zipfile\nz=zipfile.ZipFile(sys.argv[1],'w')\n"
+                         "z.writestr('a.txt','lzma '*300,compress_type=zipfile.ZIP_LZMA)\n"
+                         "z.writestr('b.txt','bzip2 '*300,compress_type=zipfile.ZIP_BZIP2)\n"
+                         "z.writestr('c.txt','lzma again '*300,compress_type=zipfile.ZIP_LZMA)\nz.close()\n";
+  QFile::remove(archive());
+  QDir(work).removeRecursively();
+  QDir().mkpath(work);
+  closeZipLibrary();
+  ASSERT_EQ(run("python3", {"-c", script, archive()}, base), 0);
+  ASSERT_TRUE(ListZipIntoBrowser());
+  selectAll(browserLists().List1);
+  missed = ExtractAllToOutputDir();
+  ASSERT_EQ(missed.size(), 2u);
+  EXPECT_EQ(missed[0].name, "a.txt");
+  EXPECT_EQ(missed[1].name, "c.txt");
+  EXPECT_EQ(missed[1].row, 2);
+  EXPECT_EQ(missed[1].why, "it is compressed with LZMA, which this program cannot extract");
+  EXPECT_EQ(QDir(work).entryList(QDir::Files | QDir::Hidden), QStringList{"b.txt"});
+  EXPECT_TRUE(notExtractedMessage(missed, 3).startsWith("2 entries of 3 could not be extracted:\n\na.txt: "));
+}
+
 namespace {
 
 // An archive written with libzip directly, with names the layer must not extract.

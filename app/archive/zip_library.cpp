@@ -137,6 +137,7 @@ bool fillEntry(zip_t *z, zip_uint64_t index, ZipEntryInfo &info, std::int16_t &r
   g_entry.uncompressedSize = (st.valid & ZIP_STAT_SIZE) ? std::int64_t(st.size) : 0;
   g_entry.compressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? std::int64_t(st.comp_size) : 0;
   g_entry.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+  g_entry.method = (st.valid & ZIP_STAT_COMP_METHOD) ? std::int32_t(st.comp_method) : 0;
   info.UncompressedSize = clamp32(g_entry.uncompressedSize);
   info.CompressedSize = clamp32(g_entry.compressedSize);
   info.CompressionMethod = std::int16_t(st.comp_method);
@@ -423,6 +424,8 @@ std::int16_t extractEntry(zip_t *z, zip_uint64_t index, int destDir, const QByte
   zip_stat_init(&st);
   if (zip_stat_index(z, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
     return ZipErrRead;
+  // Refused before any file is made for it, so nothing of it is left behind.
+  if ((st.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(st.comp_method, 0)) return ZipErrMethod;
   // libzip 1.7 checks a CRC that AES (AE-2) entries of 20 bytes or more do not carry, and reports
   // a failed authentication code as the same CRC error. Such entries are authenticated here:
   // stored ones are decrypted from their raw bytes, deflated ones are read raw (libzip still checks
@@ -442,7 +445,9 @@ std::int16_t extractEntry(zip_t *z, zip_uint64_t index, int destDir, const QByte
     if (!f) {
       const int ze = zip_error_code_zip(zip_get_error(z));
       zip_error_clear(z);
-      return (ze == ZIP_ER_WRONGPASSWD || ze == ZIP_ER_NOPASSWD) ? ZipErrPassword : ZipErrRead;
+      return (ze == ZIP_ER_WRONGPASSWD || ze == ZIP_ER_NOPASSWD) ? ZipErrPassword
+             : ze == ZIP_ER_COMPNOTSUPP                          ? ZipErrMethod
+                                                                 : ZipErrRead;
     }
   } else if (password.isEmpty()) {
     return ZipErrPassword;
@@ -800,6 +805,30 @@ std::int16_t deleteEntries(ZipStrings &strings, const ZipEntryIndexes *entries) 
 }
 
 } // namespace
+
+QString compressionMethodName(std::int32_t method) {
+  switch (method) {
+  case ZIP_CM_STORE: return QStringLiteral("no compression");
+  case ZIP_CM_SHRINK: return QStringLiteral("Shrink");
+  case ZIP_CM_REDUCE_1:
+  case ZIP_CM_REDUCE_2:
+  case ZIP_CM_REDUCE_3:
+  case ZIP_CM_REDUCE_4: return QStringLiteral("Reduce");
+  case ZIP_CM_IMPLODE: return QStringLiteral("Implode");
+  case ZIP_CM_DEFLATE: return QStringLiteral("Deflate");
+  case ZIP_CM_DEFLATE64: return QStringLiteral("Deflate64");
+  case ZIP_CM_BZIP2: return QStringLiteral("BZIP2");
+  case ZIP_CM_LZMA: return QStringLiteral("LZMA");
+  case ZIP_CM_TERSE: return QStringLiteral("IBM TERSE");
+  case ZIP_CM_LZ77: return QStringLiteral("IBM LZ77");
+  case 93: return QStringLiteral("Zstandard");
+  case ZIP_CM_XZ: return QStringLiteral("XZ");
+  case ZIP_CM_JPEG: return QStringLiteral("JPEG");
+  case ZIP_CM_WAVPACK: return QStringLiteral("WavPack");
+  case ZIP_CM_PPMD: return QStringLiteral("PPMd");
+  default: return QStringLiteral("method %1").arg(method);
+  }
+}
 
 bool isSafeEntryName(const QByteArray &name) {
   if (name.isEmpty() || name.contains('\0') || name.startsWith('/') || name.startsWith('\\'))

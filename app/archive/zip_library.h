@@ -15,17 +15,21 @@ namespace archive {
 // Results: 0 success, anything else a failure.
 enum ZipResult : std::int16_t {
   ZipOk = 0,
-  ZipErrRequest = 1,      // unknown request or unusable record
-  ZipErrOpen = 2,         // the archive is missing or cannot be read
-  ZipErrNoEntry = 3,      // no such entry, or no more entries
-  ZipErrUnsafeName = 4,   // an entry name that would leave the target folder, or a link
-  ZipErrNameTooLong = 5,  // a name that does not fit its record field
-  ZipErrPassword = 6,     // missing or wrong password
-  ZipErrRead = 7,         // damaged data
-  ZipErrWrite = 8,        // the archive or an extracted file could not be written
-  ZipErrFile = 9,         // a file to add is missing or is not a regular file
-  ZipErrNothing = 10,     // an empty list of files or names
+  ZipErrRequest = 1,     // unknown request or unusable record
+  ZipErrOpen = 2,        // the archive is missing or cannot be read
+  ZipErrNoEntry = 3,     // no such entry, or no more entries
+  ZipErrUnsafeName = 4,  // an entry name that would leave the target folder, or a link
+  ZipErrNameTooLong = 5, // a name that does not fit its record field
+  ZipErrPassword = 6,    // missing or wrong password
+  ZipErrRead = 7,        // damaged data
+  ZipErrWrite = 8,       // the archive or an extracted file could not be written
+  ZipErrFile = 9,        // a file to add is missing or is not a regular file
+  ZipErrNothing = 10,    // an empty list of files or names
+  ZipErrMethod = 11,     // a compression method this program cannot extract
 };
+
+// The usual name of a ZIP compression method ("Deflate64", "LZMA", ...), or "method N".
+QString compressionMethodName(std::int32_t method);
 
 // One file to add: its path and, when not empty, the entry name it goes under (else the file's
 // own name).
@@ -62,6 +66,7 @@ struct ZipEntryDetails {
   std::int64_t uncompressedSize = 0;
   std::int64_t compressedSize = 0;
   bool encrypted = false;
+  std::int32_t method = 0; // the compression method
 };
 std::int64_t lastZipEntryCount();
 const ZipEntryDetails &lastZipEntry();
