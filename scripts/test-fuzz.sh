@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer, leak
-# detection): the library's, and the ZIP layer's listing and extraction; runs each for a bounded
-# time from a seed corpus made here. A crash, a leak, undefined behaviour or a file written outside
-# the input's (or the extraction's) folder fails the run.
+# detection): the library's, the ZIP layer's listing and extraction, and the PICS reader's index
+# and extraction; runs each for a bounded time from a seed corpus made here. A crash, a leak,
+# undefined behaviour or a file written outside the input's (or the extraction's) folder fails the
+# run.
 # Usage: scripts/test-fuzz.sh BUILD_DIR [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,23 +46,35 @@ zip_sources=(app/archive/zip_library.cpp app/archive/zip_records.cpp app/archive
   -o "$out/zip_extract_fuzz"
 "$cxx" -std=c++20 -O1 fuzz/make_zip_seeds.cpp $(pkg-config --cflags --libs libzip) -o "$out/make_zip_seeds"
 
+# The PICS reader over crafted sets, with the library's name rules.
+pics_sources=(app/viewer/pics_reader.cpp app/platform/file_helpers.cpp app/platform/files.cpp)
+"$cxx" "${zip_flags[@]}" -fsanitize=fuzzer fuzz/pics_reader_fuzz.cpp "${pics_sources[@]}" "$out/file_names.o" \
+  $(pkg-config --libs Qt6Core) -o "$out/pics_reader_fuzz"
+"$cxx" -std=c++20 -O1 fuzz/make_pics_seeds.cpp -o "$out/make_pics_seeds"
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/seeds" "$work/zip-seeds"
+mkdir -p "$work/seeds" "$work/zip-seeds" "$work/pics-seeds"
 "$out/make_seeds" "$work/seeds"
 cp fuzz/seeds/* "$work/seeds/"
 "$out/make_zip_seeds" "$work/zip-seeds"
+"$out/make_pics_seeds" "$work/pics-seeds"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 status=0
-for t in decode_sequence binhex zip_extract; do
+for t in decode_sequence binhex zip_extract pics_reader; do
   corpus="$work/corpus-$t"
   mkdir -p "$corpus"
-  if [ "$t" = zip_extract ]; then cp "$work/zip-seeds"/* "$corpus/"; else cp "$work/seeds"/* "$corpus/"; fi
+  max_len=8192
+  case "$t" in
+    zip_extract) cp "$work/zip-seeds"/* "$corpus/" ;;
+    pics_reader) cp "$work/pics-seeds"/* "$corpus/"; max_len=65536 ;; # a set with thumbnails takes 15 KB a picture
+    *) cp "$work/seeds"/* "$corpus/" ;;
+  esac
   echo "fuzzing $t for ${seconds}s"
-  if ! (cd "$work" && "$out/${t}_fuzz" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
+  if ! (cd "$work" && "$out/${t}_fuzz" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
           -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$out/$t-" "$corpus" > "$work/$t.log" 2>&1); then
     echo "fuzz target $t failed:" >&2
     tail -40 "$work/$t.log" >&2
