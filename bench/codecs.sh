@@ -3,7 +3,8 @@
 # decode sequence as kestrun runs it (GetNumFilesToDecode, the names, DecodeFile) on the whole mail;
 # the peers get what they read (uudecode the mail, base64 -d the body, hexbin the mail). Encoding is
 # EncodeFile against uuencode, base64 and binhex. Every output is decoded or compared back.
-# Goals: decoding uu/xx/Base64 at most half the fastest single-format peer, BinHex at most 3x cp,
+# Goals: decoding uu/xx/Base64 at most half the fastest single-format peer, BinHex at most 3x cp
+# (cp of the decoded output's bytes for a decoder, of the source for an encoder),
 # peak memory at most 16 MiB.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -83,24 +84,24 @@ decode_steps() {
     --ours DecodeFile "exec $driver decode $(ours_dir uu "$m.uu")" --check DecodeFile "check_dir $work/ours-uu" \
     --peer uudecode "exec uudecode -o $work/uudecode.out $m.uu" --check uudecode "check_file $work/uudecode.out" \
     "${uuv_uu[@]}" \
-    --cp "exec cp $m.uu $work/copy" --check cp "rm -f $work/copy" --goal-peer 0.5 --goal-cp 3 --goal-mem 16
+    --cp "exec cp $src $work/copy" --check cp "rm -f $work/copy" --goal-peer 0.5 --goal-cp 3 --goal-mem 16
   mail xx 4
   bench_step "decode xx" "$size" \
     --ours DecodeFile "exec $driver decode $(ours_dir xx "$m.xx")" --check DecodeFile "check_dir $work/ours-xx" \
     "${uuv_xx[@]}" \
-    --cp "exec cp $m.xx $work/copy" --check cp "rm -f $work/copy" --goal-peer 0.5 --goal-cp 3 --goal-mem 16
+    --cp "exec cp $src $work/copy" --check cp "rm -f $work/copy" --goal-peer 0.5 --goal-cp 3 --goal-mem 16
   mail b64 2
   bench_step "decode Base64" "$size" \
     --ours DecodeFile "exec $driver decode $(ours_dir b64 "$m.b64")" --check DecodeFile "check_dir $work/ours-b64" \
     --peer "base64 -d" "exec base64 -d $m.section.b64 > $work/base64.out" --check "base64 -d" "check_file $work/base64.out" \
     "${uuv_b64[@]}" \
-    --cp "exec cp $m.b64 $work/copy" --check cp "rm -f $work/copy" --goal-peer 0.5 --goal-cp 3 --goal-mem 16
+    --cp "exec cp $src $work/copy" --check cp "rm -f $work/copy" --goal-peer 0.5 --goal-cp 3 --goal-mem 16
   mail hqx 3
   bench_step "decode BinHex" "$size" \
     --ours DecodeFile "exec $driver decode $(ours_dir hqx "$m.hqx")" --check DecodeFile "check_dir $work/ours-hqx" \
     --peer hexbin "cd $work/hexbin && exec hexbin -d $m.hqx" --check hexbin check_hexbin \
     "${uuv_hqx[@]}" \
-    --cp "exec cp $m.hqx $work/copy" --check cp "rm -f $work/copy" --goal-cp 3 --goal-mem 16
+    --cp "exec cp $src $work/copy" --check cp "rm -f $work/copy" --goal-cp 3 --goal-mem 16
   rm -rf "$work"/ours-* "$work/uuv" "$work/hexbin" "$work/copy" "$work"/mail.*
 }
 

@@ -32,7 +32,7 @@ size="$(( $(stat -c %s "$mail") / 1048576 )) MiB"
 bench_step "decode path / library" "$size" \
   --ours "decode path" "$driver undec $work/undec/mail.mim" --check "decode path" "check_out $work/undec" \
   --peer "library sequence" "$driver library $work/library/mail.mim" --check "library sequence" "check_out $work/library" \
-  --cp "cp $mail $work/copy" --check cp "rm -f $work/copy" --goal-mem 40
+  --cp "cp $payload $work/copy" --check cp "rm -f $work/copy" --goal-mem 40
 rm -rf "$work/undec" "$work/library" "$mail"
 
 zeros="$work/zeros.img"

@@ -15,6 +15,8 @@ Options of a step:
   --check NAME CMD       a bash command line run after every run of NAME, untimed (exported shell
                          functions may be used): verifies the output and removes it;
                          BENCH_RUN is 0 after the warm-up run and counts up after each timed run
+  --size NAME FILE       the size of the file NAME wrote (an archive), taken before its check and
+                         shown beside its time
   --goal-peer X          our median at most X times the fastest right peer's
   --goal-cp X            our median at most X times cp's
   --goal-mem MIB         our peak memory at most MIB
@@ -83,14 +85,16 @@ def fmt_ratio(values):
 
 def step(argv):
     op, size = argv[0], argv[1]
-    members, checks, goals = [], {}, {}
+    members, checks, goals, outputs = [], {}, {}, {}
     i = 2
     while i < len(argv):
         a = argv[i]
-        if a in ("--ours", "--peer", "--check"):
+        if a in ("--ours", "--peer", "--check", "--size"):
             name, cmd = argv[i + 1], argv[i + 2]
             if a == "--check":
                 checks[name] = cmd
+            elif a == "--size":
+                outputs[name] = cmd
             else:
                 members.append({"role": a[2:], "name": name, "cmd": cmd})
             i += 3
@@ -104,11 +108,13 @@ def step(argv):
             sys.exit("pair.py: unknown option " + a)
     pairs = int(os.environ.get("BENCH_PAIRS", "5"))
     for m in members:
-        m.update(times=[], mem=0, wrong="")
+        m.update(times=[], mem=0, wrong="", size=None)
 
     def run_member(m, index):
         secs, kib, rc, err = run_once(m["cmd"])
         m["mem"] = max(m["mem"], kib)
+        if m["name"] in outputs and os.path.exists(outputs[m["name"]]):
+            m["size"] = os.path.getsize(outputs[m["name"]])
         if rc != 0 and not m["wrong"]:
             m["wrong"] = "exit %d%s" % (rc, (": " + err.strip()) if err.strip() else "")
         ok, why = check(checks.get(m["name"], ""), index)
@@ -128,8 +134,9 @@ def step(argv):
     for m in members:
         t = m["times"]
         note = "  WRONG: " + m["wrong"] if m["wrong"] else ""
-        print("    %-22s %8.3f s [%.3f-%.3f] %8.1f MiB%s" % (
-            m["name"], statistics.median(t), min(t), max(t), m["mem"] / 1024, note))
+        made = "  archive %.1f MiB" % (m["size"] / 1048576) if m["size"] is not None else ""
+        print("    %-22s %8.3f s [%.3f-%.3f] %8.1f MiB%s%s" % (
+            m["name"], statistics.median(t), min(t), max(t), m["mem"] / 1024, made, note))
     right_peers = [m for m in members if m["role"] == "peer" and not m["wrong"]]
     wrong_peers = [m for m in members if m["role"] == "peer" and m["wrong"]]
     best = min(right_peers, key=lambda m: statistics.median(m["times"])) if right_peers else None
@@ -155,10 +162,12 @@ def step(argv):
     peer_text = best["name"] if best else "-"
     if wrong_peers:
         peer_text += " (" + ", ".join(m["name"] + " wrong" for m in wrong_peers) + ")"
+    mib = lambda m: "%.1f" % (m["size"] / 1048576) if m and m["size"] is not None else "-"
+    sizes = "%s / %s" % (mib(ours), mib(best)) if ours["size"] is not None else ""
     row = [op, size, "%.3f" % statistics.median(ours["times"]),
            peer_text + ((" %.3f" % statistics.median(best["times"])) if best else ""),
            fmt_ratio(peer_ratio), "%.1f" % (ours["mem"] / 1024), fmt_ratio(cp_ratio),
-           ("MISSED " + ",".join(missed)) if missed else ("met" if goals else "")]
+           ("MISSED " + ",".join(missed)) if missed else ("met" if goals else ""), sizes]
     table = os.environ.get("BENCH_TABLE")
     if table:
         with open(table, "a") as f:
@@ -170,7 +179,8 @@ def step(argv):
 
 
 def table(path):
-    head = ["operation", "size", "ours s", "peer s", "ours/peer", "peak MiB", "ours/cp", "goals"]
+    head = ["operation", "size", "ours s", "peer s", "ours/peer", "peak MiB", "ours/cp", "goals",
+            "archive MiB ours / peer"]
     rows = [head]
     if os.path.exists(path):
         with open(path) as f:
@@ -178,6 +188,7 @@ def table(path):
     widths = [max(len(r[c]) if c < len(r) else 0 for r in rows) for c in range(len(head))]
     for r in rows:
         print("  ".join((r[c] if c < len(r) else "").ljust(widths[c]) for c in range(len(head))).rstrip())
+    print("ours/cp: against cp of a file: a decoder's decoded output, an encoder's source, a ZIP row's tree of files")
     return 0
 
 

@@ -100,7 +100,7 @@ bench_step "decode yEnc" "100 MiB" \
   --peer python3-sabyenc "$py $work/sabyenc_decode.py $post $work/sab.bin" --check python3-sabyenc "bench_same $src $work/sab.bin" \
   --peer python3-yenc "$py $work/yenc_decode.py $post $work/py.bin" --check python3-yenc "bench_same $src $work/py.bin" \
   --peer uudeview "uudeview -i -o -q -p $work/uu/ $post" --check uudeview "bench_same $src $work/uu/random.bin" \
-  --cp "cp $post $work/copy" --goal-peer 0.5 --goal-mem 16
+  --cp "cp $src $work/copy" --goal-peer 0.5 --goal-mem 16
 bench_step "encode yEnc" "100 MiB" \
   --ours kestrun "$driver encode $src $work/kestrun.ync" --check kestrun "back $work/kestrun.ync" \
   --peer python3-sabyenc "$py $work/sabyenc_encode.py $src $work/sab.ync" --check python3-sabyenc "back $work/sab.ync" \

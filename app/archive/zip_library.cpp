@@ -1,6 +1,7 @@
 #include "archive/zip_library.h"
 
 #include "archive/zip_aes.h"
+#include "archive/zip_archive_file.h"
 #include "archive/zip_parallel.h"
 #include "platform/files.h"
 
@@ -660,7 +661,7 @@ std::int16_t addFiles(ZipCommand &cmd, ZipStrings &strings, const std::vector<Zi
   struct stat ast {};
   const bool emptyFile = ::stat(path.constData(), &ast) == 0 && S_ISREG(ast.st_mode) && ast.st_size == 0;
   int err = 0;
-  zip_t *z = zip_open(path.constData(), ZIP_CREATE | (emptyFile ? ZIP_TRUNCATE : 0), &err);
+  zip_t *z = openArchiveForChanges(path, emptyFile, err);
   if (!z)
     return ZipErrOpen;
 

@@ -431,6 +431,30 @@ TEST_F(ZipFixture, DeletingTheLastEntryOnAFullDiskKeepsTheArchive) {
   EXPECT_EQ(disk.entries(), QStringList{"test.zip"});
 }
 
+// Adding to an archive writes a new one beside it and renames it over the old: the archive keeps its
+// mode, and an add that the disk cannot hold leaves the old archive whole and nothing beside it.
+TEST_F(ZipFixture, AddsRewriteTheArchiveWholeOrNotAtAll) {
+  testing_support::SmallDisk disk(512);
+  REQUIRE_SMALL_DISK(disk);
+  platform::rt().CurrentFileDir = disk.path();
+  const QString zip = disk.path() + "/test.zip";
+  ASSERT_TRUE(AddMainListToZip({put("first.txt", sample(3))}));
+  ASSERT_EQ(::chmod(QFile::encodeName(zip).constData(), 0640), 0);
+  ASSERT_TRUE(AddMainListToZip({put("second.txt", sample(4))}));
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(zip).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  ASSERT_TRUE(ListZipIntoBrowser());
+  EXPECT_EQ(rowNames(), (QStringList{"first.txt", "second.txt"}));
+  const QByteArray before = fileBytes(zip);
+  QByteArray noise(1024 * 1024, 0);
+  QRandomGenerator gen(9);
+  for (char &c : noise) c = char(gen.generate());
+  EXPECT_FALSE(AddMainListToZip({put("noise.bin", noise)}));
+  EXPECT_EQ(fileBytes(zip), before);
+  EXPECT_EQ(disk.entries(), QStringList{"test.zip"});
+}
+
 namespace {
 
 // An archive of many incompressible entries, some in folders, enough to be shared among threads;
