@@ -22,6 +22,22 @@ mkdir -p "$work"
 driver="$BENCH_BIN/zip_driver"
 threads=$(nproc)
 
+# make_entries COUNT ARCHIVE DIR: COUNT small entries (8 to 120 bytes) in one folder, as files in
+# DIR and as an archive Python's zipfile writes.
+make_entries() {
+  mkdir -p "$3"
+  "$BENCH_PY" - "$1" "$2" "$3" <<'EOF'
+import os, sys, zipfile
+count, width = int(sys.argv[1]), len(str(int(sys.argv[1]) - 1))
+with zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED) as z:
+    for i in range(count):
+        name, data = 'entry number %0*d.txt' % (width, i), ('entry %d\n' % i * (i % 7 + 1)).encode()
+        z.writestr(name, data)
+        with open(os.path.join(sys.argv[3], name), 'wb') as f:
+            f.write(data)
+EOF
+}
+
 # The files, made once: a third random, a third Base64 text, a third repetitive log text;
 # sizes spread from 1 KiB to about 6 MiB, 1 GiB in all.
 export src="$work/files"
@@ -60,16 +76,7 @@ with open(os.path.join(dst, '..', 'quarter.lst'), 'w') as f:
 for n in names[:500]:
     os.link(os.path.join(dst, n), os.path.join(dst, '..', 'quarter', n))
 EOF
-  mkdir -p "$work/entries20000"
-  "$BENCH_PY" - "$work/entries20000.zip" "$work/entries20000" <<'EOF'
-import os, sys, zipfile
-with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
-    for i in range(20000):
-        name, data = 'entry number %05d.txt' % i, ('entry %d\n' % i * (i % 7 + 1)).encode()
-        z.writestr(name, data)
-        with open(os.path.join(sys.argv[2], name), 'wb') as f:
-            f.write(data)
-EOF
+  make_entries 20000 "$work/entries20000.zip" "$work/entries20000"
   touch "$work/files.done"
 fi
 cat "$src"/* "$work/quarter"/* "$work/entries20000.zip" > /dev/null
@@ -201,16 +208,8 @@ rm -rf "$work/browse"
 [ "${ZIP_LARGE:-1}" = 0 ] && exit 0
 export large="$work/entries200000"
 if [ ! -f "$work/large.done" ]; then
-  rm -rf "$large"; mkdir -p "$large"
-  "$BENCH_PY" - "$work/entries200000.zip" "$large" <<'EOF'
-import os, sys, zipfile
-with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
-    for i in range(200000):
-        name, data = 'entry number %06d.txt' % i, ('entry %d\n' % i * (i % 7 + 1)).encode()
-        z.writestr(name, data)
-        with open(os.path.join(sys.argv[2], name), 'wb') as f:
-            f.write(data)
-EOF
+  rm -rf "$large"
+  make_entries 200000 "$work/entries200000.zip" "$large"
   find "$large" -type f | sort > "$work/entries200000.lst"
   touch "$work/large.done"
 fi

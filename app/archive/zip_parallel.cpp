@@ -122,11 +122,11 @@ private:
     // Deflated only when that is smaller than the file; encrypted data is always deflated (libzip
     // would count a stored entry's encryption header into its size).
     const std::size_t room = piece.encrypted ? libdeflate_deflate_compress_bound(compressor_, n) : n > 1 ? n - 1 : 0;
-    if (out_buf_.size() < room) out_buf_.resize(room);
-    const std::size_t made = room ? libdeflate_deflate_compress(compressor_, in_.data(), n, out_buf_.data(), room) : 0;
+    if (outBuf_.size() < room) outBuf_.resize(room);
+    const std::size_t made = room ? libdeflate_deflate_compress(compressor_, in_.data(), n, outBuf_.data(), room) : 0;
     if (!made && piece.encrypted) return false;
     piece.method = made ? ZIP_CM_DEFLATE : ZIP_CM_STORE;
-    std::uint8_t *data = made ? out_buf_.data() : in_.data();
+    std::uint8_t *data = made ? outBuf_.data() : in_.data();
     const std::size_t length = made ? made : n;
     off_t at = piece.offset;
     if (piece.encrypted) {
@@ -143,9 +143,9 @@ private:
   }
 
   bool deflateStream(int in, off_t dataStart, PredeflatedFiles::Piece &piece) {
-    if (stream_in_.size() < Block) {
-      stream_in_.resize(Block);
-      stream_out_.resize(Block);
+    if (streamIn_.size() < Block) {
+      streamIn_.resize(Block);
+      streamOut_.resize(Block);
     }
     off_t at = dataStart;
     z_stream zs{};
@@ -156,23 +156,23 @@ private:
     } ender{zs};
     std::uint32_t crc = 0;
     for (bool last = false; !last;) {
-      const ssize_t n = readSome(in, stream_in_.data(), stream_in_.size(), -1);
+      const ssize_t n = readSome(in, streamIn_.data(), streamIn_.size(), -1);
       if (n < 0)
         return false;
       last = n == 0;
-      crc = libdeflate_crc32(crc, stream_in_.data(), std::size_t(n));
+      crc = libdeflate_crc32(crc, streamIn_.data(), std::size_t(n));
       piece.size += zip_uint64_t(n);
-      zs.next_in = stream_in_.data();
+      zs.next_in = streamIn_.data();
       zs.avail_in = uInt(n);
       int r;
       do {
-        zs.next_out = stream_out_.data();
-        zs.avail_out = uInt(stream_out_.size());
+        zs.next_out = streamOut_.data();
+        zs.avail_out = uInt(streamOut_.size());
         r = ::deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
         if (r == Z_STREAM_ERROR)
           return false;
-        const std::size_t made = stream_out_.size() - zs.avail_out;
-        if (made && !writeAll(out_, stream_out_.data(), made, at)) return false;
+        const std::size_t made = streamOut_.size() - zs.avail_out;
+        if (made && !writeAll(out_, streamOut_.data(), made, at)) return false;
         at += off_t(made);
       } while (zs.avail_out == 0 || (last && r != Z_STREAM_END));
     }
@@ -189,12 +189,12 @@ private:
     if (!cipher.header(header, std::uint8_t(piece.crc >> 24)) || !writeAll(out_, header, HeaderSize, piece.offset))
       return false;
     for (off_t at = from; at < to;) {
-      const std::size_t want = std::size_t(std::min<off_t>(off_t(stream_out_.size()), to - at));
-      const ssize_t n = readSome(out_, stream_out_.data(), want, at);
+      const std::size_t want = std::size_t(std::min<off_t>(off_t(streamOut_.size()), to - at));
+      const ssize_t n = readSome(out_, streamOut_.data(), want, at);
       if (n <= 0)
         return false;
-      cipher.encrypt(stream_out_.data(), std::size_t(n));
-      if (!writeAll(out_, stream_out_.data(), std::size_t(n), at)) return false;
+      cipher.encrypt(streamOut_.data(), std::size_t(n));
+      if (!writeAll(out_, streamOut_.data(), std::size_t(n), at)) return false;
       at += n;
     }
     return true;
@@ -204,8 +204,8 @@ private:
   int streamLevel_;
   const QByteArray &password_;
   libdeflate_compressor *compressor_;
-  std::vector<std::uint8_t> in_, out_buf_;    // a whole file and its deflated form
-  std::vector<Bytef> stream_in_, stream_out_; // blocks of a larger one
+  std::vector<std::uint8_t> in_, outBuf_;   // a whole file and its deflated form
+  std::vector<Bytef> streamIn_, streamOut_; // blocks of a larger one
 };
 
 // A source serving a piece of a scratch file as an entry's data, compressed (and encrypted).
