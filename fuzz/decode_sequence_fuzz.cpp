@@ -53,43 +53,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   brevex::RunDecodeSequence(path.c_str());
   const auto fastest = sandbox.Files();
   sandbox.CheckAndClear();
+  // The input once more, which must give the same files.
+  auto decodeAgain = [&](const char *way) {
+    writeInput();
+    brevex::RunDecodeSequence(path.c_str());
+    if (sandbox.Files() != fastest) {
+      std::fprintf(stderr, "fuzz: %s wrote other files\n", way);
+      std::abort();
+    }
+    sandbox.CheckAndClear();
+  };
   // Another mail leaves its bytes in the buffers a decode uses; the input then decodes as before.
   const std::string &other = OtherMail(sandbox);
   Write(path, other.data(), other.size());
   brevex::RunDecodeSequence(path.c_str());
   sandbox.CheckAndClear();
-  writeInput();
-  brevex::RunDecodeSequence(path.c_str());
-  if (sandbox.Files() != fastest) {
-    std::fprintf(stderr, "fuzz: the input decoded after another mail wrote other files\n");
-    std::abort();
-  }
-  sandbox.CheckAndClear();
+  decodeAgain("the input decoded after another mail");
   // The narrower vector paths: SSE2 scan blocks, AVX2 groups (where the CPU has them).
   brevex::UseNameScanBlocks(brevex::ScanBlocks::Sse2);
   brevex::UseGroupPath(brevex::GroupPath::Avx2);
-  writeInput();
-  brevex::RunDecodeSequence(path.c_str());
-  if (sandbox.Files() != fastest) {
-    std::fprintf(stderr, "fuzz: the SSE2 scan blocks and AVX2 groups wrote other files\n");
-    std::abort();
-  }
-  sandbox.CheckAndClear();
+  decodeAgain("the SSE2 scan blocks and AVX2 groups");
   // The plain ways: every line read and copied, groups one at a time.
   brevex::UseGroupPath(brevex::GroupPath::Plain);
   brevex::UseNameScanSkip(false);
   brevex::UseDecodeInPlace(false);
-  writeInput();
-  brevex::RunDecodeSequence(path.c_str());
+  decodeAgain("the plain scan, line copies and group decoding");
   brevex::UseGroupPath(brevex::GroupPath::Best);
   brevex::UseNameScanBlocks(brevex::ScanBlocks::Best);
   brevex::UseNameScanSkip(true);
   brevex::UseDecodeInPlace(true);
-  if (sandbox.Files() != fastest) {
-    std::fprintf(stderr, "fuzz: the plain scan, line copies and group decoding wrote other files\n");
-    std::abort();
-  }
-  sandbox.CheckAndClear();
   writeInput();
   DecodeFile(path.c_str(), "", 3);
   sandbox.CheckAndClear();

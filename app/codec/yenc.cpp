@@ -721,9 +721,9 @@ bool pwriteAll(int fd, const unsigned char *buf, std::size_t n, std::uint64_t at
 }
 
 // Passes over the lines of buf[at, n) up to an "=ybegin" line of a part of name, whole with the
-// start of the line after it; true with its header and at on its data. False when the buffer ends first: at is
-// then where the search goes on after the next read (the start of a line not yet whole, or n, and
-// midLine tells that it stands inside a line).
+// start of the line after it; true with its header and at on its data. False when the buffer ends
+// first: at is then where the search goes on after the next read (the start of a line not yet
+// whole, or n; midLine tells that it stands inside a line).
 bool findPart(const unsigned char *buf, std::size_t &at, std::size_t n, bool last, bool &midLine,
               const std::string &name, Header &h) {
   static constexpr std::string_view opener = "=ybegin", partLine = "=ypart";
