@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -206,6 +207,27 @@ TEST(ChooserControls, CopyAndEncodeModes) {
        [](Stage &) { EXPECT_EQ(names(chooser()->List2), QStringList{"data.bin"}); }},
       {"Command2 Done, copy mode", zip, nullptr, [] { return click(chooser()->Command2); },
        [](Stage &) { EXPECT_TRUE(closed()); }},
+      {"Command1 Select, adding to the open archive", shell::ChooserModeAddToArchive,
+       [](Stage &s) {
+         QProcess zip;
+         zip.setWorkingDirectory(s.work);
+         zip.start("zip", {"-q", "old.zip", "pic.gif"});
+         ASSERT_TRUE(zip.waitForFinished());
+         ASSERT_EQ(zip.exitCode(), 0);
+         rt().CurrentFileDir = s.work;
+         rt().CurrentFileName = "old.zip";
+         rt().WorkDir = QFileInfo(s.home.write("extracted/.keep", "")).absolutePath();
+         ASSERT_TRUE(clickRow(chooser()->List1, row(chooser()->List1, "data.bin")));
+       },
+       select(),
+       [](Stage &s) {
+         QProcess unzip;
+         unzip.start("unzip", {"-Z1", s.work + "/old.zip"});
+         ASSERT_TRUE(unzip.waitForFinished());
+         EXPECT_EQ(QString::fromUtf8(unzip.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
+                   (QStringList{"pic.gif", "data.bin"}));
+         EXPECT_TRUE(closed());
+       }},
       {"Option2 all files, HTX copy mode", htx, nullptr, [] { return clickOption(chooser()->Option2); },
        [](Stage &) { EXPECT_GE(row(chooser()->List1, "data.bin"), 0); }},
       {"Option1 HTML only, HTX copy mode", htx, [](Stage &) { ASSERT_TRUE(clickOption(chooser()->Option2)); },

@@ -147,8 +147,12 @@ void opensTheHelpFile(Stage &s) {
   ASSERT_EQ(s.launcher.calls.size(), 1u);
   EXPECT_EQ(s.launcher.calls[0].arguments, QStringList{rt().ProgramDir + "/kest2004.html"});
 }
+constexpr char kSwitch[] = "home/.local/share/kestrun 2004/xpswitch.ini";
+void oldSwitch(Stage &s) { s.home.write(kSwitch, "old\r\n"); }
+// The main window's closing steps ran: the sizing switch is rewritten, empty without XP sizing.
 void writesTheSizingSwitch(Stage &s) {
   EXPECT_TRUE(QFileInfo::exists(rt().ProgramDir + "/xpswitch.ini"));
+  EXPECT_EQ(s.home.read(kSwitch), QByteArray());
   EXPECT_EQ(s.end.ends, 1);
 }
 
@@ -187,8 +191,8 @@ TEST(MainWindowControls, OptionsPictureButtonsMenusAndKeys) {
        [](Stage &) { EXPECT_TRUE(archive::Form1::isLoaded()); }},
       {"Opt(4)", nullptr, clickOpt(4), false, showsTheAboutBox},
       {"apt(4)", nullptr, clickApt(4), false, showsTheAboutBox},
-      {"Opt(5)", nullptr, clickOpt(5), true, writesTheSizingSwitch},
-      {"apt(5)", nullptr, clickApt(5), true, writesTheSizingSwitch},
+      {"Opt(5)", oldSwitch, clickOpt(5), true, writesTheSizingSwitch},
+      {"apt(5)", oldSwitch, clickApt(5), true, writesTheSizingSwitch},
       {"Opt(6)", nullptr, clickOpt(6), false,
        [](Stage &) {
          ASSERT_TRUE(shell::LoadedOtherProducts());
@@ -202,7 +206,7 @@ TEST(MainWindowControls, OptionsPictureButtonsMenusAndKeys) {
       {"File > mpics", nullptr, chooseItem(&swit::mpics), false, opensTheViewer},
       {"File > ofpl", nullptr, chooseItem(&swit::ofpl), false, opensTheFavouriteLists},
       {"File > crzip", nullptr, chooseItem(&swit::crzip), false, opensTheCreatePanel},
-      {"File > exi", nullptr, chooseItem(&swit::exi), true, writesTheSizingSwitch},
+      {"File > exi", oldSwitch, chooseItem(&swit::exi), true, writesTheSizingSwitch},
       {"Tutorial > intro",
        [](Stage &s) {
          s.script.expect("This program combines three single-purpose programs in one: Pellory");
@@ -233,7 +237,7 @@ TEST(MainWindowControls, OptionsPictureButtonsMenusAndKeys) {
       {"Ctrl+O", nullptr, key(QKeySequence("Ctrl+O")), false, opensTheChooser},
       {"F2", nullptr, key(QKeySequence(Qt::Key_F2)), false, opensTheViewer},
       {"Ctrl+C", nullptr, key(QKeySequence("Ctrl+C")), false, opensTheCreatePanel},
-      {"F4", nullptr, key(QKeySequence(Qt::Key_F4)), true, writesTheSizingSwitch},
+      {"F4", oldSwitch, key(QKeySequence(Qt::Key_F4)), true, writesTheSizingSwitch},
       {"F1", nullptr, key(QKeySequence(Qt::Key_F1)), false, opensTheHelpFile},
   };
   for (const Row &r : rows) run(r);
@@ -283,11 +287,15 @@ TEST(MainWindowControls, DecodedFilesPanel) {
          EXPECT_EQ(s.home.read("mail/b.dat"), "data");
          EXPECT_FALSE(QFileInfo::exists(s.home.path() + "/mail/a.dat"));
        }},
-      {"Command4 Exit", [](Stage &s) { s.decoded("a.dat", "data"); }, [](Stage &s) { return click(s.w->Command4); },
-       true,
+      {"Command4 Exit",
        [](Stage &s) {
-         // The main window's closing steps do not run.
-         EXPECT_FALSE(QFileInfo(rt().ProgramDir + "/xpswitch.ini").size() > 0 && s.w->xpth->isChecked());
+         s.decoded("a.dat", "data");
+         s.home.write(kSwitch, "kept\r\n");
+       },
+       [](Stage &s) { return click(s.w->Command4); }, true,
+       [](Stage &s) {
+         // The main window's closing steps, which rewrite the sizing switch, do not run.
+         EXPECT_EQ(s.home.read(kSwitch), "kept\r\n");
        }},
       {"Command7 Erase file",
        [](Stage &s) {
