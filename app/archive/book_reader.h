@@ -10,7 +10,9 @@ namespace archive {
 struct BookHandOver {
   QStringList files;     // WorkDir joined with each row's entry name, in the rows' order
   QStringList extracted; // those of them this run wrote; closing the reader deletes only these
-  QString privateFolder; // the folder made for the book, removed when empty; empty when none
+  QString folder;        // WorkDir, where they were extracted
+  QStringList newFolders; // the folders the extraction made there, removed when empty
+  QString archivePath;    // the book itself
 };
 
 // Loads the reader with the book's files, sizes it from the book's geometry, shows its first

@@ -320,6 +320,7 @@ brallow::brallow(QWidget *parent) : QWidget(parent) {
 
 brallow::~brallow() {
   if (theWindow() == this) theWindow() = nullptr;
+  setAddedCopyCheck({});
 }
 
 void brallow::Form_Load() {
@@ -359,14 +360,14 @@ void brallow::Form_Load() {
   if (tail != "zip" && tail != "ZIP" && tail != "htx" && tail != "HTX") return;
   // 6.
   ListZipIntoBrowser();
-  // Extracting into the archive's own folder would write over the user's files of the same
-  // names there, and leaving would delete them: the entries go into a private folder instead.
-  if (lists.List1.count() > 0 && (r.WorkDir.isEmpty() || sameFolder(r.WorkDir, r.CurrentFileDir))) {
-    privateWorkDir_ = makePrivateWorkFolder(r.TempDir);
-    if (!privateWorkDir_.isEmpty()) r.WorkDir = privateWorkDir_;
-  }
+  // Without a working folder the entries go beside the archive, with the same questions.
+  if (r.WorkDir.isEmpty()) r.WorkDir = r.CurrentFileDir;
   if (lists.List1.count() > 0) lists.List1.selectOnly(lists.List1.count() - 1);
-  const std::vector<NotExtracted> missed = ExtractAllToOutputDir();
+  // A file that is already there stays unless the user lets the entry replace it.
+  const std::vector<bool> kept = keptFiles();
+  noteNewFolders(kept);
+  const std::vector<NotExtracted> missed =
+      ExtractAllToOutputDir([&](int row) { return row < int(kept.size()) && kept[std::size_t(row)]; });
   // The rows are all the browser keeps of the archive: its directory, which libzip holds open,
   // goes before the list of extracted files is made beside them.
   closeZipLibrary();
@@ -374,6 +375,7 @@ void brallow::Form_Load() {
   // Only what the extraction wrote: an older file of a row's name that stayed is the user's.
   for (const int row : lastExtractedRows())
     if (const QString f = extractedFileOfRow(row); !f.isEmpty()) extracted_.insert(f);
+  setAddedCopyCheck([this](const QString &target, const QString &source) { return mayReplace(target, source); });
   // 7.
   Picture1->show();
   firstVisibleRow_ = 0;
@@ -391,10 +393,14 @@ void brallow::Form_Load() {
         book.files << file;
         if (extracted_.contains(file)) book.extracted << file;
       }
-      book.privateFolder = privateWorkDir_;
+      book.folder = r.WorkDir;
+      book.newFolders = newFolders_;
+      book.archivePath = path;
       OpenBookInReader(book);
       r.StartMode = 3;
     });
+    // The reader owns the files once it has them; a book it could not take leaves nothing behind.
+    if (r.StartMode != 3) removeExtracted();
     close_();
     return;
   }
@@ -433,11 +439,49 @@ QString brallow::extractedFileOfRow(int i) {
 }
 
 void brallow::trackExtracted() {
+  for (const QString &f : lastAddedCopies()) extracted_.insert(f);
+}
+
+bool brallow::mayReplace(const QString &target, const QString &with) {
+  if (!QFileInfo(target).exists() && !QFileInfo(target).isSymLink()) return true;
+  // This run's own copies, and the program's scratch folder, hold nothing of the user's.
+  if (extracted_.contains(target) || insideFolder(rt().WorkDir, rt().TempDir)) return true;
+  return platform::askYesNo("There is already a file " + target + ". Replace it with " + with + "?", QString(), false,
+                            platform::Icon::Question);
+}
+
+std::vector<bool> brallow::keptFiles() {
   const int n = browserLists().List1.count();
+  std::vector<bool> kept(std::size_t(std::max(n, 0)), false);
+  const QString archiveName = QFileInfo(archivePath()).fileName();
   for (int i = 0; i < n; ++i) {
     const QString f = extractedFileOfRow(i);
-    if (!f.isEmpty() && QFileInfo(f).isFile()) extracted_.insert(f);
+    // A folder in the way is no file to replace: that entry fails on its own.
+    if (f.isEmpty() || QFileInfo(f).isDir()) continue;
+    kept[std::size_t(i)] = !mayReplace(f, rowEntryName(browserLists().List1.row(i)) + " from " + archiveName);
   }
+  return kept;
+}
+
+void brallow::noteNewFolders(const std::vector<bool> &kept) {
+  newFolders_.clear();
+  const QString work = QDir::cleanPath(rt().WorkDir);
+  for (int i = 0; i < int(kept.size()); ++i) {
+    if (kept[std::size_t(i)]) continue;
+    const QString f = extractedFileOfRow(i);
+    if (f.isEmpty()) continue;
+    for (QString d = QFileInfo(QDir::cleanPath(f)).path(); d.size() > work.size() && d.startsWith(work + '/');
+         d = QFileInfo(d).path())
+      if (!QFileInfo(d).exists() && !QFileInfo(d).isSymLink() && !newFolders_.contains(d)) newFolders_ << d;
+  }
+}
+
+void brallow::removeExtracted() {
+  platform::ignoringErrors([&] {
+    for (const QString &f : std::as_const(extracted_)) QFile::remove(f);
+    extracted_.clear();
+    removeNewFolders(newFolders_);
+  });
 }
 
 void brallow::fillRows(bool blankSlots) {
@@ -589,10 +633,7 @@ void brallow::RepackAndExit() {
       // Only the copies this run made; files of the user's that happen to share a name stay.
       if (!f.isEmpty() && extracted_.contains(f)) QFile::remove(f);
     }
-    if (!privateWorkDir_.isEmpty()) {
-      QDir::setCurrent(rt().CurrentFileDir);
-      removeEmptyFolders(privateWorkDir_);
-    }
+    removeNewFolders(newFolders_);
   });
   if (!refused) close_();
 }
@@ -656,7 +697,7 @@ void brallow::Command2_Click() {
         if (moveFileNoReplace(from, to)) extracted_.remove(from);
       });
     }
-    if (!privateWorkDir_.isEmpty()) removeEmptyFolders(privateWorkDir_);
+    removeNewFolders(newFolders_);
   });
   close_();
 }

@@ -161,6 +161,15 @@ private:
   void drawBevel(int i, bool pressed);
   void refreshRealNames();
   void trackExtracted();
+  // Whether a file of this run may replace target: yes when nothing is there, when it is this
+  // run's own copy or lies in the scratch folder; otherwise the user is asked.
+  bool mayReplace(const QString &target, const QString &with);
+  // For each row, whether the file already at its place is kept (its entry is not extracted).
+  std::vector<bool> keptFiles();
+  // The folders below WorkDir that extracting the rows not kept will make.
+  void noteNewFolders(const std::vector<bool> &kept);
+  // Deletes what this run extracted and the folders it made, when empty.
+  void removeExtracted();
   void close_();
   int pressedButton_ = 0;
   int firstVisibleRow_ = 0;
@@ -168,7 +177,7 @@ private:
   RowNames realNames_;
   bool namesStale_ = true;
   QSet<QString> extracted_; // the files this run put into WorkDir
-  QString privateWorkDir_;  // WorkDir when the browser made it
+  QStringList newFolders_;  // the folders the extraction made in WorkDir
 };
 
 // Hands the current archive, with ArchivePassword set, to the contents browser.

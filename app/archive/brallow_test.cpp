@@ -31,6 +31,7 @@ protected:
     ZipFixture::SetUp();
     rt().StartMode = 1;
     rt().ProgramDir = home.programDir();
+    rt().TempDir = work; // as from the main window: the working folder is the scratch folder
   }
   void TearDown() override {
     brallow::discard();
@@ -251,20 +252,92 @@ TEST_F(Browser, PasswordArchiveEditSaveRemoveAddRepack) {
   EXPECT_NE(run("unzip", {"-P", "wrong", "-p", archive(), "keep.txt"}, base, &out), 0);
 }
 
-TEST_F(Browser, WithTheArchiveFolderAsWorkDirTheUsersFilesAreLeftAlone) {
-  ASSERT_TRUE(AddMainListToZip({put("a.txt", "from the archive")}));
-  put("a.txt", "the user's own", base);
-  rt().WorkDir = base; // as with "/un"
+TEST_F(Browser, InTheArchivesOwnFolderTheUsersFilesAreReplacedOnlyWhenAgreed) {
+  // As with "/un": the entries go beside the archive, where the user has files of their own.
+  REQUIRE_TOOL("zip");
+  put("a.txt", "from the archive");
+  put("b.txt", "b from the archive");
+  put("docs/c.txt", "c from the archive");
+  ASSERT_EQ(run("zip", {"-q", archive(), "a.txt", "b.txt", "docs/c.txt"}, src), 0);
+  rt().TempDir = home.path() + "/scratch";
+  enum class Leave { Repack, Move, CloseBox };
+  struct Case {
+    const char *what;
+    Answer replace; // to the question about the user's a.txt
+    Leave leave;
+  } cases[] = {
+      {"kept, repack", Answer::No, Leave::Repack},
+      {"replaced, repack", Answer::Yes, Leave::Repack},
+      {"kept, move", Answer::No, Leave::Move},
+      {"kept, close box", Answer::No, Leave::CloseBox},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    put("a.txt", "the user's own", base);
+    rt().WorkDir = base;
+    brallow *w = nullptr;
+    {
+      ScriptedDialogs d;
+      d.expect("There is already a file " + base + "/a.txt. Replace it with a.txt from test.zip?", c.replace);
+      w = open();
+      ASSERT_EQ(d.messages().size(), 1u) << "asked once, for the one file there";
+      EXPECT_EQ(d.messages()[0].defaultAnswer, Answer::No);
+    }
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(rt().WorkDir, base);
+    const bool replaced = c.replace == Answer::Yes;
+    EXPECT_EQ(slurp(base + "/a.txt"), replaced ? "from the archive" : "the user's own");
+    EXPECT_EQ(slurp(base + "/b.txt"), "b from the archive");
+    EXPECT_EQ(slurp(base + "/docs/c.txt"), "c from the archive");
+    const QString target = base + "/target";
+    switch (c.leave) {
+    case Leave::Repack: w->RepackAndExit(); break;
+    case Leave::Move:
+      QDir().mkpath(target);
+      ASSERT_TRUE(w->Dir1->setPath(target));
+      w->Command2_Click();
+      break;
+    case Leave::CloseBox: w->close(); break;
+    }
+    EXPECT_FALSE(brallow::isLoaded());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The user's file is never deleted or moved; what this run extracted goes with Repack and Move.
+    const bool gone = c.leave != Leave::CloseBox;
+    EXPECT_EQ(QFile::exists(base + "/a.txt"), !replaced) << "a.txt";
+    if (!replaced) EXPECT_EQ(slurp(base + "/a.txt"), "the user's own");
+    EXPECT_EQ(QFile::exists(base + "/b.txt"), !gone);
+    EXPECT_EQ(QFileInfo::exists(base + "/docs"), !gone) << "the folder the extraction made";
+    if (c.leave == Leave::Move) {
+      EXPECT_EQ(slurp(target + "/b.txt"), "b from the archive");
+      EXPECT_EQ(slurp(target + "/docs/c.txt"), "c from the archive");
+      EXPECT_FALSE(QFile::exists(target + "/a.txt"));
+    }
+    EXPECT_TRUE(QFile::exists(archive()));
+    for (const char *f : {"a.txt", "b.txt", "docs/c.txt", "target"}) QDir(base + "/" + f).removeRecursively();
+    for (const char *f : {"a.txt", "b.txt", "docs/c.txt"}) QFile::remove(base + "/" + f);
+    QDir().rmdir(base + "/docs");
+  }
+}
+
+TEST_F(Browser, AnAddedFilesCopyAsksBeforeReplacingTheUsersFile) {
+  makeArchive(1);
+  put("notes.txt", "the user's own", base);
+  const QString added = base + "/elsewhere";
+  put("notes.txt", "added from elsewhere", added);
+  rt().TempDir = home.path() + "/scratch";
+  rt().WorkDir = base;
   brallow *w = open();
   ASSERT_NE(w, nullptr);
-  const QString scratch = rt().WorkDir;
-  EXPECT_FALSE(sameFolder(scratch, base));
-  EXPECT_EQ(slurp(scratch + "/a.txt"), "from the archive");
-  EXPECT_EQ(slurp(base + "/a.txt"), "the user's own");
-  EXPECT_EQ(QFileInfo(scratch).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+  {
+    ScriptedDialogs d;
+    d.expect("There is already a file " + base + "/notes.txt. Replace it with " + added + "/notes.txt?", Answer::No);
+    ASSERT_TRUE(AddChosenFilesToZip(added, {"notes.txt"}));
+    w->ziconize();
+  }
+  EXPECT_EQ(w->Label23->text(), "2");
   w->RepackAndExit();
-  EXPECT_EQ(slurp(base + "/a.txt"), "the user's own");
-  EXPECT_FALSE(QFileInfo::exists(scratch));
+  EXPECT_EQ(slurp(base + "/notes.txt"), "the user's own") << "kept, and not taken for this run's copy";
+  EXPECT_FALSE(QFile::exists(base + "/e00.txt"));
 }
 
 TEST_F(Browser, RepackComparesTheRealFolder) {

@@ -5,7 +5,6 @@
 #include "platform/files.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -122,23 +121,15 @@ bool moveFileNoReplace(const QString &from, const QString &to) {
   return QFile::remove(from);
 }
 
-QString makePrivateWorkFolder(const QString &parent) {
-  const QString in = QFileInfo(parent).isDir() ? parent : QDir::tempPath();
-  QByteArray pattern = QFile::encodeName(in + "/unzip-XXXXXX");
-  if (!::mkdtemp(pattern.data())) return QString();
-  return QFile::decodeName(pattern);
+bool insideFolder(const QString &path, const QString &folder) {
+  if (path.isEmpty() || folder.isEmpty()) return false;
+  const QString real = QFileInfo(path).canonicalFilePath(), top = QFileInfo(folder).canonicalFilePath();
+  return !real.isEmpty() && !top.isEmpty() && (real == top || real.startsWith(top.endsWith('/') ? top : top + '/'));
 }
 
-void removeEmptyFolders(const QString &folder) {
-  if (folder.isEmpty()) return;
-  QStringList dirs;
-  QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) dirs << it.next();
-  // Deepest first, so that a folder is empty once its sub-folders are gone.
-  std::sort(dirs.begin(), dirs.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
-  for (const QString &d : dirs) QDir().rmdir(d);
-  QDir().rmdir(folder);
+void removeNewFolders(QStringList folders) {
+  std::sort(folders.begin(), folders.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+  for (const QString &d : folders) QDir().rmdir(d);
 }
 
 } // namespace archive

@@ -39,11 +39,12 @@ bool sameFolder(const QString &a, const QString &b);
 // (made without following links) and then the removal of the original. False when nothing moved.
 bool moveFileNoReplace(const QString &from, const QString &to);
 
-// A new folder of this user's own (mode 0700) in parent, or in the system's scratch folder when
-// parent is not a folder; empty on failure.
-QString makePrivateWorkFolder(const QString &parent);
+// True when path is folder or lies below it, by their real paths (links resolved); false when
+// either is missing or empty.
+bool insideFolder(const QString &path, const QString &folder);
 
-// Removes folder when it is empty, and its empty sub-folders.
-void removeEmptyFolders(const QString &folder);
+// Removes those of folders that are empty, the deepest first, so that a folder whose sub-folders
+// go is empty then too; the others stay.
+void removeNewFolders(QStringList folders);
 
 } // namespace archive

@@ -1,6 +1,7 @@
 #include "archive/form7.h"
 
 #include "archive/browser_rules.h"
+#include "archive/entry_opener.h"
 #include "archive/reader_preview.h"
 #include "archive/reader_rules.h"
 #include "platform/dialogs.h"
@@ -12,6 +13,7 @@
 #include "platform/units.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -24,7 +26,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTextBrowser>
 
 namespace archive {
 
@@ -114,7 +115,7 @@ Form7::Form7(QWidget *parent) : QMainWindow(parent) {
   for (int i = 0; i < 5; ++i) Command3[i] = button(area, captions[i], i == 0 ? 0 : 960 * i, 0, i == 0 ? 855 : 960, 255);
   Command4 = button(area, "Contents", 4800, 0, 1215, 255);
   Label2 = label(area, QString(), 6120, 0, 1500, 255);
-  WebBrowser1 = new QTextBrowser(area);
+  WebBrowser1 = new BookView(area);
   WebBrowser1->setOpenLinks(false);
   WebBrowser1->move(0, twipsToPixels(TopRow));
   Command1 = button(area, "Size this window as you wish it to look when it is opened", 0, 0, 6000, 255);
@@ -167,6 +168,7 @@ Form7::Form7(QWidget *parent) : QMainWindow(parent) {
 
 Form7::~Form7() {
   if (theWindow() == this) theWindow() = nullptr;
+  platform::removeProgramEndStep(endStep_);
 }
 
 void Form7::Form_Load() {
@@ -231,21 +233,25 @@ void Form7::applyGeometry(const BookHandOver &book) {
 }
 
 void Form7::OpenBook(const BookHandOver &book) {
-  platform::ignoringErrors([&] {
-    List1 = sortedBookFiles(book.files);
-    extracted_ = book.extracted;
-    privateFolder_ = book.privateFolder;
-  });
+  List1 = sortedBookFiles(book.files);
+  extracted_ = book.extracted;
+  bookFolder_ = book.folder;
+  newFolders_ = book.newFolders;
+  archivePath_ = book.archivePath;
+  // Ending the program while the book is open still deletes its files.
+  endStep_ = platform::addProgramEndStep([this] { deleteExtracted(); });
+  WebBrowser1->allowBookFiles(List1);
   platform::ignoringErrors([&] { applyGeometry(book); });
   platform::ignoringErrors([&] {
     List2 = bookPages(List1);
     Label2->setText("Page 1 of " + QString::number(List2.size()));
     Label2->adjustSize();
-    Label1 = List2.value(0);
-    navigate(Label1);
     show();
     raise();
     activateWindow();
+    // The first page that can be shown.
+    showPage(0, 1);
+    Label1 = WebBrowser1->source().toLocalFile();
   });
 }
 
@@ -253,6 +259,7 @@ void Form7::OpenSizePreview(const QString &firstPage) {
   platform::ignoringErrors([&] {
     // The page's title replaces the caption once the page is shown.
     setWindowTitle("Move & resize this window as you wish it to appear when opening it.");
+    WebBrowser1->allowPageFolders();
     navigate(firstPage);
     Command3[4]->hide();
     Command4->hide();
@@ -267,13 +274,19 @@ void Form7::OpenSizePreview(const QString &firstPage) {
   });
 }
 
-void Form7::navigate(const QString &path) {
-  if (path.isEmpty()) return;
+bool Form7::navigate(const QString &path) {
+  if (path.isEmpty()) return false;
+  if (const QString refused = pageRefusal(path); !refused.isEmpty()) {
+    platform::showMessage(refused);
+    return false;
+  }
   WebBrowser1->setSource(QUrl::fromLocalFile(path));
+  return true;
 }
 
-void Form7::showPage(int page) {
-  if (page >= 0 && page < List2.size()) navigate(List2[page]);
+void Form7::showPage(int page, int step) {
+  for (; page >= 0 && page < List2.size(); page += step)
+    if (navigate(List2[page]) || step == 0) return;
 }
 
 void Form7::WebBrowser1_NavigateComplete2(const QUrl &url) {
@@ -289,12 +302,27 @@ void Form7::WebBrowser1_LinkClicked(const QUrl &link) {
   platform::ignoringErrors([&] {
     const LinkPlan plan = readerLinkPlan(link, WebBrowser1->source(), List1, List2);
     if (plan.action == LinkAction::ShowPage) {
-      WebBrowser1->setSource(plan.target);
+      if (const QString refused = pageRefusal(plan.target.toLocalFile()); !refused.isEmpty())
+        platform::showMessage(refused);
+      else WebBrowser1->setSource(plan.target);
+    } else if (plan.action == LinkAction::OpenBookFile) {
+      openBookFile(plan.target.toLocalFile());
     } else if (plan.action == LinkAction::OpenOutside) {
-      const QString where = plan.target.isLocalFile() ? plan.target.toLocalFile() : plan.target.toString();
-      platform::launcher().openDocument(where, rt().WorkDir);
+      platform::launcher().openDocument(plan.target.toString(), rt().WorkDir);
     }
   });
+}
+
+void Form7::openBookFile(const QString &path) {
+  EntryToOpen e;
+  // As the book's row names it: its name below the book's folder, in lower case.
+  e.rowName = QDir(bookFolder_).relativeFilePath(path).toLower();
+  e.extracted = path;
+  e.workDir = bookFolder_;
+  e.archivePath = archivePath_;
+  e.programDir = rt().ProgramDir;
+  e.repackAndExit = [this] { close_(); };
+  OpenSelectedEntry(e);
 }
 
 void Form7::Command3_Click(int index) {
@@ -303,7 +331,8 @@ void Form7::Command3_Click(int index) {
       WebBrowser1->backward();
       return;
     }
-    showPage(pageButtonTarget(index, Label3, pageCount()));
+    // Past a page that cannot be shown, on in the same direction.
+    showPage(pageButtonTarget(index, Label3, pageCount()), index == 2 || index == 4 ? -1 : 1);
   });
 }
 
@@ -405,12 +434,17 @@ void Form7::closeEvent(QCloseEvent *event) {
   close_();
 }
 
+void Form7::deleteExtracted() {
+  platform::ignoringErrors([&] {
+    for (const QString &f : readerFilesToDelete(List1, extracted_, {bookFolder_})) QFile::remove(f);
+    extracted_.clear();
+    removeNewFolders(newFolders_);
+  });
+}
+
 void Form7::Form_Unload() {
   if (List1.isEmpty()) return;
-  platform::ignoringErrors([&] {
-    for (const QString &f : readerFilesToDelete(List1, extracted_, {rt().TempDir, privateFolder_})) QFile::remove(f);
-    if (!privateFolder_.isEmpty()) removeEmptyFolders(privateFolder_);
-  });
+  deleteExtracted();
   platform::ignoringErrors([] {
     shell::ResetMainOptions();
     shell::HideOptionsLabel();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "archive/book_reader.h"
+#include "archive/book_view.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -16,7 +17,6 @@ class QListWidget;
 class QMenu;
 class QPrinter;
 class QPushButton;
-class QTextBrowser;
 
 namespace archive {
 
@@ -84,7 +84,7 @@ public:
   QLabel *Label2 = nullptr;            // page counter
   QPushButton *Command1 = nullptr;     // size preview: the hint, which also closes
   QPushButton *Command2 = nullptr;     // size preview: "Close"
-  QTextBrowser *WebBrowser1 = nullptr; // the page shown
+  BookView *WebBrowser1 = nullptr;     // the page shown
   QWidget *Frame2 = nullptr;           // the Contents panel, over the whole window
   QGroupBox *Frame1 = nullptr;         // "Contents", centred in Frame2
   QListWidget *List4 = nullptr;        // page file names
@@ -103,13 +103,22 @@ protected:
   void resizeEvent(QResizeEvent *event) override;
 
 private:
-  void navigate(const QString &path);
-  void showPage(int page);
+  // Shows a page; a page that cannot be shown is said and false returned.
+  bool navigate(const QString &path);
+  // Shows page, or, stepping by step, the first from there that can be shown.
+  void showPage(int page, int step = 0);
+  // A book's file that a link names, opened as the contents browser opens an entry.
+  void openBookFile(const QString &path);
+  // Deletes the files this run extracted and the folders it made, when empty.
+  void deleteExtracted();
   void applyGeometry(const BookHandOver &book);
   void close_();
   bool closing_ = false;
-  QStringList extracted_; // the files this run extracted, which closing deletes
-  QString privateFolder_; // the folder made for the book
+  QStringList extracted_;  // the files this run extracted, which closing deletes
+  QString bookFolder_;     // where they are
+  QStringList newFolders_; // the folders made for them
+  QString archivePath_;    // the book
+  int endStep_ = 0;        // the program's end deletes the files too
   QString lastFind_;
 };
 

@@ -26,6 +26,7 @@
 
 using namespace archive;
 using archive::testing_zip::ZipFixture;
+using platform::Answer;
 using platform::pixelsToTwips;
 using platform::rt;
 using testing_support::EndCatcher;
@@ -107,7 +108,7 @@ TEST_F(Reader, PagesThroughABookMadeWithZip) {
   EXPECT_EQ(w->windowTitle(), "The first page");
   EXPECT_TRUE(w->WebBrowser1->toPlainText().contains("Alpha words here"));
   const QVariant picture = w->WebBrowser1->loadResource(QTextDocument::ImageResource, QUrl("pic%20one.png"));
-  EXPECT_FALSE(QImage::fromData(picture.toByteArray()).isNull()) << "the page's picture";
+  EXPECT_FALSE(picture.value<QImage>().isNull()) << "the page's picture";
 
   // Each step from the page before; past either end nothing moves.
   struct Step {
@@ -249,21 +250,25 @@ TEST_F(Reader, ClosingDeletesOnlyWhatThisRunExtracted) {
     const QString folder = c.archiveFolder ? base : work;
     put("mine.txt", "the user's", folder);
     put("A.html", "the user's own page", base); // beside the book
-    Form7 *w = open();
-    ASSERT_NE(w, nullptr) << c.what;
-    const QString workDir = rt().WorkDir;
-    if (c.archiveFolder) {
-      EXPECT_NE(workDir, base) << "a private folder";
+    Form7 *w = nullptr;
+    {
+      ScriptedDialogs d;
+      // The user's page is kept: the book then opens on it.
+      if (c.archiveFolder) d.expect("There is already a file " + base + "/A.html. Replace it with ", Answer::No);
+      w = open();
+      EXPECT_TRUE(d.allAnswered()) << c.what;
     }
-    EXPECT_TRUE(QFile::exists(workDir + "/c.htm"));
+    ASSERT_NE(w, nullptr) << c.what;
+    EXPECT_EQ(rt().WorkDir, folder) << "extracted where WorkDir says";
+    EXPECT_TRUE(QFile::exists(folder + "/c.htm"));
     c.close(w);
     EXPECT_FALSE(Form7::isLoaded()) << c.what;
     for (const char *f : {"A.html", "b.htm", "c.htm", "pic one.png", "index.r29"})
-      EXPECT_FALSE(QFile::exists(workDir + "/" + f)) << c.what << ": " << f;
+      if (!c.archiveFolder || QString(f) != "A.html")
+        EXPECT_FALSE(QFile::exists(folder + "/" + f)) << c.what << ": " << f;
     EXPECT_EQ(slurp(folder + "/mine.txt"), "the user's") << c.what;
     EXPECT_EQ(slurp(base + "/A.html"), "the user's own page") << c.what;
-    if (c.archiveFolder) EXPECT_FALSE(QFileInfo::exists(workDir)) << "the private folder goes once empty";
-    else EXPECT_TRUE(QFileInfo(work).isDir());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
@@ -374,9 +379,9 @@ TEST_F(Reader, OpensABookThePictureBookWizardMade) {
   EXPECT_EQ(w->pageCount(), 2);
   EXPECT_EQ(shown(w), "0001.htm");
   EXPECT_EQ(w->windowTitle().toStdString(), "Blue one");
-  EXPECT_EQ(QImage::fromData(w->WebBrowser1->loadResource(QTextDocument::ImageResource, QUrl("blue.png")).toByteArray())
-                .pixelColor(5, 5),
-            QColor(Qt::blue));
+  EXPECT_EQ(
+      w->WebBrowser1->loadResource(QTextDocument::ImageResource, QUrl("blue.png")).value<QImage>().pixelColor(5, 5),
+      QColor(Qt::blue));
   // The wizard's geometry is the whole screen, less 600 twips high: kept on the visible screen.
   EXPECT_GE(w->x(), screen().x());
   EXPECT_LE(w->x() + w->width(), screen().right() + 1);
@@ -384,11 +389,9 @@ TEST_F(Reader, OpensABookThePictureBookWizardMade) {
   w->Command3_Click(3);
   EXPECT_EQ(w->windowTitle().toStdString(), "Red one");
   EXPECT_EQ(w->Label2->text(), "Page 2 of 2");
-  const QString workDir = rt().WorkDir;
-  EXPECT_NE(workDir, QDir(out).absolutePath()) << "extracted beside the book into a private folder";
+  EXPECT_EQ(rt().WorkDir, QDir(out).absolutePath()) << "extracted beside the book";
   w->wxd_Click();
-  EXPECT_FALSE(QFileInfo::exists(workDir));
-  EXPECT_TRUE(QFile::exists(out + "album.htx"));
+  EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{"album.htx"});
   EXPECT_TRUE(QFile::exists(pictures + "/red.png"));
 }
 

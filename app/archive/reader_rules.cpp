@@ -1,15 +1,22 @@
 #include "archive/reader_rules.h"
 
+#include "archive/browser_rules.h"
 #include "platform/text_stream.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace archive {
 
@@ -90,6 +97,129 @@ QStringList bookPages(const QStringList &sortedFiles) {
   return pages;
 }
 
+namespace {
+
+// A regular file of at most cap bytes opened for reading, with its length; -1 for anything else.
+// A FIFO opens at once without a writer, so nothing waits.
+int openBookFile(const QString &path, qint64 cap, qint64 &size) {
+  if (path.isEmpty()) return -1;
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > cap) {
+    ::close(fd);
+    return -1;
+  }
+  size = st.st_size;
+  return fd;
+}
+
+// Up to n bytes from fd; fewer when the file ends first, nullopt when a read fails.
+std::optional<QByteArray> readUpTo(int fd, qint64 n) {
+  QByteArray bytes(n, Qt::Uninitialized);
+  qint64 got = 0;
+  while (got < n) {
+    const ssize_t r = ::read(fd, bytes.data() + got, std::size_t(n - got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return std::nullopt;
+    if (r == 0) break;
+    got += r;
+  }
+  bytes.truncate(got);
+  return bytes;
+}
+
+} // namespace
+
+std::optional<QByteArray> readBookFile(const QString &path, qint64 cap) {
+  qint64 size = 0;
+  const int fd = openBookFile(path, cap, size);
+  if (fd < 0) return std::nullopt;
+  std::optional<QByteArray> bytes = readUpTo(fd, size);
+  ::close(fd);
+  return bytes;
+}
+
+QString pageRefusal(const QString &path) {
+  const QString name = QFileInfo(path).fileName();
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > BookPageCap)
+    return "The page " + name + " is not shown: it is larger than " + QString::number(BookPageCap >> 20) +
+           " MiB, more than a book page can be.";
+  qint64 size = 0;
+  const int fd = openBookFile(path, BookPageCap, size);
+  if (fd < 0) return "The page " + name + " is not shown: it is not a file that can be read.";
+  ::close(fd);
+  return QString();
+}
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+
+// The attributes of the first body tag, names in lower case.
+QList<std::pair<QByteArray, QByteArray>> bodyAttributes(const QByteArray &html) {
+  QList<std::pair<QByteArray, QByteArray>> attributes;
+  const QByteArray lower = html.toLower();
+  qsizetype at = 0;
+  for (;;) {
+    at = lower.indexOf("<body", at);
+    if (at < 0) return attributes;
+    at += 5;
+    if (at >= lower.size() || isBlank(lower[at]) || lower[at] == '>' || lower[at] == '/') break;
+  }
+  const qsizetype n = lower.size();
+  while (at < n && lower[at] != '>') {
+    while (at < n && (isBlank(lower[at]) || lower[at] == '/')) ++at;
+    const qsizetype nameStart = at;
+    while (at < n && !isBlank(lower[at]) && lower[at] != '=' && lower[at] != '>' && lower[at] != '/') ++at;
+    const QByteArray name = lower.mid(nameStart, at - nameStart);
+    while (at < n && isBlank(lower[at])) ++at;
+    QByteArray value;
+    if (at < n && lower[at] == '=') {
+      ++at;
+      while (at < n && isBlank(lower[at])) ++at;
+      if (at < n && (lower[at] == '"' || lower[at] == '\'')) {
+        const char quote = lower[at++];
+        const qsizetype end = lower.indexOf(quote, at);
+        const qsizetype stop = end < 0 ? n : end;
+        value = lower.mid(at, stop - at);
+        at = end < 0 ? n : end + 1;
+      } else {
+        const qsizetype valueStart = at;
+        while (at < n && !isBlank(lower[at]) && lower[at] != '>') ++at;
+        value = lower.mid(valueStart, at - valueStart);
+      }
+    }
+    if (!name.isEmpty()) attributes.append({name, value.trimmed()});
+    else if (at < n && lower[at] != '>') ++at;
+  }
+  return attributes;
+}
+
+// A colour as a browser reads it ("#00007f", "00007f" or a colour name) in the form "#rrggbb";
+// empty when it is none.
+QString cssColour(const QByteArray &value) {
+  QByteArray v = value;
+  if (v.size() == 6 && std::all_of(v.begin(), v.end(), [](char c) { return std::isxdigit(uchar(c)); })) v.prepend('#');
+  const QColor c = QColor::fromString(QLatin1StringView(v));
+  return c.isValid() ? c.name() : QString();
+}
+
+} // namespace
+
+QString bodyColourStyleSheet(const QByteArray &html) {
+  QString text, link;
+  for (const auto &[name, value] : bodyAttributes(html)) {
+    if (name == "text" && text.isEmpty()) text = cssColour(value);
+    if (name == "link" && link.isEmpty()) link = cssColour(value);
+  }
+  QString sheet;
+  if (!text.isEmpty()) sheet += "body { color: " + text + " } ";
+  if (!link.isEmpty()) sheet += "a[href] { color: " + link + " }";
+  return sheet.trimmed();
+}
+
 QString pageTitle(const QStringList &lines) {
   QString title;
   const qsizetype n = std::min<qsizetype>(lines.size(), 11);
@@ -108,8 +238,14 @@ QString pageTitle(const QStringList &lines) {
 }
 
 QString readPageTitle(const QString &path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return QString();
+  qint64 size = 0;
+  const int fd = openBookFile(path, BookPageCap, size);
+  if (fd < 0) return QString();
+  QFile f;
+  if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return QString();
+  }
   QStringList lines;
   while (lines.size() < 11 && !f.atEnd()) {
     QByteArray line = f.readLine(64 * 1024);
@@ -148,19 +284,9 @@ LinkPlan readerLinkPlan(const QUrl &link, const QUrl &current, const QStringList
   const QString path = url.toLocalFile();
   if (pageIndexOf(pages, path) >= 0 || (bookFiles.isEmpty() && isPageName(path) && QFileInfo(path).isFile()))
     return {LinkAction::ShowPage, url};
-  if (pageIndexOf(bookFiles, path) >= 0) return {LinkAction::OpenOutside, QUrl::fromLocalFile(path)};
+  if (pageIndexOf(bookFiles, path) >= 0) return {LinkAction::OpenBookFile, QUrl::fromLocalFile(path)};
   return {};
 }
-
-namespace {
-
-bool insideFolder(const QString &realFolder, const QString &folder) {
-  if (folder.isEmpty()) return false;
-  const QString real = QFileInfo(folder).canonicalFilePath();
-  return !real.isEmpty() && (realFolder == real || realFolder.startsWith(real.endsWith('/') ? real : real + '/'));
-}
-
-} // namespace
 
 QStringList readerFilesToDelete(const QStringList &files, const QStringList &extracted,
                                 const QStringList &scratchFolders) {
@@ -168,7 +294,6 @@ QStringList readerFilesToDelete(const QStringList &files, const QStringList &ext
   for (const QString &f : files) {
     if (f.isEmpty() || !extracted.contains(f)) continue;
     const QString folder = QFileInfo(f).canonicalPath();
-    if (folder.isEmpty()) continue;
     if (std::any_of(scratchFolders.begin(), scratchFolders.end(),
                     [&](const QString &s) { return insideFolder(folder, s); }))
       doomed << f;

@@ -2,9 +2,12 @@
 // their order, page titles, and which page a path is.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+
+#include <optional>
 
 namespace archive {
 
@@ -40,6 +43,23 @@ ReaderBox clampReaderBox(ReaderBox box, int screenWidth, int screenHeight);
 QStringList sortedBookFiles(QStringList files);
 QStringList bookPages(const QStringList &sortedFiles);
 
+// What a page may read, in bytes: a page or a style sheet, and a picture. Every real book fits.
+inline constexpr qint64 BookPageCap = qint64(16) << 20;
+inline constexpr qint64 BookPictureCap = qint64(64) << 20;
+
+// The bytes of a book file: read only when it is a regular file (a link to one included) of at
+// most cap bytes, and never past the length it had when opened; nullopt for anything else (a
+// device, a FIFO, a folder, a larger file, one that cannot be opened), without waiting on it.
+std::optional<QByteArray> readBookFile(const QString &path, qint64 cap);
+
+// Why a page cannot be shown, for the user; empty when it can.
+QString pageRefusal(const QString &path);
+
+// The style sheet that gives a page the text and link colours of its body tag (its "text" and
+// "link" attributes, as browsers honour them); empty when the tag sets neither. Only colours
+// reach the sheet.
+QString bodyColourStyleSheet(const QByteArray &html);
+
 // A page's title from its first 11 lines: the last line holding "<title>" (any case) gives the
 // text after it up to the next "<" (the line's end when none), or, when nothing follows it, the
 // whole next line (none after the 11th).
@@ -57,15 +77,16 @@ int pageIndexOf(const QStringList &pages, const QString &path);
 int pageButtonTarget(int index, int current, int count);
 
 // What a click on a link of a page does.
-enum class LinkAction { None, ShowPage, OpenOutside };
+enum class LinkAction { None, ShowPage, OpenBookFile, OpenOutside };
 struct LinkPlan {
   LinkAction action = LinkAction::None;
   QUrl target;
   bool operator==(const LinkPlan &) const = default;
 };
 // link resolved against the page shown: a page of the book (or, with no book, any local page)
-// shows in the reader; another file of the book, or a web or mail address, opens with the
-// desktop's program; any other local file, and other kinds of address, do nothing.
+// shows in the reader; another file of the book opens as an entry of the book does, after the
+// known-bad list and the risky types; a web or mail address opens with the desktop's program; any
+// other local file, and other kinds of address, do nothing.
 LinkPlan readerLinkPlan(const QUrl &link, const QUrl &current, const QStringList &bookFiles, const QStringList &pages);
 
 // The files closing the reader deletes: those of files that this run extracted and that lie, by

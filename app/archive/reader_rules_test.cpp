@@ -1,7 +1,10 @@
 #include "archive/reader_rules.h"
 #include "testsupport/scripted.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -98,7 +101,7 @@ TEST(ReaderRules, WhereLinksGo) {
   } cases[] = {
       {"0002.htm", {LinkAction::ShowPage, QUrl::fromLocalFile(second)}},
       {"0002.htm#top", {LinkAction::ShowPage, secondAt}},
-      {"big.jpg", {LinkAction::OpenOutside, QUrl::fromLocalFile(picture)}},
+      {"big.jpg", {LinkAction::OpenBookFile, QUrl::fromLocalFile(picture)}},
       {"../mine.htm", {}}, // a local page outside the book
       {"/etc/passwd", {}},
       {"https://example.org/a?b=c", {LinkAction::OpenOutside, QUrl("https://example.org/a?b=c")}},
@@ -143,4 +146,53 @@ TEST(ReaderRules, WhatClosingDeletes) {
   EXPECT_EQ(readerFilesToDelete(files, extracted, {scratch + "/"}), expected);
   EXPECT_EQ(readerFilesToDelete(files, extracted, {QString()}), QStringList{});
   EXPECT_EQ(readerFilesToDelete({ours}, {ours}, {scratch + "/pics"}), QStringList{});
+}
+
+TEST(ReaderRules, BookFilesAreReadOnlyWhenRegularAndWithinTheirCap) {
+  testing_support::TempHome home;
+  const QString small = home.write("small.htm", "<p>page</p>");
+  const QString fifo = home.path() + "/fifo.png";
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString toZero = home.path() + "/zero.png", toSmall = home.path() + "/small-link.htm";
+  ASSERT_TRUE(QFile::link("/dev/zero", toZero));
+  ASSERT_TRUE(QFile::link(small, toSmall));
+  QDir().mkpath(home.path() + "/folder.png");
+  struct Case {
+    QString path;
+    qint64 cap;
+    std::optional<QByteArray> bytes;
+  } cases[] = {
+      {small, BookPageCap, QByteArray("<p>page</p>")},
+      {toSmall, BookPageCap, QByteArray("<p>page</p>")}, // a link to a regular file is that file
+      {small, 4, std::nullopt},                          // past the cap
+      {"/dev/zero", BookPictureCap, std::nullopt},
+      {"/dev/urandom", BookPictureCap, std::nullopt},
+      {toZero, BookPictureCap, std::nullopt},
+      {fifo, BookPictureCap, std::nullopt}, // no writer: waited on, it would never open
+      {home.path() + "/folder.png", BookPictureCap, std::nullopt},
+      {home.path() + "/missing.png", BookPictureCap, std::nullopt},
+  };
+  for (const Case &c : cases) EXPECT_EQ(readBookFile(c.path, c.cap), c.bytes) << c.path.toStdString();
+  EXPECT_TRUE(pageRefusal(small).isEmpty());
+  EXPECT_TRUE(pageRefusal(fifo).contains("is not shown")) << pageRefusal(fifo).toStdString();
+}
+
+TEST(ReaderRules, BodyColoursBecomeTheDefaultStyleSheet) {
+  struct Case {
+    QByteArray html;
+    QString sheet;
+  } cases[] = {
+      // What the picture-book wizard writes.
+      {"<html><head><title>\r\nT\r\n</title></head>\r\n<body text=\"#00007F\" bgcolor=\"#FFFFE0\">&nbsp;<br>",
+       "body { color: #00007f }"},
+      {"<BODY TEXT='navy' LINK=\"#FF0000\">", "body { color: #000080 } a[href] { color: #ff0000 }"},
+      {"<body link=00ff00 text = 102030>", "body { color: #102030 } a[href] { color: #00ff00 }"},
+      {"<body bgcolor=\"#FFFFFF\">", ""}, // the background Qt shows itself
+      {"<body>", ""},
+      {"<p>no body tag</p>", ""},
+      {"<bodyguard text=\"#00007F\"><body text=\"#0000FF\">", "body { color: #0000ff }"},
+      {"<body text=\"red} * { font-size: 99px\">", ""},    // only colours reach the sheet
+      {"<body text=\"#00007F", "body { color: #00007f }"}, // a tag the file's end cuts short
+  };
+  for (const Case &c : cases) EXPECT_EQ(bodyColourStyleSheet(c.html), c.sheet) << c.html.toStdString();
 }

@@ -398,9 +398,13 @@ bool ListZipIntoInfoWindow() {
 
 namespace {
 std::vector<int> g_extractedRows;
-}
+QStringList g_addedCopies;
+CopyReplaceCheck g_addedCopyCheck;
+} // namespace
 
 const std::vector<int> &lastExtractedRows() { return g_extractedRows; }
+void setAddedCopyCheck(CopyReplaceCheck check) { g_addedCopyCheck = std::move(check); }
+const QStringList &lastAddedCopies() { return g_addedCopies; }
 
 namespace {
 
@@ -429,7 +433,7 @@ QString notExtractedMessage(const std::vector<NotExtracted> &missed, int entries
   return text;
 }
 
-std::vector<NotExtracted> ExtractAllToOutputDir() {
+std::vector<NotExtracted> ExtractAllToOutputDir(const std::function<bool(int row)> &skip) {
   std::vector<NotExtracted> missed;
   g_extractedRows.clear();
   auto &r = zipRecords();
@@ -447,6 +451,7 @@ std::vector<NotExtracted> ExtractAllToOutputDir() {
   std::vector<ZipEntryDetails> details;
   for (int v = 0; v < n; ++v) {
     list.selectOnly(v);
+    if (skip && skip(v)) continue;
     r.UnzipCmd.EntryIndex = v;
     r.UnzipCmd.FunctionCode = 7;
     clearAux(r.Aux);
@@ -510,10 +515,17 @@ bool AddChosenFilesToZip(const QString &chooserDir, const QStringList &selectedN
     paths.append(folder + name);
   const std::vector<ZipAddItem> items = itemsOf(paths);
   const bool ok = addRequest(items);
+  g_addedCopies.clear();
   if (ok)
-    for (const ZipAddItem &item : items)
-      if (!item.path.isEmpty() && !isTheArchive(target + QFileInfo(item.path).fileName()))
-        copyReplacing(item.path, target + QFileInfo(item.path).fileName());
+    for (const ZipAddItem &item : items) {
+      const QString copy = target + QFileInfo(item.path).fileName();
+      if (item.path.isEmpty() || isTheArchive(copy)) continue;
+      const bool there = QFileInfo(copy).exists() || QFileInfo(copy).isSymLink();
+      // A file added from WorkDir itself is no copy of this run's.
+      if (there && (platform::sameFile(copy, item.path) || (g_addedCopyCheck && !g_addedCopyCheck(copy, item.path))))
+        continue;
+      if (copyReplacing(item.path, copy)) g_addedCopies.append(copy);
+    }
   ListZipIntoBrowser();
   makeCurrent(rt().CurrentFileDir);
   closeChooser();

@@ -145,9 +145,10 @@ struct NotExtracted {
   QString name; // the entry's name
   QString why;  // in words, such as "it is compressed with LZMA, which this program cannot extract"
 };
-// Extracts every row's entry; the entries that could not be extracted, in row order (empty when
-// every one was). The others are extracted all the same.
-std::vector<NotExtracted> ExtractAllToOutputDir();
+// Extracts every row's entry but those that skip, when given, names (a file there is kept); the
+// entries that could not be extracted, in row order (empty when every one was). The others are
+// extracted all the same.
+std::vector<NotExtracted> ExtractAllToOutputDir(const std::function<bool(int row)> &skip = {});
 // The rows of the browser's List1 whose entries the last ExtractAllToOutputDir wrote, in order.
 const std::vector<int> &lastExtractedRows();
 // What the user is told of entries that could not be extracted; empty when there are none.
@@ -160,6 +161,12 @@ bool AddWizardListToZip(const QStringList &list1Paths, int list2Count);
 // The chooser's selection (GetChooserSelection).
 bool AddChosenFilesToZip();
 bool AddChosenFilesToZip(const QString &chooserDir, const QStringList &selectedNames);
+// Asked before an add's copy in WorkDir replaces a file that is there: target, and the file that
+// would take its place. The open browser sets it; without one every copy is made.
+using CopyReplaceCheck = std::function<bool(const QString &target, const QString &source)>;
+void setAddedCopyCheck(CopyReplaceCheck check);
+// The copies in WorkDir that the last add made.
+const QStringList &lastAddedCopies();
 bool SaveEntryChangesToZip();
 bool DeleteSelectedFromZip();
 

@@ -27,6 +27,11 @@ template <typename Steps> bool ignoringErrors(Steps &&steps) {
 // Ends the run. In the program this does not return; with a hook installed the hook decides.
 void endProgram(int code = 0);
 
+// A step that ending the program takes first, such as deleting scratch files still in use; each
+// is taken once, with errors ignored. The number given back removes it again.
+int addProgramEndStep(std::function<void()> step);
+void removeProgramEndStep(int id);
+
 // Installs a hook in place of the real end (nullptr restores it).
 void setEndProgramHook(std::function<void(int)> hook);
 
