@@ -281,6 +281,25 @@ TEST_F(Repair, ACopyThatFillsTheDiskIsSaidOnceAndNothingIsListed) {
   }
 }
 
+TEST_F(Repair, AWrapTheExtensionChooserCannotWriteIsSaid) {
+  SmallDisk disk(1024);
+  REQUIRE_SMALL_DISK(disk);
+  mail = disk.path();
+  const QByteArray text = body(payload("GIF89a") + sampleBytes(440000, 32), 76);
+  ASSERT_TRUE(writeFileBytes(inMail("x"), std::string_view(text.constData(), size_t(text.size()))));
+  decode("x");
+  ASSERT_TRUE(Form4::isLoaded());
+  Form4 *f = Form4::instance();
+  f->Option1[2]->setChecked(true);
+  script.expectInput("What would you like to call this file?", QString("holiday"))
+      .expect(codec::wrapQuestion("x"), Answer::Yes)
+      .expect(codec::repairNotWrittenMessage(inMail("x")));
+  EXPECT_TRUE(end.endsProgram([&] { f->Command3_Click(); }));
+  EXPECT_TRUE(script.allAnswered());
+  EXPECT_EQ(disk.entries(), QStringList{"x"});
+  EXPECT_TRUE(readFileBytes(inMail("x")) == text);
+}
+
 TEST_F(Repair, NothingDecodedOpensTheGuide) {
   put("plain.txt", "Just a letter.\r\nNo attachment here.\r\n");
   takeGuide();
