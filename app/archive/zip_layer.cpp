@@ -448,7 +448,7 @@ std::vector<NotExtracted> ExtractAllToOutputDir(const std::function<bool(int row
   const int n = list.count();
   // The rows' entries by index, so that another entry of the same name is not taken for a row's.
   ZipEntryIndexes entries;
-  std::vector<ZipEntryDetails> details;
+  std::vector<std::int32_t> methods; // of each entry, to say why one could not be extracted
   for (int v = 0; v < n; ++v) {
     list.selectOnly(v);
     if (skip && skip(v)) continue;
@@ -458,7 +458,7 @@ std::vector<NotExtracted> ExtractAllToOutputDir(const std::function<bool(int row
     if (dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux) == ZipOk &&
         usableEntryName(readText(r.EntryInfo.EntryName))) {
       entries.push_back(v);
-      details.push_back(lastZipEntry());
+      methods.push_back(lastZipEntry().method);
     }
   }
   // One request for them all; the progress moves row by row as the entries are done, in order.
@@ -473,19 +473,28 @@ std::vector<NotExtracted> ExtractAllToOutputDir(const std::function<bool(int row
     r.UnzipCmd.FunctionCode = 8;
     passwordRule(r.UnzipCmd.DecryptFlag, r.UnzipStr.Password);
     clearAux(r.Aux);
+    std::vector<std::pair<std::size_t, std::int16_t>> failed;
     std::size_t told = 0; // entries are told in order; those after a request that failed as a whole are not
-    const auto fail = [&](std::size_t k, std::int16_t result) {
-      missed.push_back(
-          {int(entries[k]), QString::fromUtf8(details[k].name), whyNotExtracted(result, details[k].method)});
-    };
     const ZipEntryDone done = [&](std::size_t k, std::int16_t result) {
       if (result == ZipOk) g_extractedRows.push_back(int(entries[k]));
-      else fail(k, result);
+      else failed.emplace_back(k, result);
       progressTo(int(entries[k]));
       told = k + 1;
     };
     const std::int16_t result = dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux, &entries, &done);
-    for (std::size_t k = told; k < entries.size(); ++k) fail(k, result == ZipOk ? std::int16_t(ZipErrRequest) : result);
+    for (std::size_t k = told; k < entries.size(); ++k)
+      failed.emplace_back(k, result == ZipOk ? std::int16_t(ZipErrRequest) : result);
+    // The real names of the few that failed, asked for again.
+    for (const auto &[k, why] : failed) {
+      r.UnzipCmd.EntryIndex = entries[k];
+      r.UnzipCmd.FunctionCode = 7;
+      clearAux(r.Aux);
+      const QString name = dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux) == ZipOk
+                               ? QString::fromUtf8(lastZipEntry().name)
+                               : list.row(int(entries[k])).section('\t', -1);
+      missed.push_back({int(entries[k]), name, whyNotExtracted(why, methods[k])});
+    }
+    r.UnzipCmd.EntryIndex = -1;
   }
   progressTo(n - 1);
   makeCurrent(rt().WorkDir);
