@@ -13,6 +13,7 @@
 
 #include "archive/zip_library.h"
 #include "archive/zip_records.h"
+#include "target_folder.h"
 
 namespace {
 
@@ -21,49 +22,25 @@ namespace fs = std::filesystem;
 // Entries asked for at most, so that one input stays quick.
 constexpr std::int32_t kMostEntries = 64;
 
-struct Scratch {
-  fs::path root, archive, deep, out;
-  Scratch() {
-    std::error_code ec;
-    const fs::path base = fs::exists("/dev/shm", ec) ? "/dev/shm" : "/tmp";
-    std::string pattern = (base / "kestrun-zip-fuzz-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    root = pattern;
-    archive = root / "test.zip";
-    // The target lies three folders down, so that a name climbing out of it shows above it.
-    deep = root / "a" / "b";
-    out = deep / "out";
-    fs::create_directories(out);
-    fs::current_path(root);
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  [[noreturn]] static void fail(const char *what, const fs::path &p) {
-    std::fprintf(stderr, "zip fuzz: %s: %s\n", what, p.c_str());
-    std::abort();
-  }
+// The archive at the scratch folder's root, extracted into the target folder.
+struct Scratch : fuzz::TargetFolder {
+  Scratch() : TargetFolder("kestrun-zip-fuzz", "test.zip", "out") {}
   // Everything made is inside the target, is a plain file or folder, and no link; then the target
   // is emptied.
   void checkAndClear() const {
-    for (const fs::path &level : {root, root / "a", deep})
-      for (const auto &e : fs::directory_iterator(level))
-        if (e.path() != archive && e.path() != root / "a" && e.path() != deep && e.path() != out)
-          fail("written outside the target folder", e.path());
+    checkNothingOutside();
     for (const auto &e : fs::recursive_directory_iterator(out)) {
       if (e.is_symlink()) fail("a link was made", e.path());
       if (!e.is_regular_file() && !e.is_directory()) fail("neither a file nor a folder", e.path());
     }
-    std::error_code ec;
-    for (const auto &e : fs::directory_iterator(out)) fs::remove_all(e.path(), ec);
+    clear();
   }
 };
 
 void extract(const Scratch &s, archive::UnzipCommand &cmd, archive::UnzipStrings &strings, archive::ZipEntryInfo &info,
              archive::ZipAux &aux, const archive::ZipEntryIndexes *entries, const QByteArray &spec, bool password) {
   archive::InitUnzipCommand(cmd, strings, aux);
-  archive::setText(strings.ArchivePath, QByteArray::fromStdString(s.archive.string()));
+  archive::setText(strings.ArchivePath, QByteArray::fromStdString(s.input.string()));
   archive::setText(strings.DestinationDir, QByteArray::fromStdString(s.out.string()));
   archive::setText(strings.FileSpec, spec);
   cmd.FunctionCode = 8;
@@ -77,7 +54,7 @@ void extract(const Scratch &s, archive::UnzipCommand &cmd, archive::UnzipStrings
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static Scratch s;
   {
-    std::ofstream file(s.archive, std::ios::binary | std::ios::trunc);
+    std::ofstream file(s.input, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
   }
   archive::closeZipLibrary();
@@ -86,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   archive::ZipEntryInfo info{};
   archive::ZipAux aux;
   archive::InitUnzipCommand(cmd, strings, aux);
-  archive::setText(strings.ArchivePath, QByteArray::fromStdString(s.archive.string()));
+  archive::setText(strings.ArchivePath, QByteArray::fromStdString(s.input.string()));
   cmd.FunctionCode = 1;
   if (archive::dunzipVB(cmd, strings, info, aux) == archive::ZipOk) {
     const std::int32_t count = std::min(cmd.EntryCount, kMostEntries);
