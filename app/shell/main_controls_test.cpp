@@ -422,6 +422,12 @@ TEST(MainWindowControls, CreatePanel) {
        [](Stage &s) { EXPECT_FALSE(shown(s.w->Picture4)); }},
       {"Command1 Next >", zip, [](Stage &s) { return click(s.w->Command1); }, false,
        [](Stage &s) { EXPECT_EQ(archive::wizardStep(s.w->Label4->text()), archive::WizardStep::Two); }},
+      {"Alt+N, the mnemonic of Next >", zip, [](Stage &s) { return pressKey(s.w, QKeySequence("Alt+N")); }, false,
+       [](Stage &s) {
+         // A mnemonic presses the button and lets it go a moment later, as a click does.
+         EXPECT_TRUE(QTest::qWaitFor(
+             [&] { return archive::wizardStep(s.w->Label4->text()) == archive::WizardStep::Two; }, 2000));
+       }},
       {"Command2 Cancel", zip, [](Stage &s) { return click(s.w->Command2); }, false,
        [](Stage &s) {
          EXPECT_FALSE(shown(s.w->Picture4));

@@ -25,12 +25,12 @@ namespace testing_support {
 // Press and release of button on w at `at` (its middle when null).
 ::testing::AssertionResult click(QWidget *w, Qt::MouseButton button = Qt::LeftButton, QPoint at = {});
 ::testing::AssertionResult doubleClick(QWidget *w, QPoint at = {});
-// A click on an option button or check box where a user aims: on its mark and caption, which
-// take the click, not on the empty rest of a wide button.
-::testing::AssertionResult clickOption(QAbstractButton *option);
 // The same on a row of a list, at the row's place.
 ::testing::AssertionResult clickRow(QAbstractItemView *list, int row, Qt::MouseButton button = Qt::LeftButton);
 ::testing::AssertionResult doubleClickRow(QAbstractItemView *list, int row);
+// A click on an option button or check box where a user aims: on its mark and caption, which
+// take the click, not on the empty rest of a wide button.
+::testing::AssertionResult clickOption(QAbstractButton *option);
 
 // The mouse moved onto w at `at` (its middle when null) with no button down.
 ::testing::AssertionResult hover(QWidget *w, QPoint at = {});
