@@ -26,6 +26,7 @@ using testing_support::doubleClickRow;
 using testing_support::EndCatcher;
 using testing_support::RecordingLauncher;
 using testing_support::ScriptedDialogs;
+using testing_support::then;
 
 namespace {
 
@@ -77,20 +78,7 @@ protected:
   }
 };
 
-struct Dialog {
-  QString contains;
-  Answer answer = Answer::Ok;
-  std::optional<QString> input = std::nullopt;
-};
-
-// One control: the dialogs it shows (in order, with their answers), how the user presses it, and
-// what shows that its handler ran.
-struct Row {
-  const char *control;
-  std::vector<Dialog> dialogs;
-  std::function<::testing::AssertionResult(brallow *)> press;
-  std::function<void(brallow *)> effect;
-};
+using Row = testing_support::ControlRow<brallow>;
 
 } // namespace
 
@@ -125,12 +113,7 @@ TEST_F(BrowserControls, EveryControlDoesWhatItSays) {
   const QString removeQuestion = "Are you sure you wish to remove b.txt from this ZIP file?";
   const QString moveTarget = base + "/moved";
   const QByteArray edited = "a longer text than the entry held before\n";
-  // The first press, then the second when the first could be done.
-  auto then = [](::testing::AssertionResult first, const std::function<::testing::AssertionResult()> &second) {
-    return first ? second() : first;
-  };
-
-  const Row rows[] = {
+  const std::vector<Row> rows = {
       {"File > Open",
        {},
        [&](brallow *w) { return then(selectNotes(w), [&] { return choose(w->menuBar, w->peo); }); },
@@ -331,25 +314,16 @@ TEST_F(BrowserControls, EveryControlDoesWhatItSays) {
          EXPECT_TRUE(extracted("notes.txt"));
        }},
   };
-  for (const Row &row : rows) {
-    SCOPED_TRACE(row.control);
-    launcher.calls.clear();
-    brallow *w = open();
-    ASSERT_NE(w, nullptr);
-    {
-      ScriptedDialogs dialogs;
-      for (const Dialog &d : row.dialogs) {
-        if (d.input) dialogs.expectInput(d.contains, d.input);
-        else dialogs.expect(d.contains, d.answer);
-      }
-      EXPECT_TRUE(row.press(w));
-      QCoreApplication::processEvents();
-    }
-    row.effect(w);
-    testing_support::closeMenus();
-    if (QWidget *about = testing_support::shownWindow("AboutBox")) about->close();
-    if (QWidget *chooser = testing_support::shownWindow("shell::cmdg")) chooser->hide();
-  }
+  testing_support::runRows<brallow>(
+      rows,
+      [&] {
+        launcher.calls.clear();
+        return open();
+      },
+      [] {
+        if (QWidget *about = testing_support::shownWindow("AboutBox")) about->close();
+        if (QWidget *chooser = testing_support::shownWindow("shell::cmdg")) chooser->hide();
+      });
 }
 
 TEST_F(BrowserControls, ControlsOutOfReach) {

@@ -37,27 +37,11 @@ using testing_support::EndCatcher;
 using testing_support::pressKey;
 using testing_support::RecordingLauncher;
 using testing_support::ScriptedDialogs;
+using testing_support::then;
 
 namespace {
 
-struct Dialog {
-  QString contains;
-  Answer answer = Answer::Ok;
-  std::optional<QString> input = std::nullopt;
-  bool print = false;
-};
-
-struct Row {
-  const char *control;
-  std::vector<Dialog> dialogs;
-  std::function<::testing::AssertionResult(Form7 *)> press;
-  std::function<void(Form7 *)> effect;
-};
-
-::testing::AssertionResult then(::testing::AssertionResult first,
-                                const std::function<::testing::AssertionResult()> &second) {
-  return first ? second() : first;
-}
+using Row = testing_support::ControlRow<Form7>;
 
 class ReaderControls : public ZipFixture {
 protected:
@@ -179,14 +163,8 @@ TEST_F(ReaderControls, EveryControlOfTheBook) {
        {{"To open another HTX book close this window and select another file from the programs main window."}},
        [](Form7 *w) { return choose(w->menuBar(), w->ope); },
        [](Form7 *) {}},
-      {"File > Print",
-       {{"print", Answer::Ok, std::nullopt, true}},
-       [](Form7 *w) { return choose(w->menuBar(), w->pnt); },
-       [](Form7 *) {}},
-      {"Ctrl+P",
-       {{"print", Answer::Ok, std::nullopt, true}},
-       [](Form7 *w) { return pressKey(w, QKeySequence("Ctrl+P")); },
-       [](Form7 *) {}},
+      {"File > Print", {{"print"}}, [](Form7 *w) { return choose(w->menuBar(), w->pnt); }, [](Form7 *) {}},
+      {"Ctrl+P", {{"print"}}, [](Form7 *w) { return pressKey(w, QKeySequence("Ctrl+P")); }, [](Form7 *) {}},
       {"File > Exit", {}, [](Form7 *w) { return choose(w->menuBar(), w->wxd); }, leftTheBook},
       {"Del", {}, [](Form7 *w) { return pressKey(w, Qt::Key_Delete); }, leftTheBook},
       {"close box",
@@ -250,25 +228,15 @@ TEST_F(ReaderControls, EveryControlOfTheBook) {
        [](Form7 *w) { return choose(w->menuBar(), w->abts); },
        [](Form7 *) { EXPECT_NE(testing_support::shownWindow("AboutBox"), nullptr); }},
   };
-  for (const Row &row : rows) {
-    SCOPED_TRACE(row.control);
-    launcher.calls.clear();
-    Form7 *w = open();
-    ASSERT_NE(w, nullptr);
-    {
-      ScriptedDialogs dialogs;
-      for (const Dialog &d : row.dialogs) {
-        if (d.print) dialogs.expectPrint(std::nullopt);
-        else if (d.input) dialogs.expectInput(d.contains, d.input);
-        else dialogs.expect(d.contains, d.answer);
-      }
-      EXPECT_TRUE(row.press(w));
-      QCoreApplication::processEvents();
-    }
-    row.effect(w);
-    testing_support::closeMenus();
-    if (QWidget *about = testing_support::shownWindow("AboutBox")) about->close();
-  }
+  testing_support::runRows<Form7>(
+      rows,
+      [&] {
+        launcher.calls.clear();
+        return open();
+      },
+      [] {
+        if (QWidget *about = testing_support::shownWindow("AboutBox")) about->close();
+      });
 
   // What the book leaves out of reach: the hidden find, the preview's two buttons.
   Form7 *w = open();

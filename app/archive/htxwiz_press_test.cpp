@@ -30,14 +30,9 @@ using platform::Answer;
 using testing_support::click;
 using testing_support::clickRow;
 using testing_support::ScriptedDialogs;
+using testing_support::then;
 
 namespace {
-
-struct Dialog {
-  QString contains;
-  Answer answer = Answer::Ok;
-  std::optional<std::uint32_t> colour = std::nullopt;
-};
 
 // One control at one step: how the wizard is brought there, the dialogs the control shows (in
 // order), how the user presses it, and what shows that its handler ran.
@@ -45,15 +40,10 @@ struct Row {
   const char *control;
   bool pics;
   int step; // 0 the welcome page, then the step of the mode
-  std::vector<Dialog> dialogs;
+  std::vector<testing_support::Expected> dialogs;
   std::function<::testing::AssertionResult(HtxWiz *)> press;
   std::function<void(HtxWiz *)> effect;
 };
-
-::testing::AssertionResult then(::testing::AssertionResult first,
-                                const std::function<::testing::AssertionResult()> &second) {
-  return first ? second() : first;
-}
 
 // Typed into w after a click on it, as a user types.
 ::testing::AssertionResult type(QWidget *w, const QString &text) {
@@ -211,7 +201,7 @@ TEST_F(WizardControls, EveryControlAtEveryStep) {
       {"background colour",
        false,
        2,
-       {{QString(), Answer::Ok, 0x0000FF00}},
+       {{QString(), Answer::Ok, std::nullopt, 0x0000FF00}},
        [](HtxWiz *w) { return click(w->Command8); },
        [](HtxWiz *w) {
          EXPECT_EQ(w->ColoursChanged, 1);
@@ -220,7 +210,7 @@ TEST_F(WizardControls, EveryControlAtEveryStep) {
       {"font colour",
        false,
        2,
-       {{QString(), Answer::Ok, 0x000000FF}},
+       {{QString(), Answer::Ok, std::nullopt, 0x000000FF}},
        [](HtxWiz *w) { return click(w->Command9); },
        [](HtxWiz *w) {
          EXPECT_EQ(w->ColoursChanged, 1);
@@ -303,7 +293,7 @@ TEST_F(WizardControls, EveryControlAtEveryStep) {
        false,
        3,
        {},
-       [](HtxWiz *w) { return click(w->Option1[1]); },
+       [](HtxWiz *w) { return testing_support::clickOption(w->Option1[1]); },
        [](HtxWiz *w) {
          EXPECT_TRUE(w->Option1[1]->isChecked());
          EXPECT_FALSE(w->Option1[0]->isChecked());
@@ -383,7 +373,7 @@ TEST_F(WizardControls, EveryControlAtEveryStep) {
        false,
        5,
        {},
-       [](HtxWiz *w) { return click(w->Option2[1]); },
+       [](HtxWiz *w) { return testing_support::clickOption(w->Option2[1]); },
        [](HtxWiz *w) { EXPECT_TRUE(w->Option2[1]->isChecked()); }},
       {"Back at step five",
        false,
@@ -432,7 +422,7 @@ TEST_F(WizardControls, EveryControlAtEveryStep) {
        true,
        3,
        {},
-       [](HtxWiz *w) { return click(w->Check1); },
+       [](HtxWiz *w) { return testing_support::clickOption(w->Check1); },
        [](HtxWiz *w) { EXPECT_TRUE(w->Check1->isChecked()); }},
       {"about separate thumbnails",
        true,
@@ -450,22 +440,11 @@ TEST_F(WizardControls, EveryControlAtEveryStep) {
          closed(w);
        }},
   };
-  for (const Row &row : rows) {
-    SCOPED_TRACE(row.control);
-    launcher.calls.clear();
-    HtxWiz *w = at(row.pics, row.step);
-    ASSERT_NE(w, nullptr);
-    {
-      ScriptedDialogs dialogs;
-      for (const Dialog &d : row.dialogs) {
-        if (d.colour) dialogs.expectColor(d.colour);
-        else dialogs.expect(d.contains, d.answer);
-      }
-      EXPECT_TRUE(row.press(w));
-      QCoreApplication::processEvents();
-    }
-    row.effect(w);
-  }
+  for (const Row &row : rows)
+    testing_support::runRows<HtxWiz>({{row.control, row.dialogs, row.press, row.effect}}, [&] {
+      launcher.calls.clear();
+      return at(row.pics, row.step);
+    });
 }
 
 TEST_F(WizardControls, TheMakersLabelsLightUpUnderTheMouse) {

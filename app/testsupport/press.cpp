@@ -99,24 +99,32 @@ QAction *menuActionIn(const QList<QAction *> &actions, QMenu *menu) {
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult clickRow(QAbstractItemView *list, int row, Qt::MouseButton button) {
+namespace {
+
+// The middle of a list's row, scrolled into view; false when there is no such row to see.
+::testing::AssertionResult rowPlace(QAbstractItemView *list, int row, QPoint &at) {
   if (!list || !list->model() || row < 0 || row >= list->model()->rowCount())
     return ::testing::AssertionFailure() << "no row " << row;
   const QModelIndex ix = list->model()->index(row, 0, list->rootIndex());
   list->scrollTo(ix);
   const QRect r = list->visualRect(ix);
   if (r.isEmpty()) return ::testing::AssertionFailure() << "row " << row << " is not shown";
-  return click(list->viewport(), button, r.center());
+  at = r.center();
+  return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+::testing::AssertionResult clickRow(QAbstractItemView *list, int row, Qt::MouseButton button) {
+  QPoint at;
+  if (::testing::AssertionResult r = rowPlace(list, row, at); !r) return r;
+  return click(list->viewport(), button, at);
 }
 
 ::testing::AssertionResult doubleClickRow(QAbstractItemView *list, int row) {
-  if (!list || !list->model() || row < 0 || row >= list->model()->rowCount())
-    return ::testing::AssertionFailure() << "no row " << row;
-  const QModelIndex ix = list->model()->index(row, 0, list->rootIndex());
-  list->scrollTo(ix);
-  const QRect r = list->visualRect(ix);
-  if (r.isEmpty()) return ::testing::AssertionFailure() << "row " << row << " is not shown";
-  return doubleClick(list->viewport(), r.center());
+  QPoint at;
+  if (::testing::AssertionResult r = rowPlace(list, row, at); !r) return r;
+  return doubleClick(list->viewport(), at);
 }
 
 bool offered(QMenu *menu, QAction *item) {
@@ -209,6 +217,11 @@ bool offered(QMenu *menu, QAction *item) {
 void closeMenus() {
   for (QWidget *w : QApplication::topLevelWidgets())
     if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible()) m->hide();
+}
+
+::testing::AssertionResult then(::testing::AssertionResult first,
+                                const std::function<::testing::AssertionResult()> &second) {
+  return first ? second() : first;
 }
 
 QWidget *shownWindow(const QString &classOrObjectName) {

@@ -4,10 +4,15 @@
 // in that menu.
 #pragma once
 
+#include "testsupport/scripted.h"
+
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QPoint>
 #include <QString>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 class QAbstractButton;
 class QAbstractItemView;
@@ -57,5 +62,38 @@ void closeMenus();
 
 // The shown top-level window of that class (its C++ class name) or object name, or nullptr.
 QWidget *shownWindow(const QString &classOrObjectName);
+
+// The first press, then the second when the first could be done.
+::testing::AssertionResult then(::testing::AssertionResult first,
+                                const std::function<::testing::AssertionResult()> &second);
+
+// One control of a window W in a table: the dialogs it must show, in order and with their
+// answers; how the user presses it; what shows that its handler ran.
+template <class W> struct ControlRow {
+  const char *control;
+  std::vector<Expected> dialogs;
+  std::function<::testing::AssertionResult(W *)> press;
+  std::function<void(W *)> effect;
+};
+
+// Each row on the window that make() gives afresh: its dialogs scripted, the press, its effect;
+// then every menu is closed and tidy() runs.
+template <class W> void runRows(const std::vector<ControlRow<W>> &rows, const std::function<W *()> &make,
+                                const std::function<void()> &tidy = {}) {
+  for (const ControlRow<W> &row : rows) {
+    SCOPED_TRACE(row.control);
+    W *w = make();
+    ASSERT_NE(w, nullptr);
+    {
+      ScriptedDialogs dialogs;
+      dialogs.expectAll(row.dialogs);
+      EXPECT_TRUE(row.press(w));
+      QCoreApplication::processEvents();
+    }
+    row.effect(w);
+    closeMenus();
+    if (tidy) tidy();
+  }
+}
 
 } // namespace testing_support

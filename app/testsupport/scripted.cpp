@@ -37,6 +37,11 @@ ScriptedDialogs &ScriptedDialogs::expectPrint(std::optional<QString> pdfPath) {
   return *this;
 }
 
+ScriptedDialogs &ScriptedDialogs::expectAll(const std::vector<Expected> &dialogs) {
+  script_.insert(script_.end(), dialogs.begin(), dialogs.end());
+  return *this;
+}
+
 std::optional<Expected> ScriptedDialogs::next(const QString &what) {
   shown_ << what;
   if (script_.empty()) {

@@ -38,6 +38,8 @@ public:
   ScriptedDialogs &expectColor(std::optional<std::uint32_t> color);
   // The print dialog: prints into the PDF file pdfPath; nullopt cancels.
   ScriptedDialogs &expectPrint(std::optional<QString> pdfPath);
+  // Each of them in turn, as given ({"print"} for the print dialog).
+  ScriptedDialogs &expectAll(const std::vector<Expected> &dialogs);
 
   // Everything shown so far, in order ("title: text" for messages).
   const QStringList &shown() const { return shown_; }

@@ -27,29 +27,11 @@ using testing_support::doubleClickRow;
 using testing_support::RecordingLauncher;
 using testing_support::ScriptedDialogs;
 using testing_support::shownWindow;
+using testing_support::then;
 
 namespace {
 
-struct Dialog {
-  QString contains;
-  Answer answer = Answer::Ok;
-  std::optional<QString> input = std::nullopt;
-};
-
-// One control of a window W: the dialogs it shows (in order, with their answers), how the user
-// presses it, and what shows that its handler ran.
-template <class W> struct Row {
-  const char *control;
-  std::vector<Dialog> dialogs;
-  std::function<::testing::AssertionResult(W *)> press;
-  std::function<void(W *)> effect;
-};
-
-// The first press, then the second when the first could be done.
-::testing::AssertionResult then(::testing::AssertionResult first,
-                                const std::function<::testing::AssertionResult()> &second) {
-  return first ? second() : first;
-}
+template <class W> using Row = testing_support::ControlRow<W>;
 
 class ViewerControls : public ViewerTest {
 protected:
@@ -125,24 +107,61 @@ protected:
   }
 
   template <class W> void run(const std::vector<Row<W>> &rows, const std::function<W *()> &make) {
-    for (const Row<W> &row : rows) {
-      SCOPED_TRACE(row.control);
-      W *w = make();
-      ASSERT_NE(w, nullptr);
-      {
-        ScriptedDialogs dialogs;
-        for (const Dialog &d : row.dialogs) {
-          if (d.input) dialogs.expectInput(d.contains, d.input);
-          else dialogs.expect(d.contains, d.answer);
-        }
-        EXPECT_TRUE(row.press(w));
-        QCoreApplication::processEvents();
-      }
-      row.effect(w);
-      launcher.calls.clear();
-    }
+    testing_support::runRows<W>(rows, make, [this] { launcher.calls.clear(); });
   }
 
+  // What the File menu's folder items do, for both windows that carry them.
+  template <class W>
+  std::vector<Row<W>> folderRows(QMenu *W::*file, QAction *W::*change, QAction *W::*add, QAction *(W::*recent)[17]) {
+    auto remember = [this] { writeFile(recentFile(), (garden + "\r\n").toUtf8()); };
+    return {
+        {"File menu opens",
+         {},
+         [=](W *w) {
+           remember();
+           EXPECT_TRUE(click(bar(), Qt::LeftButton, bar()->actionGeometry((w->*file)->menuAction()).center()));
+           return ::testing::AssertionResult((w->*file)->isVisible());
+         },
+         [=](W *w) { EXPECT_EQ((w->*recent)[0]->text(), garden); }},
+        {"File > Change the directory",
+         {},
+         [=](W *w) { return choose(bar(), w->*change); },
+         [](W *) {
+           EXPECT_EQ(tittwo::loaded(), nullptr);
+           ASSERT_NE(frmOpen::loaded(), nullptr);
+           EXPECT_EQ(frmOpen::loaded()->windowTitle(), frmOpen::OpenCaption);
+           EXPECT_TRUE(frmOpen::loaded()->folderSet().isEmpty());
+         }},
+        {"File > Add another directory",
+         {{"   Using this option you can have more than one directory of pictures"}},
+         [=](W *w) { return choose(bar(), w->*add); },
+         [=](W *) {
+           EXPECT_NE(tittwo::loaded(), nullptr);
+           ASSERT_NE(frmOpen::loaded(), nullptr);
+           EXPECT_EQ(frmOpen::loaded()->windowTitle(), frmOpen::AddFolderCaption);
+           EXPECT_EQ(frmOpen::loaded()->folderSet(), QStringList{holiday});
+         }},
+        {"File > Recently opened > a folder",
+         {},
+         [=](W *w) {
+           remember();
+           return choose(bar(), (w->*recent)[0]);
+         },
+         [=](W *) {
+           ASSERT_NE(tittwo::loaded(), nullptr);
+           EXPECT_EQ(tittwo::loaded()->List2, QStringList{garden});
+           EXPECT_EQ(tittwo::loaded()->List3.size(), 2);
+           EXPECT_TRUE(readFile(recentFile()).startsWith(garden.toUtf8()));
+         }},
+        {"File > Recently opened > clear",
+         {},
+         [=](W *w) {
+           remember();
+           return choose(bar(), (w->*recent)[16]);
+         },
+         [=](W *) { EXPECT_FALSE(QFile::exists(recentFile())); }},
+    };
+  }
   // What a Favorites menu's items open, for both windows that carry the menu.
   template <class W> std::vector<Row<W>> favouritesRows(QAction *(W::*items)[8]) {
     auto item = [items](W *w, int i) { return (w->*items)[i]; };
@@ -228,50 +247,6 @@ TEST_F(ViewerControls, PictureWindow) {
     EXPECT_TRUE(shown);
   };
   std::vector<Row<frmPic>> rows = {
-      {"File menu opens",
-       {},
-       [&](frmPic *w) {
-         writeFile(recentFile(), (garden + "\r\n").toUtf8());
-         EXPECT_TRUE(click(bar(), Qt::LeftButton, bar()->actionGeometry(w->fmen->menuAction()).center()));
-         return ::testing::AssertionResult(w->fmen->isVisible());
-       },
-       [&](frmPic *w) { EXPECT_EQ(w->lastf[0]->text(), garden); }},
-      {"File > Change the directory",
-       {},
-       [](frmPic *w) { return choose(bar(), w->fopen); },
-       [](frmPic *) {
-         EXPECT_EQ(tittwo::loaded(), nullptr);
-         ASSERT_NE(frmOpen::loaded(), nullptr);
-         EXPECT_EQ(frmOpen::loaded()->windowTitle(), frmOpen::OpenCaption);
-         EXPECT_TRUE(frmOpen::loaded()->folderSet().isEmpty());
-       }},
-      {"File > Add another directory",
-       {{"   Using this option you can have more than one directory of pictures"}},
-       [](frmPic *w) { return choose(bar(), w->adir); },
-       [&](frmPic *) {
-         EXPECT_NE(tittwo::loaded(), nullptr);
-         ASSERT_NE(frmOpen::loaded(), nullptr);
-         EXPECT_EQ(frmOpen::loaded()->windowTitle(), frmOpen::AddFolderCaption);
-         EXPECT_EQ(frmOpen::loaded()->folderSet(), QStringList{holiday});
-       }},
-      {"File > Recently opened > a folder",
-       {},
-       [&](frmPic *w) {
-         writeFile(recentFile(), (garden + "\r\n").toUtf8());
-         return choose(bar(), w->lastf[0]);
-       },
-       [&](frmPic *) {
-         ASSERT_NE(tittwo::loaded(), nullptr);
-         EXPECT_EQ(tittwo::loaded()->List2, QStringList{garden});
-         EXPECT_TRUE(readFile(recentFile()).startsWith(garden.toUtf8()));
-       }},
-      {"File > Recently opened > clear",
-       {},
-       [&](frmPic *w) {
-         writeFile(recentFile(), (garden + "\r\n").toUtf8());
-         return choose(bar(), w->lastf[16]);
-       },
-       [&](frmPic *) { EXPECT_FALSE(QFile::exists(recentFile())); }},
       {"File > Save as",
        {},
        [](frmPic *w) {
@@ -367,6 +342,8 @@ TEST_F(ViewerControls, PictureWindow) {
                     [&, i](frmPic *w) { return popup(w, w->zl[i]); },
                     zoomedTo(viewer::ZoomLevels[i].factor)});
   }
+  for (Row<frmPic> &r : folderRows<frmPic>(&frmPic::fmen, &frmPic::fopen, &frmPic::adir, &frmPic::lastf))
+    rows.push_back(r);
   for (Row<frmPic> &r : favouritesRows<frmPic>(&frmPic::favmen)) rows.push_back(r);
   for (Row<frmPic> &r : helpRows<frmPic>(&frmPic::h)) rows.push_back(r);
   run<frmPic>(rows, [this] { return picture(); });
@@ -417,50 +394,6 @@ TEST_F(ViewerControls, PreviewStrip) {
     return click(s->Label1[1]);
   };
   std::vector<Row<tittwo>> rows = {
-      {"File menu opens",
-       {},
-       [&](tittwo *s) {
-         writeFile(recentFile(), (garden + "\r\n").toUtf8());
-         EXPECT_TRUE(click(bar(), Qt::LeftButton, bar()->actionGeometry(s->fu->menuAction()).center()));
-         return ::testing::AssertionResult(s->fu->isVisible());
-       },
-       [&](tittwo *s) { EXPECT_EQ(s->lastf[0]->text(), garden); }},
-      {"File > Change the directory",
-       {},
-       [](tittwo *s) { return choose(bar(), s->sledir); },
-       [](tittwo *) {
-         EXPECT_EQ(tittwo::loaded(), nullptr);
-         ASSERT_NE(frmOpen::loaded(), nullptr);
-         EXPECT_EQ(frmOpen::loaded()->windowTitle(), frmOpen::OpenCaption);
-         EXPECT_TRUE(frmOpen::loaded()->folderSet().isEmpty());
-       }},
-      {"File > Add another directory",
-       {{"   Using this option you can have more than one directory of pictures"}},
-       [](tittwo *s) { return choose(bar(), s->adir); },
-       [&](tittwo *) {
-         EXPECT_NE(tittwo::loaded(), nullptr);
-         ASSERT_NE(frmOpen::loaded(), nullptr);
-         EXPECT_EQ(frmOpen::loaded()->windowTitle(), frmOpen::AddFolderCaption);
-         EXPECT_EQ(frmOpen::loaded()->folderSet(), QStringList{holiday});
-       }},
-      {"File > Recently opened > a folder",
-       {},
-       [&](tittwo *s) {
-         writeFile(recentFile(), (garden + "\r\n").toUtf8());
-         return choose(bar(), s->lastf[0]);
-       },
-       [&](tittwo *s) {
-         EXPECT_EQ(tittwo::loaded(), s);
-         EXPECT_EQ(s->List2, QStringList{garden});
-         EXPECT_EQ(s->List3.size(), 2);
-       }},
-      {"File > Recently opened > clear",
-       {},
-       [&](tittwo *s) {
-         writeFile(recentFile(), (garden + "\r\n").toUtf8());
-         return choose(bar(), s->lastf[16]);
-       },
-       [&](tittwo *) { EXPECT_FALSE(QFile::exists(recentFile())); }},
       {"File > Show a Favorites list",
        {},
        [&](tittwo *s) {
@@ -555,6 +488,8 @@ TEST_F(ViewerControls, PreviewStrip) {
        [](tittwo *s) { return testing_support::pressKey(s, Qt::Key_Down); },
        [](tittwo *s) { EXPECT_EQ(s->VScroll1->value(), 1); }},
   };
+  for (Row<tittwo> &r : folderRows<tittwo>(&tittwo::fu, &tittwo::sledir, &tittwo::adir, &tittwo::lastf))
+    rows.push_back(r);
   for (Row<tittwo> &r : favouritesRows<tittwo>(&tittwo::fvmn)) rows.push_back(r);
   for (Row<tittwo> &r : helpRows<tittwo>(&tittwo::hlp)) rows.push_back(r);
   run<tittwo>(rows, [this] { return strip(); });
