@@ -394,6 +394,18 @@ TEST_F(WizardControls, EveryControlAtEveryStep) {
          closed(w);
        }},
       // The picture-set maker.
+      {"the welcome page (PICS)",
+       true,
+       0,
+       {},
+       [](HtxWiz *) { return ::testing::AssertionSuccess(); },
+       [](HtxWiz *w) {
+         EXPECT_EQ(w->windowTitle(), "PICS Multiple Picture File Maker");
+         for (QWidget *c : std::initializer_list<QWidget *>{w->Label2[2], w->Label2[3], w->Label3[0], w->Label3[3],
+                                                            w->Line1[0], w->Line1[1]})
+           EXPECT_FALSE(c->isVisible());
+         EXPECT_TRUE(testing_support::reachable(w->Command1));
+       }},
       {"Next at step one (PICS)",
        true,
        1,
@@ -416,7 +428,12 @@ TEST_F(WizardControls, EveryControlAtEveryStep) {
        [](HtxWiz *w) { return click(w->Command4); },
        [](HtxWiz *w) {
          EXPECT_EQ(w->stepLabel(), "Step Three - Creating the PICS file");
-         EXPECT_FALSE(w->Text6->isVisible());
+         EXPECT_EQ(w->Label11[0]->text(), "Name for the PICS file:");
+         for (QWidget *c : std::initializer_list<QWidget *>{w->Label11[1], w->Label11[2], w->Label11[3], w->Option2[0],
+                                                            w->Option2[1], w->Text6, w->Text4})
+           EXPECT_FALSE(c->isVisible()) << c->objectName().toStdString();
+         EXPECT_TRUE(testing_support::reachable(w->Check1));
+         EXPECT_TRUE(testing_support::reachable(w->Command18));
        }},
       {"separate thumbnails",
        true,

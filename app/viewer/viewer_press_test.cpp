@@ -250,7 +250,8 @@ TEST_F(ViewerControls, PictureWindow) {
       {"File > Save as",
        {},
        [](frmPic *w) {
-         w->f[2]->setEnabled(true); // offered for a picture of a picture set
+         EXPECT_FALSE(testing_support::offered(w->fmen, w->f[2])) << "not for a picture of a folder";
+         w->f[2]->setEnabled(true); // as for a picture of a picture set
          return choose(bar(), w->f[2]);
        },
        copyWindow},
