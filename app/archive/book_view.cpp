@@ -1,6 +1,7 @@
 #include "archive/book_view.h"
 
 #include "archive/reader_rules.h"
+#include "platform/settings_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,7 +59,7 @@ QVariant BookView::loadResource(int type, const QUrl &name) {
   const QString real = QFileInfo(url.toLocalFile()).canonicalFilePath();
   if (!allows(type, real)) return missing;
   const std::optional<QByteArray> bytes =
-      readBookFile(real, type == QTextDocument::ImageResource ? BookPictureCap : BookPageCap);
+      platform::readSmallFile(real, type == QTextDocument::ImageResource ? BookPictureCap : BookPageCap);
   if (!bytes) return missing;
   if (type == QTextDocument::HtmlResource) {
     // What the page names is found beside it, also while the view still shows the page before.

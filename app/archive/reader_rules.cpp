@@ -1,6 +1,8 @@
 #include "archive/reader_rules.h"
 
 #include "archive/browser_rules.h"
+#include "platform/files.h"
+#include "platform/settings_file.h"
 #include "platform/text_stream.h"
 
 #include <QColor>
@@ -10,10 +12,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,46 +99,13 @@ QStringList bookPages(const QStringList &sortedFiles) {
 
 namespace {
 
-// A regular file of at most cap bytes opened for reading, with its length; -1 for anything else.
-// A FIFO opens at once without a writer, so nothing waits.
-int openBookFile(const QString &path, qint64 cap, qint64 &size) {
-  if (path.isEmpty()) return -1;
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > cap) {
-    ::close(fd);
-    return -1;
-  }
-  size = st.st_size;
-  return fd;
-}
-
-// Up to n bytes from fd; fewer when the file ends first, nullopt when a read fails.
-std::optional<QByteArray> readUpTo(int fd, qint64 n) {
-  QByteArray bytes(n, Qt::Uninitialized);
-  qint64 got = 0;
-  while (got < n) {
-    const ssize_t r = ::read(fd, bytes.data() + got, std::size_t(n - got));
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return std::nullopt;
-    if (r == 0) break;
-    got += r;
-  }
-  bytes.truncate(got);
-  return bytes;
+// A page opened for reading when it is a regular file within the page cap; -1 for anything else.
+int openPage(const QString &path) {
+  std::uint64_t size = 0;
+  return path.isEmpty() ? -1 : platform::openRegularForReading(path, &size, std::uint64_t(BookPageCap));
 }
 
 } // namespace
-
-std::optional<QByteArray> readBookFile(const QString &path, qint64 cap) {
-  qint64 size = 0;
-  const int fd = openBookFile(path, cap, size);
-  if (fd < 0) return std::nullopt;
-  std::optional<QByteArray> bytes = readUpTo(fd, size);
-  ::close(fd);
-  return bytes;
-}
 
 QString pageRefusal(const QString &path) {
   const QString name = QFileInfo(path).fileName();
@@ -146,8 +113,7 @@ QString pageRefusal(const QString &path) {
   if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > BookPageCap)
     return "The page " + name + " is not shown: it is larger than " + QString::number(BookPageCap >> 20) +
            " MiB, more than a book page can be.";
-  qint64 size = 0;
-  const int fd = openBookFile(path, BookPageCap, size);
+  const int fd = openPage(path);
   if (fd < 0) return "The page " + name + " is not shown: it is not a file that can be read.";
   ::close(fd);
   return QString();
@@ -238,8 +204,7 @@ QString pageTitle(const QStringList &lines) {
 }
 
 QString readPageTitle(const QString &path) {
-  qint64 size = 0;
-  const int fd = openBookFile(path, BookPageCap, size);
+  const int fd = openPage(path);
   if (fd < 0) return QString();
   QFile f;
   if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {

@@ -44,13 +44,9 @@ QStringList sortedBookFiles(QStringList files);
 QStringList bookPages(const QStringList &sortedFiles);
 
 // What a page may read, in bytes: a page or a style sheet, and a picture. Every real book fits.
+// Book files are read only when they are regular files within these (platform::readSmallFile).
 inline constexpr qint64 BookPageCap = qint64(16) << 20;
 inline constexpr qint64 BookPictureCap = qint64(64) << 20;
-
-// The bytes of a book file: read only when it is a regular file (a link to one included) of at
-// most cap bytes, and never past the length it had when opened; nullopt for anything else (a
-// device, a FIFO, a folder, a larger file, one that cannot be opened), without waiting on it.
-std::optional<QByteArray> readBookFile(const QString &path, qint64 cap);
 
 // Why a page cannot be shown, for the user; empty when it can.
 QString pageRefusal(const QString &path);

@@ -1,4 +1,5 @@
 #include "archive/reader_rules.h"
+#include "platform/settings_file.h"
 #include "testsupport/scripted.h"
 
 #include <QDir>
@@ -172,7 +173,8 @@ TEST(ReaderRules, BookFilesAreReadOnlyWhenRegularAndWithinTheirCap) {
       {home.path() + "/folder.png", BookPictureCap, std::nullopt},
       {home.path() + "/missing.png", BookPictureCap, std::nullopt},
   };
-  for (const Case &c : cases) EXPECT_EQ(readBookFile(c.path, c.cap), c.bytes) << c.path.toStdString();
+  for (const Case &c : cases)
+    EXPECT_EQ(platform::readSmallFile(c.path, std::uint64_t(c.cap)), c.bytes) << c.path.toStdString();
   EXPECT_TRUE(pageRefusal(small).isEmpty());
   EXPECT_TRUE(pageRefusal(fifo).contains("is not shown")) << pageRefusal(fifo).toStdString();
 }

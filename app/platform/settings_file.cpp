@@ -46,9 +46,9 @@ std::optional<QStringList> readLines(const QString &path) {
   return lines;
 }
 
-std::optional<QByteArray> readSmallFile(const QString &path) {
+std::optional<QByteArray> readSmallFile(const QString &path, std::uint64_t maxSize) {
   std::uint64_t size = 0;
-  const int fd = openRegularForReading(path, &size, SmallFileCap);
+  const int fd = openRegularForReading(path, &size, maxSize);
   if (fd < 0) return std::nullopt;
   QByteArray bytes(qsizetype(size), Qt::Uninitialized);
   qsizetype got = 0;

@@ -31,8 +31,9 @@ std::optional<QString> readFirstItem(const QString &path);
 // not a small file.
 std::optional<QStringList> readLines(const QString &path);
 
-// The whole of a small file (regular, within SmallFileCap); nullopt when it is missing or is not one.
-std::optional<QByteArray> readSmallFile(const QString &path);
+// The whole of a small file (regular, of at most maxSize bytes, read no further than its length at
+// opening); nullopt when it is missing or is not one.
+std::optional<QByteArray> readSmallFile(const QString &path, std::uint64_t maxSize = SmallFileCap);
 
 // The lines joined, each ended by CR LF.
 QByteArray joinLines(const QStringList &lines);
