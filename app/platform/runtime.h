@@ -48,7 +48,6 @@ struct RunState {
   // One decode
   QString EncodedFilePath;
   QString WrappedFileName;
-  int AskingForFileName = 0;
   int RepairAttempts = 0;
   // The file the chooser's anti-virus mode scans when set (a decoded file); empty: the current file.
   QString AntivirusScanPath;

@@ -114,15 +114,15 @@ public:
   // the library again; the third request opens the trouble guide.
   void undectwo(QString &path);
   // A header-less Base64 body (first-line length lch): re-flowed unless 76
-  // wide, then wrapped in MIME headers or its extension asked for.
-  void nohead(short &lch);
+  // wide, then wrapped in MIME headers or its extension asked for. False: the decode stops here,
+  // since the extension chooser now asks for the file's name or the repaired copy was not written.
+  bool nohead(short &lch);
   // count: bytes up to the end of the line with the binary start; lineEnd: the size of its line end.
   void StripBinaryPrefixAndCheckNames(const QString &path, qint64 count, int lineEnd = 2);
   void multi(const QString &path); // the multi-part split, never reached
   // A repair's copy of the encoded file could not be written: the user is told once, nothing is
   // decoded or listed, and the main options come back.
   void repairNotWritten();
-  bool repairFailed = false; // nohead's copy could not be written
 
   // Decoded-files panel and virus scan (swit_decoded_files.cpp).
   void scanbutt();       // virus scan of the current file

@@ -15,7 +15,6 @@
 void swit::undec(QString &path) {
   auto &rt = platform::rt();
   rt.EncodedFilePath = path;
-  rt.AskingForFileName = 0;
   PartCount = 0;
   const QString folder = platform::folderOf(path);
   SnapshotDirectory(folder);
@@ -40,9 +39,7 @@ void swit::undec(QString &path) {
     }
     if (look.headerlessLength) {
       short lch = short(*look.headerlessLength);
-      repairFailed = false;
-      nohead(lch);
-      if (rt.AskingForFileName == 1 || repairFailed) return;
+      if (!nohead(lch)) return;
     }
     path = rt.EncodedFilePath;
 

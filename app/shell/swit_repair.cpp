@@ -111,7 +111,7 @@ void swit::StripBinaryPrefixAndCheckNames(const QString &path, qint64 count, int
   undectwo(next);
 }
 
-void swit::nohead(short &lch) {
+bool swit::nohead(short &lch) {
   platform::RunState &rt = platform::rt();
   const QFileInfo info(rt.EncodedFilePath);
   const QString name = info.fileName();
@@ -120,7 +120,7 @@ void swit::nohead(short &lch) {
     if (!codec::reflowFile(rt.EncodedFilePath, scratch) || !codec::replaceWithScratch(scratch, rt.EncodedFilePath)) {
       QFile::remove(scratch);
       repairNotWritten();
-      return;
+      return false;
     }
   }
   const QString tail = rt.EncodedFilePath.right(5);
@@ -128,18 +128,18 @@ void swit::nohead(short &lch) {
   if (hasExtension && tail.right(4).toLower() != QLatin1String(".mim")) {
     if (!platform::askYesNo(codec::wrapQuestion(name), QString(), true, platform::Icon::Question)) {
       platform::endProgram();
-      return;
+      return true;
     }
-    if (!codec::wrapBesideAs(rt.EncodedFilePath, name)) repairNotWritten();
-    return;
+    if (codec::wrapBesideAs(rt.EncodedFilePath, name)) return true;
+    repairNotWritten();
+    return false;
   }
   const QString hint = codec::extensionHint(rt.EncodedFilePath);
-  rt.AskingForFileName = 1;
   codec::AskForMissingExtension(hint);
+  return false;
 }
 
 void swit::repairNotWritten() {
-  repairFailed = true;
   platform::showMessage(codec::repairNotWrittenMessage(platform::rt().EncodedFilePath));
   ClearCurrentFile();
   Picture2->hide();

@@ -116,7 +116,6 @@ TEST_F(Repair, NamelessBodyAsksForAnExtension) {
     EXPECT_EQ(f->windowTitle(), "File name not found");
     EXPECT_TRUE(f->Frame1->isVisible());
     EXPECT_EQ(f->Label3->text(), c.hint);
-    EXPECT_EQ(platform::rt().AskingForFileName, 1);
     EXPECT_TRUE(rows().isEmpty()); // the decode stopped
     delete f;
   }
