@@ -4,7 +4,6 @@
 #include "archive/create_wizard.h"
 #include "archive/zip_layer.h"
 #include "archive/zip_library.h"
-#include "platform/dialogs.h"
 #include "platform/file_helpers.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
@@ -55,21 +54,22 @@ QString shortList(const QStringList &names) {
 
 } // namespace
 
-bool BuildHtxBook(const HtxBookRequest &request) {
+HtxBookOutcome BuildHtxBook(const HtxBookRequest &request) {
   const QString &folder = request.outputFolder;
   const QString book = folder + request.bookName;
+  HtxBookOutcome outcome;
   for (const QString &path : request.paths) {
     if (!platform::IsFileReadable(path)) {
-      platform::showMessage("The picture " + path + " cannot be read, so the book " + request.bookName +
-                            " was not made.");
-      return false;
+      outcome.end = HtxBookEnd::PictureUnreadable;
+      outcome.picture = path;
+      return outcome;
     }
   }
   // Pages and copies are made in a private folder, so that nothing of the user's is written over.
   const QString staging = makeStagingFolder(folder);
   if (staging.isEmpty()) {
-    platform::showMessage("The book " + book + " could not be made: this directory cannot be written to.");
-    return false;
+    outcome.end = HtxBookEnd::NoStagingFolder;
+    return outcome;
   }
   const auto cleanUp = [&] { QDir(staging).removeRecursively(); };
 
@@ -103,10 +103,8 @@ bool BuildHtxBook(const HtxBookRequest &request) {
   written = written && writeNewFile(staged.last(), bookGeometry());
   if (!written) {
     cleanUp();
-    platform::showMessage("The pages of the book " + book +
-                          " could not be written. Check that the directory can be "
-                          "written to and has room.");
-    return false;
+    outcome.end = HtxBookEnd::PagesNotWritten;
+    return outcome;
   }
 
   auto &r = platform::rt();
@@ -120,14 +118,12 @@ bool BuildHtxBook(const HtxBookRequest &request) {
     closeZipLibrary();
     QFile::remove(book);
     cleanUp();
-    platform::showMessage("The book " + book +
-                          " could not be written. Check that the directory can be written to and that the "
-                          "pictures still exist.");
-    return false;
+    outcome.end = HtxBookEnd::BookNotWritten;
+    return outcome;
   }
 
-  QStringList kept;      // the user's files of the same names, left as they were
-  QStringList notPlaced; // copies that could not be made
+  QStringList &kept = outcome.kept;
+  QStringList &notPlaced = outcome.notPlaced;
   if (!request.onlyTheBook) {
     QSet<QString> placed;
     const auto placeOut = [&](const QString &from, const QString &name) {
@@ -156,16 +152,34 @@ bool BuildHtxBook(const HtxBookRequest &request) {
     for (const QString &file : staged) placeOut(file, QFileInfo(file).fileName());
   }
   cleanUp();
-  if (!kept.isEmpty())
-    platform::showMessage("These files were already in " + folder +
-                          " and were left as they were; the book holds its "
-                          "own: " +
-                          shortList(kept));
-  if (!notPlaced.isEmpty())
-    platform::showMessage("These files could not be copied into " + folder +
-                          "; the book holds them: " + shortList(notPlaced));
-  platform::showMessage(QStringLiteral("Done."));
-  return true;
+  return outcome;
+}
+
+QStringList htxBookMessages(const HtxBookRequest &request, const HtxBookOutcome &outcome) {
+  const QString &folder = request.outputFolder;
+  const QString book = folder + request.bookName;
+  switch (outcome.end) {
+  case HtxBookEnd::PictureUnreadable:
+    return {"The picture " + outcome.picture + " cannot be read, so the book " + request.bookName + " was not made."};
+  case HtxBookEnd::NoStagingFolder:
+    return {"The book " + book + " could not be made: this directory cannot be written to."};
+  case HtxBookEnd::PagesNotWritten:
+    return {"The pages of the book " + book +
+            " could not be written. Check that the directory can be written to and has room."};
+  case HtxBookEnd::BookNotWritten:
+    return {"The book " + book +
+            " could not be written. Check that the directory can be written to and that the pictures still exist."};
+  case HtxBookEnd::Made: break;
+  }
+  QStringList texts;
+  if (!outcome.kept.isEmpty())
+    texts << "These files were already in " + folder +
+                 " and were left as they were; the book holds its own: " + shortList(outcome.kept);
+  if (!outcome.notPlaced.isEmpty())
+    texts << "These files could not be copied into " + folder +
+                 "; the book holds them: " + shortList(outcome.notPlaced);
+  texts << QStringLiteral("Done.");
+  return texts;
 }
 
 } // namespace archive

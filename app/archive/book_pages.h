@@ -27,7 +27,27 @@ struct HtxBookRequest {
   bool onlyTheBook = true;     // false: the loose pages and picture copies stay beside the book
 };
 
-// Builds the book; ends with "Done." and true, or says what failed and gives false.
-bool BuildHtxBook(const HtxBookRequest &request);
+// How a build ended.
+enum class HtxBookEnd {
+  Made,
+  PictureUnreadable, // a picture cannot be read: nothing was written
+  NoStagingFolder,   // the output folder cannot be written to
+  PagesNotWritten,   // a page could not be written: nothing is left
+  BookNotWritten,    // the book could not be packed: the part-written book is gone
+};
+struct HtxBookOutcome {
+  HtxBookEnd end = HtxBookEnd::Made;
+  QString picture;       // PictureUnreadable: the picture's path
+  QStringList kept;      // Made: the user's files of the same names, left as they were
+  QStringList notPlaced; // Made: loose copies that could not be made (the book holds them)
+  explicit operator bool() const { return end == HtxBookEnd::Made; }
+};
+
+// Builds the book. Once the pages are written the book becomes the current archive (the run-time
+// values CurrentFileName, CurrentFileDir, WorkDir and ArchivePassword), since it is packed as one.
+HtxBookOutcome BuildHtxBook(const HtxBookRequest &request);
+// What the user is told of a build, in order: what failed, or the files left alone and the copies
+// not made, then "Done.".
+QStringList htxBookMessages(const HtxBookRequest &request, const HtxBookOutcome &outcome);
 
 } // namespace archive

@@ -133,7 +133,7 @@ TEST_F(BookBuild, TheBookHoldsPagesInOrderPicturesAndGeometry) {
     {
       ScriptedDialogs d;
       d.expect("Done.");
-      EXPECT_TRUE(BuildHtxBook(r));
+      EXPECT_TRUE(makeHtxBook(r));
       EXPECT_TRUE(d.allAnswered());
     }
     closeZipLibrary();
@@ -185,7 +185,7 @@ TEST_F(BookBuild, TheUsersFilesBesideTheBookAreLeftAlone) {
       ScriptedDialogs d;
       if (!onlyTheBook) d.expect("These files were already in " + out + " and were left as they were");
       d.expect("Done.");
-      EXPECT_TRUE(BuildHtxBook(r));
+      EXPECT_TRUE(makeHtxBook(r));
       EXPECT_TRUE(d.allAnswered());
       if (!onlyTheBook) {
         EXPECT_TRUE(d.shown().first().contains("a.jpg, 0001.htm, index.r29")) << d.shown().first().toStdString();
@@ -226,7 +226,7 @@ TEST_F(BookBuild, AFailedBuildIsSaidAndLeavesNoBook) {
     c.spoil(r);
     ScriptedDialogs d;
     d.expect(c.message);
-    EXPECT_FALSE(BuildHtxBook(r));
+    EXPECT_FALSE(makeHtxBook(r));
     EXPECT_TRUE(d.allAnswered());
     closeZipLibrary();
     const QStringList left = folderFiles(out);

@@ -1,6 +1,7 @@
 #include "archive/book_pages.h"
 #include "archive/brallow.h"
 #include "archive/form7.h"
+#include "archive/htxwiz.h"
 #include "archive/reader_preview.h"
 #include "archive/reader_rules.h"
 #include "platform/units.h"
@@ -370,7 +371,7 @@ TEST_F(Reader, OpensABookThePictureBookWizardMade) {
   {
     ScriptedDialogs d;
     d.expect("Done.");
-    ASSERT_TRUE(BuildHtxBook(r));
+    ASSERT_TRUE(makeHtxBook(r));
   }
   closeZipLibrary();
   EXPECT_EQ(rt().CurrentFileDir, QDir(out).absolutePath());

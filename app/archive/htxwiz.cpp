@@ -16,6 +16,7 @@
 #include "platform/settings_file.h"
 #include "platform/text_stream.h"
 #include "platform/units.h"
+#include "platform/viewer_calls.h"
 #include "platform/web_pages.h"
 
 #include <QCheckBox>
@@ -610,7 +611,7 @@ void HtxWiz::finish() {
   }
   bool built = false;
   if (picsMode()) {
-    built = buildPicsFile(folder + name, rows(List1), rows(List4), Check1->isChecked());
+    built = makePicsFile(folder + name, rows(List1), rows(List4), Check1->isChecked());
   } else {
     HtxBookRequest r;
     r.outputFolder = folder;
@@ -628,7 +629,7 @@ void HtxWiz::finish() {
     r.coloursChanged = ColoursChanged == 1;
     r.password = Text4->text();
     r.onlyTheBook = Option2[0]->isChecked();
-    built = BuildHtxBook(r);
+    built = makeHtxBook(r);
   }
   if (built) {
     close();
@@ -636,6 +637,24 @@ void HtxWiz::finish() {
     QFile f(folder + name);
     if (f.size() == 0) f.remove(); // the empty file the checks made
   }
+}
+
+bool makePicsFile(const QString &output, const QStringList &paths, const QStringList &names, bool thumbnails) {
+  if (thumbnails) platform::showMessage(ThumbnailsNotice);
+  const PicsWriteResult result = buildPicsFile(output, paths, names, thumbnails);
+  if (result.error != PicsWriteError::None) {
+    platform::showMessage(picsWriteMessage(result));
+    return false;
+  }
+  platform::showMessage(QStringLiteral("Done."));
+  viewer::CloseViewerFrame();
+  return true;
+}
+
+bool makeHtxBook(const HtxBookRequest &request) {
+  const HtxBookOutcome outcome = BuildHtxBook(request);
+  for (const QString &text : htxBookMessages(request, outcome)) platform::showMessage(text);
+  return bool(outcome);
 }
 
 void HtxWiz::Command7_Click() {

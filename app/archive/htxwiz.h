@@ -2,6 +2,8 @@
 // HTX book (HTX mode), or, re-titled, one PICS file in a chosen order (PICS mode).
 #pragma once
 
+#include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QCheckBox;
@@ -19,6 +21,8 @@ class DriveListBox;
 } // namespace platform
 
 namespace archive {
+
+struct HtxBookRequest;
 
 class HtxWiz : public QWidget {
   Q_OBJECT
@@ -149,5 +153,10 @@ private:
 
 // Shows the wizard in HTX mode (loading it when needed).
 void ShowPictureBookWizard();
+// The finish of PICS mode: writes output from paths (stored under names) and says how it went;
+// true when it was written (the viewer's frame is then closed).
+bool makePicsFile(const QString &output, const QStringList &paths, const QStringList &names, bool thumbnails);
+// The finish of HTX mode: builds the book and says how it went; true when it was made.
+bool makeHtxBook(const HtxBookRequest &request);
 
 } // namespace archive

@@ -1,8 +1,6 @@
 #include "archive/pics_build.h"
 
 #include "archive/frmresize.h"
-#include "archive/pics_file.h"
-#include "platform/dialogs.h"
 #include "platform/runtime.h"
 #include "platform/viewer_calls.h"
 
@@ -20,9 +18,9 @@ const QString ThumbnailsNotice = QStringLiteral(
     "under XP too. Other picture viewers make their thumbnails themselves, one picture at a time, by a method "
     "that works the same on every version of Windows.");
 
-bool buildPicsFile(const QString &output, const QStringList &paths, const QStringList &names, bool thumbnails) {
+PicsWriteResult buildPicsFile(const QString &output, const QStringList &paths, const QStringList &names,
+                              bool thumbnails) {
   PicsProgress progress{viewer::SetOverallProgress, viewer::SetFileProgress, {}, {}};
-  if (thumbnails) platform::showMessage(ThumbnailsNotice);
   // Once the pictures have passed their checks: frmResize over the screen while the thumbnails are
   // made (they are made while the pictures are copied), the progress panel above it.
   progress.copying = [thumbnails] {
@@ -36,13 +34,7 @@ bool buildPicsFile(const QString &output, const QStringList &paths, const QStrin
   const PicsWriteResult result = writePicsFile(output, paths, names, thumbnails, platform::rt().TempDir, progress);
   frmResize::unload();
   viewer::CloseProgressPanel();
-  if (result.error != PicsWriteError::None) {
-    platform::showMessage(picsWriteMessage(result));
-    return false;
-  }
-  platform::showMessage(QStringLiteral("Done."));
-  viewer::CloseViewerFrame();
-  return true;
+  return result;
 }
 
 } // namespace archive

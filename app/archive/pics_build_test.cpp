@@ -1,6 +1,7 @@
 // The PICS maker's build as the user sees it: the pictures flash by on frmResize while their
 // thumbnails are made, and the progress panel above it shows the copy.
 #include "archive/frmresize.h"
+#include "archive/htxwiz.h"
 #include "archive/pics_build.h"
 #include "archive/pics_file.h"
 #include "platform/pics_format.h"
@@ -85,7 +86,7 @@ TEST_F(PicsBuild, PicturesFlashByWhileThumbnailsAreMadeAndThePanelShowsTheCopy) 
   {
     ScriptedDialogs dialogs;
     dialogs.expect("   This program is now going to load all the pictures").expect("Done.");
-    ASSERT_TRUE(buildPicsFile(out, paths, names, true));
+    ASSERT_TRUE(makePicsFile(out, paths, names, true));
     EXPECT_TRUE(dialogs.allAnswered());
   }
   std::vector<QString> captions;
@@ -124,7 +125,7 @@ TEST_F(PicsBuild, ClosingThePicturesWindowLetsTheBuildGoOn) {
   watcher.closeResizeAtFirstCaption = true;
   ScriptedDialogs dialogs;
   dialogs.expect("   This program is now going to load").expect("Done.");
-  ASSERT_TRUE(buildPicsFile(dir.filePath("six.pics"), paths, names, true));
+  ASSERT_TRUE(makePicsFile(dir.filePath("six.pics"), paths, names, true));
   EXPECT_TRUE(dialogs.allAnswered());
   EXPECT_FALSE(frmResize::loaded()); // not shown again once closed
   const auto captions = std::count_if(watcher.seen.begin(), watcher.seen.end(),
@@ -139,7 +140,7 @@ TEST_F(PicsBuild, WithoutThumbnailsOnlyThePanelShows) {
   WindowWatcher watcher;
   ScriptedDialogs dialogs;
   dialogs.expect("Done.");
-  ASSERT_TRUE(buildPicsFile(dir.filePath("one.pics"), paths, {"a.png"}, false));
+  ASSERT_TRUE(makePicsFile(dir.filePath("one.pics"), paths, {"a.png"}, false));
   EXPECT_TRUE(dialogs.allAnswered());
   for (const auto &s : watcher.seen) EXPECT_FALSE(s.caption.startsWith("Please wait")) << s.caption.toStdString();
   EXPECT_TRUE(QDir(platform::rt().TempDir).isEmpty());

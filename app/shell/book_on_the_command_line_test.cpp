@@ -4,6 +4,7 @@
 #include "archive/book_pages.h"
 #include "archive/brallow.h"
 #include "archive/form7.h"
+#include "archive/htxwiz.h"
 #include "archive/reader_rules.h"
 #include "archive/zip_layer.h"
 #include "platform/codec_calls.h"
@@ -332,7 +333,7 @@ TEST(ReaderOnScreen, ThePageShowsTheWizardsColours) {
   {
     ScriptedDialogs d;
     d.expect("Done.");
-    ASSERT_TRUE(BuildHtxBook(r));
+    ASSERT_TRUE(makeHtxBook(r));
   }
   closeZipLibrary();
   MainWindow w{"/un " + out + "navy.htx"};
