@@ -2,6 +2,7 @@
 
 #include "archive/tabbed_rows.h"
 #include "archive/zip_layer.h"
+#include "platform/one_window.h"
 #include "platform/program_end.h"
 #include "platform/runtime.h"
 #include "platform/units.h"
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -21,11 +21,6 @@ using platform::placeTwips;
 using platform::rt;
 
 namespace {
-
-QPointer<Form1> &theWindow() {
-  static QPointer<Form1> w;
-  return w;
-}
 
 constexpr auto *label = &platform::placedTwips<QLabel>;
 
@@ -38,16 +33,12 @@ void follow(QLabel *label, LabelText &text) {
 } // namespace
 
 Form1 *Form1::instance(const QString &currentFilePath) {
-  if (!theWindow()) {
-    theWindow() = new Form1;
-    theWindow()->Form_Load(currentFilePath);
-  }
-  return theWindow();
+  return platform::oneWindow<Form1>().instance([&](Form1 *w) { w->Form_Load(currentFilePath); });
 }
 
-bool Form1::isLoaded() { return !theWindow().isNull(); }
+Form1 *Form1::loaded() { return platform::oneWindow<Form1>().loaded(); }
 
-void Form1::unload() { delete theWindow().data(); }
+void Form1::unload() { platform::oneWindow<Form1>().unload(); }
 
 Form1::Form1(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName("Form1");
@@ -84,9 +75,7 @@ Form1::Form1(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::MSWindowsFixedSiz
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
 
-Form1::~Form1() {
-  if (theWindow() == this) theWindow() = nullptr;
-}
+Form1::~Form1() { platform::oneWindow<Form1>().forget(this); }
 
 void Form1::Form_Load(const QString &currentFilePath) {
   // A freshly loaded window starts empty, whatever an earlier one listed.
@@ -109,8 +98,7 @@ void Form1::Command1_Click() { close(); }
 
 void Form1::closeEvent(QCloseEvent *event) {
   event->accept();
-  theWindow() = nullptr;
-  deleteLater();
+  platform::oneWindow<Form1>().closed(this);
   Form_Unload();
 }
 

@@ -17,7 +17,7 @@ public:
   // The one window, loaded (Form_Load run) on first access; unload() deletes it. The path is the
   // main window's current file, whose size a freshly loaded window shows.
   static Form1 *instance(const QString &currentFilePath = QString());
-  static bool isLoaded();
+  static Form1 *loaded(); // the loaded window, or none
   static void unload();
 
   explicit Form1(QWidget *parent = nullptr);

@@ -94,7 +94,7 @@ TEST_F(InfoWindow, ClosingEndsTheProgramOnlyInTheInfoOnlyMode) {
   EndCatcher end;
   ShowZipInfoWindow(QString());
   EXPECT_FALSE(end.endsProgram([] { Form1::instance()->Command1_Click(); }));
-  EXPECT_FALSE(Form1::isLoaded());
+  EXPECT_FALSE(Form1::loaded());
   rt().InfoOnlyMode = 1;
   ShowZipInfoWindow(QString());
   EXPECT_TRUE(end.endsProgram([] { Form1::instance()->Command1_Click(); }));

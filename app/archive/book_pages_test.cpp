@@ -276,7 +276,7 @@ TEST_F(BookBuild, TheWizardFinishMakesTheBook) {
     w->Command4_Click();
     EXPECT_TRUE(d.allAnswered());
   }
-  EXPECT_FALSE(HtxWiz::isLoaded() && HtxWiz::instance()->isVisible());
+  EXPECT_FALSE(HtxWiz::loaded() && HtxWiz::instance()->isVisible());
   closeZipLibrary();
   const QString made = out + "New Archives/trip.htx";
   EXPECT_EQ(entryNames(made), (QStringList{"a.jpg", "b.bmp", "0001.htm", "0002.htm", "index.r29"}));

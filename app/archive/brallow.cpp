@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/file_helpers.h"
 #include "platform/folder_lists.h"
+#include "platform/one_window.h"
 #include "platform/program_end.h"
 #include "platform/runtime.h"
 #include "platform/shell_calls.h"
@@ -31,11 +32,6 @@ using platform::rt;
 using platform::twipsToPixels;
 
 namespace {
-
-QPointer<brallow> &theWindow() {
-  static QPointer<brallow> w;
-  return w;
-}
 
 constexpr int FormWidth = 6900, FormHeight = 4860;
 // The client area below the menu bar: the form less its borders and title bar.
@@ -98,14 +94,11 @@ void PressLabel::mouseDoubleClickEvent(QMouseEvent *) { Q_EMIT doubleClicked(); 
 
 // ---- the window
 
-brallow *brallow::instance() {
-  if (!theWindow()) theWindow() = new brallow;
-  return theWindow();
-}
+brallow *brallow::instance() { return platform::oneWindow<brallow>().instance(); }
 
-bool brallow::isLoaded() { return !theWindow().isNull(); }
+brallow *brallow::loaded() { return platform::oneWindow<brallow>().loaded(); }
 
-void brallow::discard() { delete theWindow().data(); }
+void brallow::discard() { platform::oneWindow<brallow>().unload(); }
 
 brallow::brallow(QWidget *parent) : QWidget(parent) {
   setObjectName("brallow");
@@ -319,7 +312,7 @@ brallow::brallow(QWidget *parent) : QWidget(parent) {
 }
 
 brallow::~brallow() {
-  if (theWindow() == this) theWindow() = nullptr;
+  platform::oneWindow<brallow>().forget(this);
   setAddedCopyCheck({});
 }
 
@@ -830,12 +823,7 @@ void brallow::resizeEvent(QResizeEvent *event) {
 }
 
 void brallow::close_() {
-  if (closing_) return;
-  closing_ = true;
-  hide();
-  theWindow() = nullptr;
-  deleteLater();
-  Form_Unload();
+  platform::oneWindow<brallow>().close(this, closing_, [this] { Form_Unload(); });
 }
 
 void brallow::closeEvent(QCloseEvent *event) {
@@ -858,7 +846,7 @@ void brallow::Form_Unload() {
 
 void LoadContentsBrowser() {
   // A browser already loaded takes no second archive.
-  if (brallow::isLoaded()) return;
+  if (brallow::loaded()) return;
   brallow::instance()->Form_Load();
 }
 

@@ -50,7 +50,7 @@ class brallow : public QWidget {
 public:
   // The one window; created (not yet opened) on first access.
   static brallow *instance();
-  static bool isLoaded();
+  static brallow *loaded(); // the loaded window, or none
   // Deletes the window without its unload steps (tests).
   static void discard();
 

@@ -64,7 +64,7 @@ protected:
     for (const QString &name : Entries) files << put(name, name.toUtf8() + " text\n");
     EXPECT_TRUE(AddMainListToZip(files));
     brallow::instance()->Form_Load();
-    if (!brallow::isLoaded()) return nullptr;
+    if (!brallow::loaded()) return nullptr;
     brallow *w = brallow::instance();
     w->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(w));
@@ -92,7 +92,7 @@ TEST_F(BrowserControls, EveryControlDoesWhatItSays) {
   };
   auto selectNotes = [](brallow *w) { return clickRow(w->List7, 0); };
   auto leftByRepack = [&](brallow *) {
-    EXPECT_FALSE(brallow::isLoaded());
+    EXPECT_FALSE(brallow::loaded());
     EXPECT_FALSE(extracted("notes.txt"));
     EXPECT_FALSE(extracted("k.txt"));
   };
@@ -100,10 +100,10 @@ TEST_F(BrowserControls, EveryControlDoesWhatItSays) {
     QWidget *chooser = testing_support::shownWindow("shell::cmdg");
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(chooser->windowTitle(), "Add files to zip");
-    EXPECT_TRUE(brallow::isLoaded());
+    EXPECT_TRUE(brallow::loaded());
   };
   auto removed = [&](brallow *w) {
-    EXPECT_TRUE(brallow::isLoaded());
+    EXPECT_TRUE(brallow::loaded());
     EXPECT_FALSE(entryNames().contains("b.txt"));
     EXPECT_EQ(entryNames().size(), Entries.size() - 1);
     EXPECT_EQ(w->Label23->text(), QString::number(Entries.size() - 1));
@@ -154,14 +154,14 @@ TEST_F(BrowserControls, EveryControlDoesWhatItSays) {
        {{exitQuestion, Answer::Yes}},
        [&](brallow *w) { return click(w->Image2[4]); },
        [&](brallow *) {
-         EXPECT_FALSE(brallow::isLoaded());
+         EXPECT_FALSE(brallow::loaded());
          EXPECT_TRUE(extracted("notes.txt"));
        }},
       {"File > Repack and exit", {}, [&](brallow *w) { return choose(w->menuBar, w->rpnex); }, leftByRepack},
       {"File > Exit without repacking",
        {{exitQuestion, Answer::No}},
        [&](brallow *w) { return choose(w->menuBar, w->exnrp); },
-       [&](brallow *) { EXPECT_TRUE(brallow::isLoaded()); }},
+       [&](brallow *) { EXPECT_TRUE(brallow::loaded()); }},
       {"Edit > Add files", {}, [&](brallow *w) { return choose(w->menuBar, w->adtozip); }, chooserForAdding},
       {"pop-up Add files",
        {},
@@ -222,7 +222,7 @@ TEST_F(BrowserControls, EveryControlDoesWhatItSays) {
          return choose(w->dvd, w->lto[0]);
        },
        [&](brallow *) {
-         EXPECT_TRUE(brallow::isLoaded());
+         EXPECT_TRUE(brallow::loaded());
          EXPECT_TRUE(launcher.calls.empty());
        }},
       {"scroll bar track",
@@ -263,7 +263,7 @@ TEST_F(BrowserControls, EveryControlDoesWhatItSays) {
        [&](brallow *w) { return then(click(w->Image2[2]), [&] { return click(w->Command4); }); },
        [&](brallow *w) {
          EXPECT_FALSE(w->Picture2->isVisible());
-         EXPECT_TRUE(brallow::isLoaded());
+         EXPECT_TRUE(brallow::loaded());
        }},
       {"move panel: a folder row",
        {},
@@ -299,7 +299,7 @@ TEST_F(BrowserControls, EveryControlDoesWhatItSays) {
          return click(w->Command2);
        },
        [&](brallow *) {
-         EXPECT_FALSE(brallow::isLoaded());
+         EXPECT_FALSE(brallow::loaded());
          EXPECT_TRUE(QFile::exists(moveTarget + "/notes.txt"));
          EXPECT_FALSE(extracted("notes.txt"));
        }},
@@ -310,7 +310,7 @@ TEST_F(BrowserControls, EveryControlDoesWhatItSays) {
          return ::testing::AssertionSuccess();
        },
        [&](brallow *) {
-         EXPECT_FALSE(brallow::isLoaded());
+         EXPECT_FALSE(brallow::loaded());
          EXPECT_TRUE(extracted("notes.txt"));
        }},
   };

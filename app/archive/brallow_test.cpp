@@ -47,7 +47,7 @@ protected:
   }
   brallow *open() {
     brallow::instance()->Form_Load();
-    return brallow::isLoaded() ? brallow::instance() : nullptr;
+    return brallow::loaded() ? brallow::instance() : nullptr;
   }
   static QStringList visibleNames() {
     QStringList names;
@@ -235,7 +235,7 @@ TEST_F(Browser, PasswordArchiveEditSaveRemoveAddRepack) {
   EXPECT_EQ(w->Label23->text(), "3");
   EXPECT_TRUE(QFile::exists(work + "/Added File.txt"));
   w->RepackAndExit();
-  EXPECT_FALSE(brallow::isLoaded());
+  EXPECT_FALSE(brallow::loaded());
   for (const char *gone : {"Notes.TXT", "keep.txt", "Added File.txt"})
     EXPECT_FALSE(QFile::exists(work + "/" + gone)) << gone;
   EXPECT_TRUE(QFile::exists(work + "/old.bin")); // no longer listed: left alone
@@ -299,7 +299,7 @@ TEST_F(Browser, InTheArchivesOwnFolderTheUsersFilesAreReplacedOnlyWhenAgreed) {
       break;
     case Leave::CloseBox: w->close(); break;
     }
-    EXPECT_FALSE(brallow::isLoaded());
+    EXPECT_FALSE(brallow::loaded());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The user's file is never deleted or moved; what this run extracted goes with Repack and Move.
     const bool gone = c.leave != Leave::CloseBox;
@@ -347,7 +347,7 @@ TEST_F(Browser, RepackComparesTheRealFolder) {
   brallow *w = open();
   ASSERT_NE(w, nullptr);
   w->RepackAndExit();
-  EXPECT_FALSE(brallow::isLoaded());
+  EXPECT_FALSE(brallow::loaded());
   EXPECT_FALSE(QFile::exists(work + "/e00.txt"));
 }
 
@@ -364,7 +364,7 @@ TEST_F(Browser, MoveTakesTheFilesAndNeverReplaces) {
   ASSERT_TRUE(w->Dir1->setPath(target));
   EXPECT_EQ(w->Label5->text(), target);
   w->Command2_Click();
-  EXPECT_FALSE(brallow::isLoaded());
+  EXPECT_FALSE(brallow::loaded());
   EXPECT_EQ(slurp(target + "/e00.txt"), sample(1, 5));
   EXPECT_EQ(slurp(target + "/e01.txt"), "already there");
   EXPECT_TRUE(QFile::exists(work + "/e01.txt")); // not moved, not lost
@@ -431,7 +431,7 @@ TEST_F(Browser, RefusedNamesAndTheWayOut) {
     w->gogo();
     EXPECT_EQ(d.messages().at(0).defaultAnswer, Answer::No);
   }
-  EXPECT_TRUE(brallow::isLoaded());
+  EXPECT_TRUE(brallow::loaded());
   EXPECT_TRUE(QFile::exists(work + "/e00.txt"));
   // Closed in a program started with a file: the program ends.
   EXPECT_TRUE(end.endsProgram([&] { w->close(); }));
@@ -443,13 +443,13 @@ TEST_F(Browser, RefusedNamesAndTheWayOut) {
     d.expect("Are you sure you want to exit", Answer::No);
     w->gogo();
   }
-  EXPECT_TRUE(brallow::isLoaded());
+  EXPECT_TRUE(brallow::loaded());
   {
     ScriptedDialogs d;
     d.expect("Are you sure you want to exit", Answer::Yes);
     EXPECT_FALSE(end.endsProgram([&] { w->gogo(); }));
   }
-  EXPECT_FALSE(brallow::isLoaded());
+  EXPECT_FALSE(brallow::loaded());
   EXPECT_TRUE(QFile::exists(work + "/e00.txt"));
 }
 

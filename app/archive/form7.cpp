@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/file_helpers.h"
 #include "platform/launcher.h"
+#include "platform/one_window.h"
 #include "platform/program_end.h"
 #include "platform/runtime.h"
 #include "platform/shell_calls.h"
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
@@ -35,11 +35,6 @@ using platform::rt;
 using platform::twipsToPixels;
 
 namespace {
-
-QPointer<Form7> &theWindow() {
-  static QPointer<Form7> w;
-  return w;
-}
 
 // Twips of the design.
 constexpr int TopRow = 262;     // the page starts below the button row
@@ -67,16 +62,12 @@ QRect visibleScreen() {
 } // namespace
 
 Form7 *Form7::instance() {
-  if (!theWindow()) {
-    theWindow() = new Form7;
-    theWindow()->Form_Load();
-  }
-  return theWindow();
+  return platform::oneWindow<Form7>().instance([](Form7 *w) { w->Form_Load(); });
 }
 
-bool Form7::isLoaded() { return !theWindow().isNull(); }
+Form7 *Form7::loaded() { return platform::oneWindow<Form7>().loaded(); }
 
-void Form7::discard() { delete theWindow().data(); }
+void Form7::discard() { platform::oneWindow<Form7>().unload(); }
 
 Form7::Form7(QWidget *parent) : QMainWindow(parent) {
   setObjectName("Form7");
@@ -167,7 +158,7 @@ Form7::Form7(QWidget *parent) : QMainWindow(parent) {
 }
 
 Form7::~Form7() {
-  if (theWindow() == this) theWindow() = nullptr;
+  platform::oneWindow<Form7>().forget(this);
   platform::removeProgramEndStep(endStep_);
 }
 
@@ -421,12 +412,7 @@ void Form7::sch_Click(int) {
 }
 
 void Form7::close_() {
-  if (closing_) return;
-  closing_ = true;
-  hide();
-  theWindow() = nullptr;
-  deleteLater();
-  Form_Unload();
+  platform::oneWindow<Form7>().close(this, closing_, [this] { Form_Unload(); });
 }
 
 void Form7::closeEvent(QCloseEvent *event) {

@@ -25,7 +25,7 @@ class Form7 : public QMainWindow {
 public:
   // The one window, loaded (Form_Load run) on first access.
   static Form7 *instance();
-  static bool isLoaded();
+  static Form7 *loaded(); // the loaded window, or none
   // Deletes the window without its unload steps (tests).
   static void discard();
 

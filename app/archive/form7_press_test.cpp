@@ -81,7 +81,7 @@ protected:
         put("index.r29", "9000\r\n6000\r\n0\r\n0\r\n")};
     EXPECT_TRUE(AddMainListToZip(files));
     brallow::instance()->Form_Load();
-    if (!Form7::isLoaded()) return nullptr;
+    if (!Form7::loaded()) return nullptr;
     Form7 *w = Form7::instance();
     w->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(w));
@@ -102,7 +102,7 @@ TEST_F(ReaderControls, EveryControlOfTheBook) {
   };
   auto onLastPage = [](Form7 *w) { return click(w->Command3[4]); };
   auto leftTheBook = [&](Form7 *) {
-    EXPECT_FALSE(Form7::isLoaded());
+    EXPECT_FALSE(Form7::loaded());
     EXPECT_FALSE(QFile::exists(work + "/a.htm")) << "closing deletes the book's files";
   };
   auto contents = [](Form7 *w) {
@@ -252,12 +252,12 @@ TEST_F(ReaderControls, TheSizePreviewClosesByEitherButton) {
     SCOPED_TRACE(which);
     Form7::discard();
     PreviewReaderSize(page);
-    ASSERT_TRUE(Form7::isLoaded());
+    ASSERT_TRUE(Form7::loaded());
     Form7 *w = Form7::instance();
     EXPECT_FALSE(w->Command3[4]->isVisible());
     EXPECT_FALSE(w->Command4->isVisible());
     EXPECT_TRUE(click(which == 1 ? w->Command1 : w->Command2));
-    EXPECT_FALSE(Form7::isLoaded());
+    EXPECT_FALSE(Form7::loaded());
     EXPECT_TRUE(QFile::exists(page)) << "a preview deletes nothing";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
@@ -271,7 +271,7 @@ TEST_F(ReaderControls, InformationWindowClose) {
     rt().InfoOnlyMode = infoOnly;
     for (bool closeBox : {false, true}) {
       ShowZipInfoWindow(archive());
-      ASSERT_TRUE(Form1::isLoaded());
+      ASSERT_TRUE(Form1::loaded());
       Form1 *w = Form1::instance();
       EXPECT_EQ(w->List1->model()->rowCount(), 1);
       const bool ended = end.endsProgram([&] {
@@ -279,7 +279,7 @@ TEST_F(ReaderControls, InformationWindowClose) {
         else EXPECT_TRUE(click(w->Command1));
       });
       EXPECT_EQ(ended, infoOnly == 1) << (closeBox ? "close box" : "Close");
-      EXPECT_FALSE(Form1::isLoaded());
+      EXPECT_FALSE(Form1::loaded());
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
   }

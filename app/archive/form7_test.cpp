@@ -77,7 +77,7 @@ protected:
   Form7 *open(const QString &name = "test.htx") {
     rt().CurrentFileName = name;
     brallow::instance()->Form_Load();
-    return Form7::isLoaded() ? Form7::instance() : nullptr;
+    return Form7::loaded() ? Form7::instance() : nullptr;
   }
   static QString shown(Form7 *w) { return QFileInfo(w->WebBrowser1->source().toLocalFile()).fileName(); }
   static QStringList rows(QListWidget *list) {
@@ -95,7 +95,7 @@ TEST_F(Reader, PagesThroughABookMadeWithZip) {
   makeBook();
   Form7 *w = open();
   ASSERT_NE(w, nullptr);
-  EXPECT_FALSE(brallow::isLoaded());
+  EXPECT_FALSE(brallow::loaded());
   EXPECT_EQ(rt().StartMode, 3);
   EXPECT_TRUE(w->isVisible());
   EXPECT_FALSE(w->Command1->isVisible());
@@ -263,7 +263,7 @@ TEST_F(Reader, ClosingDeletesOnlyWhatThisRunExtracted) {
     EXPECT_EQ(rt().WorkDir, folder) << "extracted where WorkDir says";
     EXPECT_TRUE(QFile::exists(folder + "/c.htm"));
     c.close(w);
-    EXPECT_FALSE(Form7::isLoaded()) << c.what;
+    EXPECT_FALSE(Form7::loaded()) << c.what;
     for (const char *f : {"A.html", "b.htm", "c.htm", "pic one.png", "index.r29"})
       if (!c.archiveFolder || QString(f) != "A.html")
         EXPECT_FALSE(QFile::exists(folder + "/" + f)) << c.what << ": " << f;
@@ -322,7 +322,7 @@ TEST_F(Reader, SizePreviewStoresTheSizeGiven) {
   const QString page = put("index.htm", "<html><head><title>Preview page</title></head><body>x</body></html>");
   put("keep.htm", "<p>");
   ASSERT_TRUE(PreviewReaderSize(page));
-  ASSERT_TRUE(Form7::isLoaded());
+  ASSERT_TRUE(Form7::loaded());
   Form7 *w = Form7::instance();
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(w->windowTitle(), "Preview page");
@@ -344,7 +344,7 @@ TEST_F(Reader, SizePreviewStoresTheSizeGiven) {
   w->move(w->x() + 50, w->y());
   EXPECT_EQ(rt().ReaderLeft, left) << "a move alone keeps the last resize's place";
   w->Command2->click();
-  EXPECT_FALSE(Form7::isLoaded());
+  EXPECT_FALSE(Form7::loaded());
   EXPECT_EQ(rt().ReaderWidth, pixelsToTwips(720));
   EXPECT_TRUE(QFile::exists(page));
   EXPECT_TRUE(QFile::exists(src + "/keep.htm"));

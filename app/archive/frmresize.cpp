@@ -1,5 +1,6 @@
 #include "archive/frmresize.h"
 
+#include "platform/one_window.h"
 #include "platform/pics_format.h"
 
 #include <QCloseEvent>
@@ -8,17 +9,11 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
-#include <QPointer>
 #include <QScreen>
 
 namespace archive {
 
 namespace {
-
-QPointer<frmResize> &theWindow() {
-  static QPointer<frmResize> w;
-  return w;
-}
 
 // The picture at path as large as it is, or shrunk to fit room (JPEG decodes straight at that size).
 QImage shownPicture(const QString &path, const QSize &room) {
@@ -40,17 +35,13 @@ QString thumbviewCaption(int i, int count) {
   return QStringLiteral("Please wait - Creating Thumbview %1 of %2").arg(i + 1).arg(count);
 }
 
-frmResize *frmResize::loaded() { return theWindow(); }
+frmResize *frmResize::loaded() { return platform::oneWindow<frmResize>().loaded(); }
 
 frmResize *frmResize::instance() {
-  if (!theWindow()) {
-    theWindow() = new frmResize;
-    theWindow()->Form_Load();
-  }
-  return theWindow();
+  return platform::oneWindow<frmResize>().instance([](frmResize *w) { w->Form_Load(); });
 }
 
-void frmResize::unload() { delete theWindow().data(); }
+void frmResize::unload() { platform::oneWindow<frmResize>().unload(); }
 
 frmResize::frmResize(QWidget *parent) : QWidget(parent) {
   setObjectName("frmResize");
@@ -94,8 +85,7 @@ void frmResize::showThumbnail(int i, int count, const QString &path, const QByte
 
 void frmResize::closeEvent(QCloseEvent *event) {
   event->accept();
-  theWindow() = nullptr;
-  deleteLater();
+  platform::oneWindow<frmResize>().closed(this);
 }
 
 } // namespace archive

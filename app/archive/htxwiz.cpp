@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/folder_lists.h"
 #include "platform/launcher.h"
+#include "platform/one_window.h"
 #include "platform/program_end.h"
 #include "platform/runtime.h"
 #include "platform/settings_file.h"
@@ -30,7 +31,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -74,11 +74,6 @@ const QString TitleMessage = QStringLiteral(
 
 constexpr quint32 Purple = 0x00800080, Magenta = 0x00FF00FF;
 
-QPointer<HtxWiz> &theWindow() {
-  static QPointer<HtxWiz> w;
-  return w;
-}
-
 QLabel *label(QWidget *parent, const QString &text, int left, int top, int width, int height, bool wrap = false) {
   auto *l = new QLabel(text, parent);
   l->setWordWrap(wrap);
@@ -112,16 +107,12 @@ QList<int> selectedRows(const QListWidget *list) {
 } // namespace
 
 HtxWiz *HtxWiz::instance() {
-  if (!theWindow()) {
-    theWindow() = new HtxWiz;
-    theWindow()->Form_Load();
-  }
-  return theWindow();
+  return platform::oneWindow<HtxWiz>().instance([](HtxWiz *w) { w->Form_Load(); });
 }
 
-bool HtxWiz::isLoaded() { return !theWindow().isNull(); }
+HtxWiz *HtxWiz::loaded() { return platform::oneWindow<HtxWiz>().loaded(); }
 
-void HtxWiz::unload() { delete theWindow().data(); }
+void HtxWiz::unload() { platform::oneWindow<HtxWiz>().unload(); }
 
 HtxWiz::HtxWiz(QWidget *parent) : QWidget(parent) {
   setObjectName("HtxWiz");
@@ -344,9 +335,7 @@ HtxWiz::HtxWiz(QWidget *parent) : QWidget(parent) {
   connect(List4, &QListWidget::itemClicked, this, [this](QListWidgetItem *it) { List4_Click(List4->row(it)); });
 }
 
-HtxWiz::~HtxWiz() {
-  if (theWindow() == this) theWindow() = nullptr;
-}
+HtxWiz::~HtxWiz() { platform::oneWindow<HtxWiz>().forget(this); }
 
 void HtxWiz::Form_Load() {
   if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -962,8 +951,7 @@ void HtxWiz::mouseMoveEvent(QMouseEvent *event) {
 
 void HtxWiz::closeEvent(QCloseEvent *event) {
   event->accept();
-  theWindow() = nullptr;
-  deleteLater();
+  platform::oneWindow<HtxWiz>().closed(this);
 }
 
 void ShowPictureBookWizard() {

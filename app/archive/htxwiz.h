@@ -29,7 +29,7 @@ class HtxWiz : public QWidget {
 public:
   // The one window, loaded afresh (HTX mode, empty lists) on first access.
   static HtxWiz *instance();
-  static bool isLoaded();
+  static HtxWiz *loaded(); // the loaded window, or none
   static void unload();
 
   explicit HtxWiz(QWidget *parent = nullptr);

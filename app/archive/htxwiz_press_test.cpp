@@ -134,7 +134,7 @@ TEST_F(WizardControls, EveryControlAtEveryStep) {
   };
   auto closed = [](HtxWiz *) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(HtxWiz::isLoaded());
+    EXPECT_FALSE(HtxWiz::loaded());
   };
   auto stepIs = [](const QString &label) { return [label](HtxWiz *w) { EXPECT_EQ(w->stepLabel(), label); }; };
   auto previewShown = [](HtxWiz *w) { EXPECT_FALSE(w->Image1->pixmap().isNull()); };

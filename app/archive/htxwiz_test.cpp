@@ -208,7 +208,7 @@ TEST_F(WizardWalk, PicsModeWritesTheChosenOrder) {
   const QByteArray file = readFileBytes(platform::rt().NewArchivesDir + "/holiday.pics");
   ASSERT_TRUE(file.startsWith(platform::pics::HeaderWithoutThumbnails));
   EXPECT_TRUE(file.right(300).startsWith("Happyb.bmp^")); // the first of the new order ends the file
-  EXPECT_FALSE(HtxWiz::isLoaded() && HtxWiz::instance()->isVisible());
+  EXPECT_FALSE(HtxWiz::loaded() && HtxWiz::instance()->isVisible());
 }
 
 TEST_F(WizardWalk, PicsFinishRefusesAnExistingName) {

@@ -3,13 +3,13 @@
 #include "codec/decode_path.h"
 #include "codec/mime_wrap.h"
 #include "platform/dialogs.h"
+#include "platform/one_window.h"
 #include "platform/program_end.h"
 #include "platform/runtime.h"
 #include "platform/units.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScreen>
 #include <algorithm>
 
@@ -31,23 +31,14 @@ void AskForMissingExtension(const QString &hint) {
 
 } // namespace codec
 
-namespace {
-QPointer<Form4> &theForm() {
-  static QPointer<Form4> w;
-  return w;
-}
-} // namespace
-
 Form4 *Form4::instance() {
-  if (!theForm()) {
-    theForm() = new Form4;
-    theForm()->setAttribute(Qt::WA_DeleteOnClose);
-    theForm()->Form_Load();
-  }
-  return theForm();
+  return platform::oneWindow<Form4>().instance([](Form4 *w) {
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->Form_Load();
+  });
 }
 
-bool Form4::isLoaded() { return !theForm().isNull(); }
+Form4 *Form4::loaded() { return platform::oneWindow<Form4>().loaded(); }
 
 Form4::Form4(QWidget *parent) : QWidget(parent) {
   resize(platform::twipsToPixels(3390), platform::twipsToPixels(3450));

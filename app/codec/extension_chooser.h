@@ -29,7 +29,7 @@ class Form4 : public QWidget {
   Q_OBJECT
 public:
   static Form4 *instance(); // loads the window once
-  static bool isLoaded();
+  static Form4 *loaded();   // the loaded window, or none
   explicit Form4(QWidget *parent = nullptr);
 
   void Form_Load();

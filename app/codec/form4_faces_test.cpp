@@ -25,7 +25,7 @@ protected:
     write(from + "/a.jpg", "picture");
   }
   void TearDown() override {
-    if (Form4::isLoaded()) delete Form4::instance();
+    if (Form4::loaded()) delete Form4::instance();
   }
   static void write(const QString &path, const QByteArray &bytes) {
     QFile f(path);
@@ -37,7 +37,7 @@ protected:
   }
   static bool closed() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return !Form4::isLoaded();
+    return !Form4::loaded();
   }
   Form4 *open() {
     codec::ChooseCopyDestination("a.jpg", from);

@@ -34,7 +34,7 @@ struct Stage : PressStage {
   }
   ~Stage() {
     delete Form3::loaded();
-    if (Form4::isLoaded()) delete Form4::instance();
+    if (Form4::loaded()) delete Form4::instance();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     rt() = saved;
   }

@@ -3,18 +3,18 @@
 #include "codec/trouble_guide_repairs.h"
 #include "platform/dialogs.h"
 #include "platform/launcher.h"
+#include "platform/one_window.h"
 #include "platform/program_end.h"
+#include "platform/runtime.h"
 #include "platform/text_editor.h"
 #include "platform/text_fit.h"
 #include "platform/units.h"
-#include "platform/runtime.h"
 
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -23,11 +23,6 @@
 using platform::placeTwips;
 
 namespace {
-
-QPointer<Form3> &theWindow() {
-  static QPointer<Form3> w;
-  return w;
-}
 
 void setColours(QWidget *w, std::uint32_t text, std::optional<std::uint32_t> back = std::nullopt) {
   QPalette pal = w->palette();
@@ -108,15 +103,13 @@ void ShowTroubleGuide() {
 
 } // namespace codec
 
-Form3 *Form3::loaded() { return theWindow().data(); }
+Form3 *Form3::loaded() { return platform::oneWindow<Form3>().loaded(); }
 
 Form3 *Form3::instance() {
-  if (!theWindow()) {
-    theWindow() = new Form3;
-    theWindow()->setAttribute(Qt::WA_DeleteOnClose);
-    theWindow()->Form_Load();
-  }
-  return theWindow().data();
+  return platform::oneWindow<Form3>().instance([](Form3 *w) {
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->Form_Load();
+  });
 }
 
 Form3::Form3(QWidget *parent) : QMainWindow(parent) {

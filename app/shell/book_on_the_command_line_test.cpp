@@ -144,7 +144,7 @@ TEST(HostileBookChild, OpensThroughTheCommandLine) {
   if (h->hugePage > 0) d.expect("The page 0001.htm is not shown: it is larger than 16 MiB");
   MainWindow w{"/un " + book};
   EXPECT_TRUE(d.allAnswered());
-  ASSERT_TRUE(Form7::isLoaded());
+  ASSERT_TRUE(Form7::loaded());
   Form7 *reader = Form7::instance();
   EXPECT_TRUE(reader->isVisible());
   QCoreApplication::processEvents();
@@ -228,7 +228,7 @@ protected:
   Form7 *open(const QList<std::pair<QString, QByteArray>> &entries) {
     if (!writeBook(book, entries)) return nullptr;
     main_.emplace("/un " + book);
-    return Form7::isLoaded() ? Form7::instance() : nullptr;
+    return Form7::loaded() ? Form7::instance() : nullptr;
   }
   std::optional<MainWindow> main_;
 };
@@ -285,7 +285,7 @@ TEST_F(BookOnTheCommandLine, LinksToTheBooksFilesGetTheWarningsOfItsEntries) {
       w->WebBrowser1_LinkClicked(QUrl(c.link));
       EXPECT_TRUE(d.allAnswered());
       EXPECT_EQ(launcher.calls.size(), 1u) << "nothing more opened";
-      EXPECT_FALSE(Form7::isLoaded());
+      EXPECT_FALSE(Form7::loaded());
       EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"links.htx"});
     }
     Form7::discard();
@@ -337,7 +337,7 @@ TEST(ReaderOnScreen, ThePageShowsTheWizardsColours) {
   }
   closeZipLibrary();
   MainWindow w{"/un " + out + "navy.htx"};
-  ASSERT_TRUE(Form7::isLoaded());
+  ASSERT_TRUE(Form7::loaded());
   Form7 *reader = Form7::instance();
   reader->resize(700, 500);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(reader));

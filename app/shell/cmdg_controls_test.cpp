@@ -47,7 +47,7 @@ struct Stage : PressStage {
   ~Stage() {
     shell::CloseChooser();
     viewer::CloseViewerFrame();
-    if (Form4::isLoaded()) delete Form4::instance();
+    if (Form4::loaded()) delete Form4::instance();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     main.reset();
   }
@@ -311,7 +311,7 @@ TEST(ChooserControls, TabsFavouritesRecentFoldersAndMergePanel) {
        [](Stage &s) { EXPECT_EQ(chooser()->dirPath(), s.home.path() + "/pics"); }},
       {"Label3 add a favourite folder", open, nullptr, [] { return click(chooser()->Label3); },
        [](Stage &) {
-         ASSERT_TRUE(Form4::isLoaded());
+         ASSERT_TRUE(Form4::loaded());
          EXPECT_TRUE(Form4::instance()->isVisible());
          EXPECT_EQ(Form4::instance()->windowTitle(), "Make a directory link");
        }},

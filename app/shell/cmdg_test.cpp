@@ -578,7 +578,7 @@ TEST_F(ChooserTest, MakeLinkAddsOrReplacesAFavouriteFolderUnderAPlainName) {
   cmdg *w = open(ChooserModeOpenAny);
   EXPECT_EQ(w->List5->count(), 0);
   w->Label3_MouseUp();
-  ASSERT_TRUE(Form4::isLoaded());
+  ASSERT_TRUE(Form4::loaded());
   Form4 *f = Form4::instance();
   EXPECT_EQ(f->windowTitle(), "Make a directory link");
   EXPECT_EQ(f->Command1->text(), "Make link");
@@ -602,7 +602,7 @@ TEST_F(ChooserTest, MakeLinkAddsOrReplacesAFavouriteFolderUnderAPlainName) {
                         r.answer);
     dialogs.expect(r.message);
     f->Command1_Click();
-    EXPECT_TRUE(Form4::isLoaded()) << r.answer.value_or("<cancel>").toStdString();
+    EXPECT_TRUE(Form4::loaded()) << r.answer.value_or("<cancel>").toStdString();
   }
   EXPECT_TRUE(dialogs.allAnswered());
   EXPECT_EQ(QDir(platform::rt().FavoritesDir).entryList(QDir::Files), QStringList());
@@ -612,7 +612,7 @@ TEST_F(ChooserTest, MakeLinkAddsOrReplacesAFavouriteFolderUnderAPlainName) {
   dialogs.expectInput("Enter a Name", QString("Pictures"));
   f->Command1_Click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_FALSE(Form4::isLoaded());
+  EXPECT_FALSE(Form4::loaded());
   EXPECT_EQ(home.read(QDir(home.path()).relativeFilePath(platform::rt().FavoritesDir) + "/Pictures.hyp"),
             (pics + "/^Pictures\r\n").toUtf8());
   EXPECT_EQ(rows(w->List5), QStringList{"Pictures"});
@@ -631,6 +631,6 @@ TEST_F(ChooserTest, MakeLinkAddsOrReplacesAFavouriteFolderUnderAPlainName) {
   w->Label3_MouseUp();
   Form4::instance()->Command2_Click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_FALSE(Form4::isLoaded());
+  EXPECT_FALSE(Form4::loaded());
   EXPECT_EQ(QDir(platform::rt().FavoritesDir).entryList(QDir::Files), QStringList{"Pictures.hyp"});
 }

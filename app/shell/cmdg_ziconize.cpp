@@ -5,7 +5,7 @@
 namespace shell {
 
 void cmdg::ziconize() {
-  if (archive::brallow::isLoaded()) archive::brallow::instance()->ziconize();
+  if (archive::brallow::loaded()) archive::brallow::instance()->ziconize();
 }
 
 } // namespace shell

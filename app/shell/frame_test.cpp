@@ -237,7 +237,7 @@ TEST(Frame, PictureButtonsShowABorderWhilePressed) {
   // The favourites button opened the list manager, the picture viewer's button the viewer.
   ASSERT_TRUE(SavPic::loaded());
   SavPic::loaded()->close();
-  EXPECT_TRUE(frmMDI::isLoaded());
+  EXPECT_TRUE(frmMDI::loaded());
   viewer::CloseViewerFrame();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

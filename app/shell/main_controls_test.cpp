@@ -183,12 +183,12 @@ TEST(MainWindowControls, OptionsPictureButtonsMenusAndKeys) {
        clickOpt(2), false, [](Stage &s) { EXPECT_FALSE(shown(s.w->Picture4)); }},
       {"Opt(3) with an archive", [](Stage &s) { s.current("backup.zip", "PK"); }, clickOpt(3), false,
        [](Stage &) {
-         ASSERT_TRUE(archive::Form1::isLoaded());
+         ASSERT_TRUE(archive::Form1::loaded());
          EXPECT_TRUE(archive::Form1::instance()->isVisible());
          EXPECT_EQ(archive::Form1::instance()->windowTitle(), "backup.zip");
        }},
       {"apt(3) with an archive", [](Stage &s) { s.current("backup.zip", "PK"); }, clickApt(3), false,
-       [](Stage &) { EXPECT_TRUE(archive::Form1::isLoaded()); }},
+       [](Stage &) { EXPECT_TRUE(archive::Form1::loaded()); }},
       {"Opt(4)", nullptr, clickOpt(4), false, showsTheAboutBox},
       {"apt(4)", nullptr, clickApt(4), false, showsTheAboutBox},
       {"Opt(5)", oldSwitch, clickOpt(5), true, writesTheSizingSwitch},
@@ -221,14 +221,14 @@ TEST(MainWindowControls, OptionsPictureButtonsMenusAndKeys) {
       {"Help > rdhlp", nullptr, chooseItem(&swit::rdhlp), false, opensTheHelpFile},
       {"Help > mkzipdef", nullptr, chooseItem(&swit::mkzipdef), false,
        [](Stage &) {
-         ASSERT_TRUE(shell::regd::isLoaded());
+         ASSERT_TRUE(shell::regd::loaded());
          EXPECT_TRUE(shell::regd::instance()->isVisible());
          EXPECT_EQ(shell::regd::instance()->Text3->text(), "ZIP");
        }},
       {"Help > reged", [](Stage &s) { s.script.expect("This program comes with a little editor"); },
        chooseItem(&swit::reged), false,
        [](Stage &) {
-         ASSERT_TRUE(shell::regd::isLoaded());
+         ASSERT_TRUE(shell::regd::loaded());
          EXPECT_TRUE(shell::regd::instance()->isVisible());
          EXPECT_TRUE(shell::regd::instance()->Text3->text().isEmpty());
        }},
@@ -401,14 +401,14 @@ TEST(MainWindowControls, CreatePanel) {
       {"Option2(1) PICS file", book, [](Stage &s) { return clickOption(s.w->Option2[1]); }, false,
        [](Stage &s) {
          EXPECT_FALSE(shown(s.w->Picture4));
-         ASSERT_TRUE(archive::HtxWiz::isLoaded());
+         ASSERT_TRUE(archive::HtxWiz::loaded());
          EXPECT_TRUE(archive::HtxWiz::instance()->isVisible());
          EXPECT_EQ(archive::HtxWiz::instance()->windowTitle(), archive::PicsWizCaption);
        }},
       {"Option2(2) HTX of pictures", book, [](Stage &s) { return clickOption(s.w->Option2[2]); }, false,
        [](Stage &s) {
          EXPECT_FALSE(shown(s.w->Picture4));
-         ASSERT_TRUE(archive::HtxWiz::isLoaded());
+         ASSERT_TRUE(archive::HtxWiz::loaded());
          EXPECT_TRUE(archive::HtxWiz::instance()->isVisible());
          EXPECT_NE(archive::HtxWiz::instance()->windowTitle(), archive::PicsWizCaption);
        }},

@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/file_association.h"
+#include "platform/one_window.h"
 #include "platform/program_end.h"
 #include "platform/runtime.h"
 #include "platform/units.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
@@ -25,11 +25,6 @@ namespace shell {
 namespace {
 
 using platform::placeTwips;
-
-QPointer<regd> &theEditor() {
-  static QPointer<regd> w;
-  return w;
-}
 
 void fillBackground(QWidget *w) {
   QPalette p = w->palette();
@@ -74,16 +69,12 @@ bool isThisProgram(const QString &path) {
 } // namespace
 
 regd *regd::instance() {
-  if (!theEditor()) {
-    theEditor() = new regd;
-    theEditor()->Form_Load();
-  }
-  return theEditor();
+  return platform::oneWindow<regd>().instance([](regd *w) { w->Form_Load(); });
 }
 
-bool regd::isLoaded() { return !theEditor().isNull(); }
+regd *regd::loaded() { return platform::oneWindow<regd>().loaded(); }
 
-void regd::unload() { delete theEditor().data(); }
+void regd::unload() { platform::oneWindow<regd>().unload(); }
 
 regd::regd(QWidget *parent) : QWidget(parent) {
   setObjectName("regd");
@@ -150,9 +141,7 @@ regd::regd(QWidget *parent) : QWidget(parent) {
   connect(File1, &QListWidget::itemDoubleClicked, this, [this] { Command2_Click(); });
 }
 
-regd::~regd() {
-  if (theEditor() == this) theEditor() = nullptr;
-}
+regd::~regd() { platform::oneWindow<regd>().forget(this); }
 
 void regd::Form_Load() {
   placeTwips(Frame1, 0, 120, 6765, 3000);
@@ -230,7 +219,7 @@ void regd::Command4_Click() {
 void regd::Command5_Click() { close(); }
 
 bool Associate(const QString &apPath, const QString &Ext) {
-  QString icon = regd::isLoaded() ? regd::instance()->Text2->text() : QString();
+  QString icon = regd::loaded() ? regd::instance()->Text2->text() : QString();
   if (icon.isEmpty() && isThisProgram(apPath)) icon = ownIconFile();
   const platform::AssociationResult r = platform::writeAssociation(apPath, Ext, icon);
   if (r.ok) return true;

@@ -19,7 +19,7 @@ class regd : public QWidget {
 public:
   // The one editor, loaded (Form_Load run) on first access; unload() deletes it.
   static regd *instance();
-  static bool isLoaded();
+  static regd *loaded(); // the loaded window, or none
   static void unload();
 
   explicit regd(QWidget *parent = nullptr);

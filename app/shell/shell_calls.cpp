@@ -17,8 +17,6 @@ void AddFileToCompressList(const QString &fileName, const QString &fullPath) {
   swit::instance()->AddFileToCompressList(fileName, fullPath);
 }
 
-QStringList compressListPaths() {
-  return swit::isLoaded() ? swit::instance()->FilesToCompress.paths() : QStringList();
-}
+QStringList compressListPaths() { return swit::loaded() ? swit::instance()->FilesToCompress.paths() : QStringList(); }
 
 } // namespace shell

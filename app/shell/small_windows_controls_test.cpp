@@ -183,7 +183,7 @@ TEST(AssociationEditorControls, ButtonsAndThePicker) {
        },
        [] { return click(editor()->Command4); }, nullptr},
       {"Command5 End", nullptr, [] { return click(editor()->Command5); },
-       [](Stage &) { EXPECT_FALSE(shell::regd::isLoaded() && editor()->isVisible()); }},
+       [](Stage &) { EXPECT_FALSE(shell::regd::loaded() && editor()->isVisible()); }},
   };
   for (const Row &r : rows) run(r, openEditor);
 }

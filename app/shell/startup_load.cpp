@@ -23,7 +23,7 @@
 using platform::ignoringErrors;
 
 short shell::DetectWindowsVersion() {
-  if (swit::isLoaded()) {
+  if (swit::loaded()) {
     swit *w = swit::instance();
     w->xpmen->menuAction()->setVisible(false);
     w->xpth->setChecked(false);

@@ -5,14 +5,15 @@
 #include "archive/zip_layer.h"
 #include "platform/dialogs.h"
 #include "platform/file_helpers.h"
+#include "platform/one_window.h"
 #include "platform/runtime.h"
 #include "platform/units.h"
 #include "shell/artwork.h"
-#include "shell/form_controls.h"
-#include "shell/wrapped_caption.h"
 #include "shell/decoded_rows.h"
+#include "shell/form_controls.h"
 #include "shell/main_options.h"
 #include "shell/procedures.h"
+#include "shell/wrapped_caption.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -20,7 +21,6 @@
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QStyleOptionButton>
 
 using platform::placeTwips;
@@ -31,11 +31,6 @@ using shell::setBackground;
 using shell::setForeground;
 
 namespace {
-
-QPointer<swit> &theWindow() {
-  static QPointer<swit> w;
-  return w;
-}
 
 QRadioButton *option(QWidget *parent, const QString &text, int l, int t, int w, int h) {
   auto *o = new QRadioButton(text, parent);
@@ -69,7 +64,7 @@ void linkZipProgress() {
   auto &links = archive::zipLinks();
   if (links.SetMainProgress) return;
   links.SetMainProgress = [](double fraction) {
-    if (!swit::isLoaded()) return;
+    if (!swit::loaded()) return;
     swit *w = swit::instance();
     w->SetMainProgress(fraction, platform::pixelsToTwips(w->Picture5->width()), true);
   };
@@ -77,17 +72,14 @@ void linkZipProgress() {
 
 } // namespace
 
-swit *swit::instance() {
-  if (!theWindow()) theWindow() = new swit;
-  return theWindow();
-}
+swit *swit::instance() { return platform::oneWindow<swit>().instance(); }
 
-bool swit::isLoaded() { return !theWindow().isNull(); }
+swit *swit::loaded() { return platform::oneWindow<swit>().loaded(); }
 
-void swit::unload() { delete theWindow().data(); }
+void swit::unload() { platform::oneWindow<swit>().unload(); }
 
 swit::swit(QWidget *parent) : QWidget(parent) {
-  if (!theWindow()) theWindow() = this;
+  platform::oneWindow<swit>().keep(this);
   linkZipProgress();
   setObjectName("swit");
   setWindowTitle("Larkfen 2002");

@@ -31,7 +31,7 @@ public:
   // The one main window, created on first access (start-up, Form_Load, is run by the program
   // only). unload() deletes it.
   static swit *instance();
-  static bool isLoaded();
+  static swit *loaded(); // the loaded window, or none
   static void unload();
 
   explicit swit(QWidget *parent = nullptr);

@@ -46,7 +46,7 @@ TEST(ArchiveFromMainWindow, InfoOnlyStartShowsTheListAndClosingEndsTheProgram) {
   const QString zip = makeArchive(home, "Report.Zip");
   EndCatcher end;
   MainWindow w{"/vi " + zip};
-  ASSERT_TRUE(archive::Form1::isLoaded());
+  ASSERT_TRUE(archive::Form1::loaded());
   archive::Form1 *f = archive::Form1::instance();
   EXPECT_TRUE(f->isVisible());
   EXPECT_EQ(f->windowTitle(), "Report.Zip");
@@ -63,7 +63,7 @@ TEST(ArchiveFromMainWindow, ThirdOptionShowsTheInfoWindow) {
   ASSERT_TRUE(w->SetCurrentFile(home.path() + "/", "book.HTX"));
   ASSERT_FALSE(w->apt[3]->isHidden());
   w->Opt_Click(3);
-  ASSERT_TRUE(archive::Form1::isLoaded());
+  ASSERT_TRUE(archive::Form1::loaded());
   EXPECT_TRUE(archive::Form1::instance()->isVisible());
   EXPECT_EQ(archive::Form1::instance()->Label5->text(), "1 items");
   EndCatcher end;

@@ -102,13 +102,13 @@ protected:
   // The first Next of a book shows the reader's size preview on the first file; the user sizes
   // it and closes it.
   void sizeThePreview(const QString &firstPage) {
-    ASSERT_TRUE(archive::Form7::isLoaded());
+    ASSERT_TRUE(archive::Form7::loaded());
     archive::Form7 *reader = archive::Form7::instance();
     EXPECT_TRUE(reader->isVisible());
     EXPECT_EQ(reader->WebBrowser1->source(), QUrl::fromLocalFile(firstPage));
     reader->resize(640, 420);
     reader->Command2_Click();
-    EXPECT_FALSE(archive::Form7::isLoaded());
+    EXPECT_FALSE(archive::Form7::loaded());
     EXPECT_EQ(rt().ReaderWidth, platform::pixelsToTwips(640));
   }
   void nameIt(const QString &name, const QString &password = QString()) {
@@ -181,7 +181,7 @@ TEST_F(CreatePanel, ZipOfFiveFilesWithBlanksOpensInUnzipAnd7zz) {
   EXPECT_FALSE(shown(m().Picture4));
   EXPECT_TRUE(m().Timer2->isActive());
   EXPECT_TRUE(rt().ArchivePassword.isEmpty());
-  ASSERT_TRUE(archive::Form1::isLoaded());
+  ASSERT_TRUE(archive::Form1::loaded());
   EXPECT_TRUE(archive::Form1::instance()->isVisible());
   EXPECT_EQ(archive::Form1::instance()->Label5->text(), "5 items");
   EXPECT_EQ(archive::Form1::instance()->windowTitle(), "five files.zip");
@@ -251,7 +251,7 @@ TEST_F(CreatePanel, BookOfPagesGetsItsGeometryFileBesideTheFirstPage) {
   const QString book = rt().CurrentFileDir + "/" + rt().CurrentFileName;
   rt().StartMode = 1;
   archive::OpenArchiveFile(book);
-  ASSERT_TRUE(archive::Form7::isLoaded());
+  ASSERT_TRUE(archive::Form7::loaded());
   archive::Form7 *reader = archive::Form7::instance();
   EXPECT_EQ(reader->width(), 640);
   EXPECT_EQ(reader->pageCount(), 2);
@@ -431,7 +431,7 @@ TEST_F(CreatePanel, ChoicesCoverTheStepsBeneathAndExplain) {
     m().Option2_Click(i);
     EXPECT_FALSE(shown(m().Picture4)) << i;
     EXPECT_FALSE(m().Timer2->isActive()) << i;
-    ASSERT_TRUE(archive::HtxWiz::isLoaded()) << i;
+    ASSERT_TRUE(archive::HtxWiz::loaded()) << i;
     EXPECT_TRUE(archive::HtxWiz::instance()->isVisible()) << i;
     EXPECT_EQ(archive::HtxWiz::instance()->picsMode(), i == 1) << i;
     archive::HtxWiz::unload();

@@ -55,7 +55,7 @@ QByteArray namelessWithBlanks(const QByteArray &bytes) {
 class Repair : public MailFolderTest {
 protected:
   void TearDown() override {
-    if (Form4::isLoaded()) delete Form4::instance();
+    if (Form4::loaded()) delete Form4::instance();
     MailFolderTest::TearDown();
   }
 
@@ -111,7 +111,7 @@ TEST_F(Repair, NamelessBodyAsksForAnExtension) {
     SCOPED_TRACE(c.name);
     put(c.name, body(payload(c.start), 76));
     decode(c.name);
-    ASSERT_TRUE(Form4::isLoaded());
+    ASSERT_TRUE(Form4::loaded());
     Form4 *f = Form4::instance();
     EXPECT_EQ(f->windowTitle(), "File name not found");
     EXPECT_TRUE(f->Frame1->isVisible());
@@ -129,7 +129,7 @@ TEST_F(Repair, ExtensionChooserWritesTheWrappedCopy) {
   script.expect("   You have not said what type of file to call it. Select an option above or type a 3 letter "
                 "extension for what type of file you think it is for me to call it after decoding it.");
   f->Command3_Click(); // nothing chosen yet
-  EXPECT_TRUE(Form4::isLoaded());
+  EXPECT_TRUE(Form4::loaded());
 
   f->Option1[2]->setChecked(true); // .gif
   f->Text1->setText("png");
@@ -287,7 +287,7 @@ TEST_F(Repair, AWrapTheExtensionChooserCannotWriteIsSaid) {
   const QByteArray text = body(payload("GIF89a") + sampleBytes(440000, 32), 76);
   ASSERT_TRUE(writeFileBytes(inMail("x"), std::string_view(text.constData(), size_t(text.size()))));
   decode("x");
-  ASSERT_TRUE(Form4::isLoaded());
+  ASSERT_TRUE(Form4::loaded());
   Form4 *f = Form4::instance();
   f->Option1[2]->setChecked(true);
   script.expectInput("What would you like to call this file?", QString("holiday"))

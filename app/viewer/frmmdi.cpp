@@ -1,5 +1,6 @@
 #include "viewer/frmmdi.h"
 
+#include "platform/one_window.h"
 #include "platform/units.h"
 #include "viewer/viewer_support.h"
 
@@ -9,20 +10,14 @@
 #include <QMenuBar>
 #include <QScreen>
 
-namespace {
-frmMDI *loaded = nullptr;
-} // namespace
-
 frmMDI *frmMDI::instance() {
-  if (!loaded) {
-    loaded = new frmMDI;
-    loaded->Form_Load();
-    loaded->show();
-  }
-  return loaded;
+  return platform::oneWindow<frmMDI>().instance([](frmMDI *w) {
+    w->Form_Load();
+    w->show();
+  });
 }
 
-bool frmMDI::isLoaded() { return loaded != nullptr; }
+frmMDI *frmMDI::loaded() { return platform::oneWindow<frmMDI>().loaded(); }
 
 frmMDI::frmMDI(QWidget *parent) : QMainWindow(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -37,9 +32,7 @@ frmMDI::frmMDI(QWidget *parent) : QMainWindow(parent) {
   connect(Area, &QMdiArea::subWindowActivated, this, &frmMDI::showMenusOf);
 }
 
-frmMDI::~frmMDI() {
-  if (loaded == this) loaded = nullptr;
-}
+frmMDI::~frmMDI() { platform::oneWindow<frmMDI>().forget(this); }
 
 void frmMDI::Form_Load() {
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -55,7 +48,7 @@ void frmMDI::closeEvent(QCloseEvent *e) {
     return;
   }
   Form_Unload();
-  if (loaded == this) loaded = nullptr;
+  platform::oneWindow<frmMDI>().forget(this);
   e->accept();
 }
 

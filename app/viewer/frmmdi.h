@@ -22,7 +22,7 @@ class frmMDI : public QMainWindow {
 public:
   // The one frame, made and shown on first use.
   static frmMDI *instance();
-  static bool isLoaded();
+  static frmMDI *loaded(); // the loaded window, or none
 
   explicit frmMDI(QWidget *parent = nullptr);
   ~frmMDI() override;

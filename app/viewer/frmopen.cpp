@@ -3,10 +3,11 @@
 #include "platform/dialogs.h"
 #include "platform/file_helpers.h"
 #include "platform/file_list.h"
+#include "platform/one_window.h"
 #include "platform/runtime.h"
 #include "platform/units.h"
-#include "viewer/tittwo.h"
 #include "viewer/hand_overs.h"
+#include "viewer/tittwo.h"
 #include "viewer/viewer_support.h"
 
 #include <QCloseEvent>
@@ -17,24 +18,20 @@ using viewer::vs;
 
 namespace {
 
-frmOpen *dialog = nullptr;
-
 constexpr char DialogPattern[] = "*.jpg;*.bmp;*.pics;*.gif;*.tif;*.tga;*.pic";
 
 } // namespace
 
-frmOpen *frmOpen::loaded() { return dialog; }
+frmOpen *frmOpen::loaded() { return platform::oneWindow<frmOpen>().loaded(); }
 
 frmOpen *frmOpen::open() {
-  if (dialog) return dialog;
-  auto *w = new frmOpen;
-  dialog = w;
-  w->Form_Load();
-  frmMDI::instance()->addChild(w, Qt::Dialog, {platform::twipsToPixels(6825), platform::twipsToPixels(4380)});
-  return w;
+  return platform::oneWindow<frmOpen>().instance([](frmOpen *w) {
+    w->Form_Load();
+    frmMDI::instance()->addChild(w, Qt::Dialog, {platform::twipsToPixels(6825), platform::twipsToPixels(4380)});
+  });
 }
 
-void frmOpen::close_() { frmMDI::closeChild(dialog); }
+void frmOpen::close_() { frmMDI::closeChild(loaded()); }
 
 frmOpen::frmOpen(QWidget *parent) : QWidget(parent) {
   setWindowTitle(OpenCaption);
@@ -56,9 +53,7 @@ frmOpen::frmOpen(QWidget *parent) : QWidget(parent) {
   connect(Drive1, &platform::DriveListBox::Change, this, &frmOpen::Drive1_Change);
 }
 
-frmOpen::~frmOpen() {
-  if (dialog == this) dialog = nullptr;
-}
+frmOpen::~frmOpen() { platform::oneWindow<frmOpen>().forget(this); }
 
 void frmOpen::Form_Load() {
   vs().OpenDialogLoaded = 1;
@@ -79,7 +74,7 @@ void frmOpen::Form_Unload() { vs().OpenDialogLoaded = 0; }
 
 void frmOpen::closeEvent(QCloseEvent *e) {
   Form_Unload();
-  if (dialog == this) dialog = nullptr;
+  platform::oneWindow<frmOpen>().forget(this);
   e->accept();
 }
 

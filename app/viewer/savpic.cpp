@@ -1,5 +1,6 @@
 #include "viewer/savpic.h"
 
+#include "platform/one_window.h"
 #include "platform/units.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPointer>
 #include <QScreen>
 #include <cmath>
 
@@ -47,11 +47,6 @@ QLabel *percentLabel(QWidget *parent, int top) {
   placeTwips(l, 120, top, 495, 255);
   l->setAlignment(Qt::AlignCenter);
   return l;
-}
-
-QPointer<SavPic> &theWindow() {
-  static QPointer<SavPic> w;
-  return w;
 }
 
 } // namespace
@@ -95,14 +90,10 @@ void CloseProgressPanel() {
 
 } // namespace viewer
 
-SavPic *SavPic::loaded() { return theWindow().data(); }
+SavPic *SavPic::loaded() { return platform::oneWindow<SavPic>().loaded(); }
 
 SavPic *SavPic::instance() {
-  if (!theWindow()) {
-    theWindow() = new SavPic;
-    theWindow()->Form_Load();
-  }
-  return theWindow().data();
+  return platform::oneWindow<SavPic>().instance([](SavPic *w) { w->Form_Load(); });
 }
 
 SavPic::SavPic(QWidget *parent) : QWidget(parent, Qt::Window) {

@@ -3,12 +3,13 @@
 #include "platform/dialogs.h"
 #include "platform/file_helpers.h"
 #include "platform/file_list.h"
+#include "platform/one_window.h"
 #include "platform/runtime.h"
 #include "platform/units.h"
 #include "viewer/favorites_list.h"
 #include "viewer/frmopen.h"
-#include "viewer/thumbnail.h"
 #include "viewer/hand_overs.h"
+#include "viewer/thumbnail.h"
 #include "viewer/viewer_support.h"
 
 #include <QCloseEvent>
@@ -29,8 +30,6 @@ using platform::twipsToPixels;
 using viewer::vs;
 
 namespace {
-
-tittwo *strip = nullptr;
 
 constexpr int StripWidth = 1455, SlotHeight = 1200, SlotsTop = 240, BarLeft = 1200, BarWidth = 255;
 constexpr char FolderPattern[] = "*.bmp;*.gif;*.png;*.jpg;*.jpeg;*.dib;*.tif;*.tga";
@@ -75,18 +74,16 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent *e) {
 
 } // namespace viewer
 
-tittwo *tittwo::loaded() { return strip; }
+tittwo *tittwo::loaded() { return platform::oneWindow<tittwo>().loaded(); }
 
 tittwo *tittwo::open(const std::optional<QStringList> &folders) {
-  if (strip) return strip;
-  auto *w = new tittwo;
-  strip = w;
-  frmMDI::instance()->addChild(w, Qt::FramelessWindowHint);
-  w->Form_Load(folders);
-  return w;
+  return platform::oneWindow<tittwo>().instance([&](tittwo *w) {
+    frmMDI::instance()->addChild(w, Qt::FramelessWindowHint);
+    w->Form_Load(folders);
+  });
 }
 
-void tittwo::close_() { frmMDI::closeChild(strip); }
+void tittwo::close_() { frmMDI::closeChild(loaded()); }
 
 tittwo::tittwo(QWidget *parent) : QWidget(parent) {
   setWindowTitle("Left side picture preview");
@@ -128,9 +125,7 @@ tittwo::tittwo(QWidget *parent) : QWidget(parent) {
   setTab(0);
 }
 
-tittwo::~tittwo() {
-  if (strip == this) strip = nullptr;
-}
+tittwo::~tittwo() { platform::oneWindow<tittwo>().forget(this); }
 
 void tittwo::buildMenus() {
   fu = new QMenu("File", this);
@@ -205,7 +200,7 @@ void tittwo::Form_Unload() { viewer::ClearExtractedPictures(); }
 
 void tittwo::closeEvent(QCloseEvent *e) {
   Form_Unload();
-  if (strip == this) strip = nullptr;
+  platform::oneWindow<tittwo>().forget(this);
   e->accept();
 }
 
@@ -284,7 +279,7 @@ void tittwo::getps() {
   const QString temp = platform::rt().TempDir;
   QStringList entries;
   const bool thumbnails = vs().PicsMode == viewer::PicsThumbnails;
-  if (frmMDI *frame = frmMDI::isLoaded() ? frmMDI::instance() : nullptr)
+  if (frmMDI *frame = frmMDI::loaded() ? frmMDI::instance() : nullptr)
     for (int i = 0; i < frame->List1->count(); ++i) {
       const QString name = frame->List1->item(i)->text();
       if (thumbnails && !(name.size() > 5 && name.startsWith(viewer::ThumbnailPrefix))) continue;

@@ -66,7 +66,7 @@ protected:
   // The names in the frame's hidden list of extracted pictures.
   static QStringList frameList() {
     QStringList names;
-    if (frmMDI::isLoaded())
+    if (frmMDI::loaded())
       for (int i = 0; i < frmMDI::instance()->List1->count(); ++i) names << frmMDI::instance()->List1->item(i)->text();
     return names;
   }

@@ -95,12 +95,12 @@ protected:
   }
   static QMenuBar *bar() { return frmMDI::instance()->menuBar(); }
   static frmPic *activePicture() {
-    QMdiSubWindow *sub = frmMDI::isLoaded() ? frmMDI::instance()->Area->activeSubWindow() : nullptr;
+    QMdiSubWindow *sub = frmMDI::loaded() ? frmMDI::instance()->Area->activeSubWindow() : nullptr;
     return sub ? qobject_cast<frmPic *>(sub->widget()) : nullptr;
   }
   static int pictureWindows() {
     int n = 0;
-    if (frmMDI::isLoaded())
+    if (frmMDI::loaded())
       for (QMdiSubWindow *sub : frmMDI::instance()->Area->subWindowList())
         n += qobject_cast<frmPic *>(sub->widget()) ? 1 : 0;
     return n;
@@ -409,7 +409,7 @@ TEST_F(ViewerControls, PreviewStrip) {
       {"File > Exit",
        {},
        [](tittwo *s) { return choose(bar(), s->eksi); },
-       [](tittwo *) { EXPECT_FALSE(frmMDI::isLoaded()); }},
+       [](tittwo *) { EXPECT_FALSE(frmMDI::loaded()); }},
       {"the Favorites tab", {}, onFavourites, favouritesShown},
       {"the Files tab",
        {},
@@ -572,7 +572,7 @@ TEST_F(ViewerControls, OpenDialogAndFrame) {
             (QStringList{"&File", "Zoom In", "Zoom Out", "Zoom Level", "Favorites", "Adust", "Window", "Help"}));
   // Closing the frame closes its children.
   frmMDI::instance()->close();
-  EXPECT_FALSE(frmMDI::isLoaded());
+  EXPECT_FALSE(frmMDI::loaded());
   EXPECT_EQ(tittwo::loaded(), nullptr);
 }
 

@@ -30,7 +30,7 @@ void OpenPictureViewer() {
 }
 
 void CloseViewerFrame() {
-  if (frmMDI::isLoaded()) frmMDI::instance()->close();
+  if (frmMDI::loaded()) frmMDI::instance()->close();
 }
 
 int AllocPictureWindow() {
@@ -90,7 +90,7 @@ void RecordRecentFolder() {
 
 void ClearExtractedPictures() {
   vs().PicsMode = PicsFolders;
-  if (!frmMDI::isLoaded()) return;
+  if (!frmMDI::loaded()) return;
   QListWidget *names = frmMDI::instance()->List1;
   if (names->count() > 1)
     for (int i = 0; i < names->count(); ++i) {
