@@ -16,8 +16,9 @@ inline constexpr char ZipWizardTitle[] = "Creating a new regular ZIP file";
 inline constexpr char HtxWizardTitle[] = "Creating an HTX multi-page file";
 WizardKind wizardKind(const QString &title);
 
-// The step is the first 8 characters of the step label.
-enum class WizardStep { One, Two, Three, Four, Done, None };
+// A wizard's step, in order (the picture-book wizard's HTX mode has a fifth).
+enum class WizardStep { One, Two, Three, Four, Five, Done, None };
+// The create wizard's step is the first 8 characters of its step label (it has no fifth).
 WizardStep wizardStep(const QString &stepText);
 
 inline constexpr char StepOneText[] = "Step One - Select a directory to create the new ZIP file in";

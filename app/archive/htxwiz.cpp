@@ -247,8 +247,6 @@ HtxWiz::HtxWiz(QWidget *parent) : QWidget(parent) {
   Command15 = button(Frame2, "Next Picture  >", 120, 3360, 3900, 375);
   Command16 = button(Frame2, "Why you should add Titles and Captions", 120, 3810, 3900, 375);
   Command17 = button(Frame2, "Why your pictures are not really resized", 4200, 3810, 3600, 375);
-  Label8 = label(Frame2, "0", 0, 0, 10, 10);
-  Label8->hide();
   List6 = new QListWidget(Frame2);
   List6->hide();
 
@@ -369,9 +367,10 @@ void HtxWiz::enterPicsMode() {
 
 QString HtxWiz::stepLabel() const { return Label4[0]->text(); }
 
-void HtxWiz::setStepLabel(const QString &text) {
-  Label4[0]->setText(text);
-  Label4[1]->setText(text);
+void HtxWiz::enterStep(const HtxWizStepPlan &plan) {
+  state_.Label4 = plan.to;
+  Label4[0]->setText(plan.label);
+  Label4[1]->setText(plan.label);
 }
 
 QStringList HtxWiz::rows(const QListWidget *list) const {
@@ -383,7 +382,7 @@ QStringList HtxWiz::rows(const QListWidget *list) const {
 void HtxWiz::Command1_Click() {
   Frame1->show();
   Frame1->raise();
-  setStepLabel("Step One - Selecting the pictures");
+  enterStep({WizardStep::One, htxWizStepText(picsMode(), WizardStep::One)});
 }
 
 void HtxWiz::Command5_Click() {
@@ -420,7 +419,7 @@ void HtxWiz::enterTitles() {
   Command15->setVisible(List1->count() > 1);
   Command15->setEnabled(false);
   Command4->setEnabled(false);
-  Label8->setText("0");
+  state_.Label8 = 0;
   Text2->clear();
   Text3->clear();
   List6->clear();
@@ -465,114 +464,118 @@ void HtxWiz::prepareOutputFolder() {
 
 void HtxWiz::Command4_Click() {
   ignoringErrors([&] {
-    const StepKey key = stepKey(stepLabel());
-    if (key == StepKey::One) {
-      // Pictures of one name from two folders would meet under that name in the book or set.
-      const QStringList twice = repeatedNames(rows(List2));
-      if (!twice.isEmpty())
-        platform::showMessage("More than one picture on the list is named " + twice.join(", ") +
-                              ". In the finished file only one of each name can be told apart; you may wish to "
-                              "rename one of them first.");
-      const int limit = 9999;
-      if (List1->count() > limit) {
-        platform::showMessage(QString("There are %1 pictures on the list; at most %2 fit in one %3 file. Remove "
-                                      "some of them first.")
-                                  .arg(List1->count())
-                                  .arg(limit)
-                                  .arg(picsMode() ? "PICS" : "HTX"));
-        return;
-      }
-    }
-    if (picsMode()) {
-      switch (key) {
-      case StepKey::One:
-        setStepLabel("Step Two - Setting the pictures order");
-        Frame2->show();
-        Frame2->raise();
-        for (QWidget *w : std::initializer_list<QWidget *>{Label6, Label7[0], Label7[1], Text2, Text3, Option1[0],
-                                                           Option1[1], Command15, Command16, Command17})
-          w->hide();
-        showStepOne(false); // the list above the panel would peek out
-        Command18->show();
-        Check1->show();
-        enterOrder();
-        break;
-      case StepKey::Two: {
-        if (List3->count() != List4->count()) {
-          platform::showMessage(CountMessage);
-          return;
-        }
-        const QStringList firstOrder = rows(List1);
-        List2->clear();
-        List2->addItems(firstOrder);
-        List1->clear();
-        List1->addItems(reorderedPaths(firstOrder, rows(List5)));
-        Label11[0]->setText("Name for the PICS file:");
-        for (QWidget *w :
-             std::initializer_list<QWidget *>{Label11[1], Label11[2], Label11[3], Option2[0], Option2[1],
-                                              Frame4->findChild<QLabel *>("Option2_1_caption"), Text6, Text4})
-          w->hide();
-        Frame2->hide();
-        Frame4->show();
-        Frame4->raise();
-        Text5->clear();
-        Command4->setText("Finish");
-        Command4->setEnabled(false);
-        showFinishControls(true);
-        File1->clear();
-        prepareOutputFolder();
-        File1->addItems(platform::listMatchingFiles(Dir1->path(), "*.pics"));
-        setStepLabel("Step Three - Creating the PICS file");
-        Text5->setFocus();
-        break;
-      }
-      case StepKey::Thr: finish(); break;
-      default: break;
-      }
+    const HtxWizStepPlan plan = htxWizNext(picsMode(), state_.Label4);
+    if (plan.checkPictures && !picturesFit()) return;
+    if (plan.checkOrder && List3->count() != List4->count()) {
+      platform::showMessage(CountMessage);
       return;
     }
-    switch (key) {
-    case StepKey::One:
-      showStepOne(false);
-      Command7->show();
-      Picture1->show();
-      Picture1->raise();
-      setStepLabel("Step Two - Letter sizes and colors");
-      break;
-    case StepKey::Two:
-      Picture1->hide();
-      Frame2->show();
-      Frame2->raise();
-      enterTitles();
-      setStepLabel("Step Three - Adding Titles and Captions");
-      break;
-    case StepKey::Thr:
-      setStepLabel("Step Four - Setting the picture page order");
+    if (plan.to == WizardStep::Done) {
+      finish();
+      return;
+    }
+    if (picsMode()) {
+      if (plan.to == WizardStep::Two) enterPicsOrder(plan);
+      if (plan.to == WizardStep::Three) enterPicsFinish(plan);
+      return;
+    }
+    switch (plan.to) {
+    case WizardStep::Two: enterLetters(plan); break;
+    case WizardStep::Three: enterTitlesStep(plan); break;
+    case WizardStep::Four:
+      enterStep(plan);
       enterOrder();
       break;
-    case StepKey::Fou:
-      if (List3->count() != List4->count()) {
-        platform::showMessage(CountMessage);
-        return;
-      }
-      Frame2->hide();
-      Frame4->show();
-      Frame4->raise();
-      Text5->clear();
-      Command4->setText("Finish");
-      Command4->setEnabled(false);
-      showFinishControls(true);
-      prepareOutputFolder();
-      File1->clear();
-      File1->addItems(platform::listMatchingFiles(Dir1->path(), "*.htx"));
-      setStepLabel("Step Five - Creating the HTX / HTML files");
-      Text5->setFocus();
-      Text4->clear();
-      break;
-    case StepKey::Fiv: finish(); break;
+    case WizardStep::Five: enterBookFinish(plan); break;
     default: break;
     }
   });
+}
+
+bool HtxWiz::picturesFit() {
+  // Pictures of one name from two folders would meet under that name in the book or set.
+  const QStringList twice = repeatedNames(rows(List2));
+  if (!twice.isEmpty())
+    platform::showMessage("More than one picture on the list is named " + twice.join(", ") +
+                          ". In the finished file only one of each name can be told apart; you may wish to "
+                          "rename one of them first.");
+  const int limit = 9999;
+  if (List1->count() <= limit) return true;
+  platform::showMessage(QString("There are %1 pictures on the list; at most %2 fit in one %3 file. Remove "
+                                "some of them first.")
+                            .arg(List1->count())
+                            .arg(limit)
+                            .arg(picsMode() ? "PICS" : "HTX"));
+  return false;
+}
+
+void HtxWiz::enterPicsOrder(const HtxWizStepPlan &plan) {
+  enterStep(plan);
+  Frame2->show();
+  Frame2->raise();
+  for (QWidget *w : std::initializer_list<QWidget *>{Label6, Label7[0], Label7[1], Text2, Text3, Option1[0], Option1[1],
+                                                     Command15, Command16, Command17})
+    w->hide();
+  showStepOne(false); // the list above the panel would peek out
+  Command18->show();
+  Check1->show();
+  enterOrder();
+}
+
+void HtxWiz::enterPicsFinish(const HtxWizStepPlan &plan) {
+  const QStringList firstOrder = rows(List1);
+  List2->clear();
+  List2->addItems(firstOrder);
+  List1->clear();
+  List1->addItems(reorderedPaths(firstOrder, rows(List5)));
+  Label11[0]->setText("Name for the PICS file:");
+  for (QWidget *w : std::initializer_list<QWidget *>{Label11[1], Label11[2], Label11[3], Option2[0], Option2[1],
+                                                     Frame4->findChild<QLabel *>("Option2_1_caption"), Text6, Text4})
+    w->hide();
+  Frame2->hide();
+  Frame4->show();
+  Frame4->raise();
+  Text5->clear();
+  Command4->setText("Finish");
+  Command4->setEnabled(false);
+  showFinishControls(true);
+  File1->clear();
+  prepareOutputFolder();
+  File1->addItems(platform::listMatchingFiles(Dir1->path(), "*.pics"));
+  enterStep(plan);
+  Text5->setFocus();
+}
+
+void HtxWiz::enterLetters(const HtxWizStepPlan &plan) {
+  showStepOne(false);
+  Command7->show();
+  Picture1->show();
+  Picture1->raise();
+  enterStep(plan);
+}
+
+void HtxWiz::enterTitlesStep(const HtxWizStepPlan &plan) {
+  Picture1->hide();
+  Frame2->show();
+  Frame2->raise();
+  enterTitles();
+  enterStep(plan);
+}
+
+void HtxWiz::enterBookFinish(const HtxWizStepPlan &plan) {
+  Frame2->hide();
+  Frame4->show();
+  Frame4->raise();
+  Text5->clear();
+  Command4->setText("Finish");
+  Command4->setEnabled(false);
+  showFinishControls(true);
+  prepareOutputFolder();
+  File1->clear();
+  File1->addItems(platform::listMatchingFiles(Dir1->path(), "*.htx"));
+  enterStep(plan);
+  Text5->setFocus();
+  Text4->clear();
 }
 
 void HtxWiz::finish() {
@@ -648,24 +651,25 @@ bool makeHtxBook(const HtxBookRequest &request) {
 
 void HtxWiz::Command7_Click() {
   ignoringErrors([&] {
-    switch (stepKey(stepLabel())) {
-    case StepKey::Two:
+    const HtxWizStepPlan plan = htxWizBack(state_.Label4);
+    switch (plan.to) {
+    case WizardStep::One:
       showStepOne(true);
       Command7->hide();
       Picture1->hide();
       File1->clear();
       File1->addItems(platform::listMatchingFiles(Dir1->path(), PicturePatterns));
-      setStepLabel("Step One - Selecting the pictures");
+      enterStep(plan);
       break;
-    case StepKey::Thr:
-      setStepLabel("Step Two - Letter sizes and colors");
+    case WizardStep::Two:
+      enterStep(plan);
       Picture1->show();
       Picture1->raise();
       Frame2->hide();
       Command4->setEnabled(true);
       break;
-    case StepKey::Fou:
-      setStepLabel("Step Three - Adding Titles and Captions");
+    case WizardStep::Three:
+      enterStep(plan);
       Frame3->hide();
       Picture1->hide();
       Frame2->show();
@@ -673,8 +677,8 @@ void HtxWiz::Command7_Click() {
       enterTitles();
       Text4->clear();
       break;
-    case StepKey::Fiv:
-      setStepLabel("Step Four - Setting the picture page order");
+    case WizardStep::Four:
+      enterStep(plan);
       Command4->setText("Next  >");
       Command4->setEnabled(true);
       Frame4->hide();
@@ -688,10 +692,7 @@ void HtxWiz::Command7_Click() {
 
 void HtxWiz::Dir1_Change() {
   File1->clear();
-  const StepKey key = stepKey(stepLabel());
-  const bool finishing = (picsMode() && key == StepKey::Thr) || (!picsMode() && key == StepKey::Fiv);
-  File1->addItems(platform::listMatchingFiles(
-      Dir1->path(), finishing ? (picsMode() ? QString("*.pics") : QString("*.htx")) : QString(PicturePatterns)));
+  File1->addItems(platform::listMatchingFiles(Dir1->path(), htxWizFilePattern(picsMode(), state_.Label4)));
   Text6->setText(Dir1->path());
   PickDir = outputFolder(Dir1->path());
 }
@@ -793,7 +794,7 @@ void HtxWiz::stepLetters(bool larger) {
 }
 
 void HtxWiz::Text2_Change() {
-  const int index = Label8->text().toInt();
+  const int index = state_.Label8;
   if (index < List1->count() - 1) Command15->setEnabled(true);
   else Command4->setEnabled(true);
 }
@@ -803,8 +804,7 @@ void HtxWiz::Command15_Click() {
     platform::showMessage(TitleMessage);
     return;
   }
-  const int index = Label8->text().toInt() + 1;
-  Label8->setText(QString::number(index));
+  const int index = ++state_.Label8;
   if (index == List1->count() - 1) {
     Command4->setEnabled(true);
     Command15->setEnabled(false);

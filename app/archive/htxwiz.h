@@ -2,6 +2,8 @@
 // HTX book (HTX mode), or, re-titled, one PICS file in a chosen order (PICS mode).
 #pragma once
 
+#include "archive/htxwiz_rules.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -70,7 +72,6 @@ public:
   void Label3_MouseDown(int index);
 
   QString stepLabel() const;
-  void setStepLabel(const QString &text);
 
   // Welcome page
   QLabel *Label1[2] = {};          // title and its shadow
@@ -108,7 +109,6 @@ public:
   QTextEdit *Text3 = nullptr;    // caption
   QRadioButton *Option1[2] = {}; // caption above / below
   QPushButton *Command15 = nullptr, *Command16 = nullptr, *Command17 = nullptr;
-  QLabel *Label8 = nullptr;     // index of the picture being titled (hidden)
   QListWidget *List6 = nullptr; // per picture: flag and title (hidden)
   // Order panel
   QFrame *Frame3 = nullptr;
@@ -131,12 +131,25 @@ public:
   int ColoursChanged = 0;
   QString PickDir;
 
+  // What the wizard goes by, under the names of the controls that showed it.
+  struct State {
+    WizardStep Label4 = WizardStep::One; // the step the step label names
+    int Label8 = 0;                      // index of the picture being titled
+  };
+
 protected:
   void closeEvent(QCloseEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+  void enterStep(const HtxWizStepPlan &plan); // the step and its label
+  bool picturesFit();                         // leaving step one: repeated names said; false when there are too many
+  void enterPicsOrder(const HtxWizStepPlan &plan);
+  void enterPicsFinish(const HtxWizStepPlan &plan);
+  void enterLetters(const HtxWizStepPlan &plan);
+  void enterTitlesStep(const HtxWizStepPlan &plan);
+  void enterBookFinish(const HtxWizStepPlan &plan);
   void stepLetters(bool larger); // one size step of the caption letters, larger or smaller
   void showStepOne(bool shown);
   void showPreview(int row);
@@ -148,6 +161,7 @@ private:
   void showFinishControls(bool shown);
   QStringList rows(const QListWidget *list) const;
   QColor textColour_ = Qt::black, backColour_ = Qt::white;
+  State state_;
   void applyLetters();
 };
 

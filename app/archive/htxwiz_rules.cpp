@@ -20,14 +20,42 @@ bool near(double a, double b) { return std::fabs(a - b) < 0.01; }
 
 } // namespace
 
-StepKey stepKey(const QString &stepLabel) {
-  const QString key = stepLabel.left(8);
-  if (key == "Step One") return StepKey::One;
-  if (key == "Step Two") return StepKey::Two;
-  if (key == "Step Thr") return StepKey::Thr;
-  if (key == "Step Fou") return StepKey::Fou;
-  if (key == "Step Fiv") return StepKey::Fiv;
-  return StepKey::Other;
+QString htxWizStepText(bool pics, WizardStep step) {
+  switch (step) {
+  case WizardStep::One: return "Step One - Selecting the pictures";
+  case WizardStep::Two: return pics ? "Step Two - Setting the pictures order" : "Step Two - Letter sizes and colors";
+  case WizardStep::Three:
+    return pics ? "Step Three - Creating the PICS file" : "Step Three - Adding Titles and Captions";
+  case WizardStep::Four: return pics ? QString() : "Step Four - Setting the picture page order";
+  case WizardStep::Five: return pics ? QString() : "Step Five - Creating the HTX / HTML files";
+  case WizardStep::Done:
+  case WizardStep::None: break;
+  }
+  return {};
+}
+
+WizardStep htxWizLastStep(bool pics) { return pics ? WizardStep::Three : WizardStep::Five; }
+
+HtxWizStepPlan htxWizNext(bool pics, WizardStep from) {
+  HtxWizStepPlan plan;
+  plan.checkPictures = from == WizardStep::One;
+  plan.checkOrder = from == (pics ? WizardStep::Two : WizardStep::Four);
+  if (from == htxWizLastStep(pics)) plan.to = WizardStep::Done;
+  else if (from >= WizardStep::One && from < htxWizLastStep(pics)) plan.to = WizardStep(int(from) + 1);
+  plan.label = htxWizStepText(pics, plan.to);
+  return plan;
+}
+
+HtxWizStepPlan htxWizBack(WizardStep from) {
+  HtxWizStepPlan plan;
+  if (from > WizardStep::One && from <= WizardStep::Five) plan.to = WizardStep(int(from) - 1);
+  plan.label = htxWizStepText(false, plan.to);
+  return plan;
+}
+
+QString htxWizFilePattern(bool pics, WizardStep step) {
+  if (step != htxWizLastStep(pics)) return PicturePatterns;
+  return pics ? "*.pics" : "*.htx";
 }
 
 bool isPicsCaption(const QString &caption) { return caption.left(4) == "PICS"; }

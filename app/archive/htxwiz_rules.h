@@ -1,6 +1,8 @@
-// The picture-book wizard's decisions, apart from its window: the step keys, the letter-size
+// The picture-book wizard's decisions, apart from its window: the step plan, the letter-size
 // ladder, name completion, the finish checks on the output file, and the order lists.
 #pragma once
+
+#include "archive/create_wizard.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,9 +13,24 @@ inline constexpr char HtxWizCaption[] = "HTX  Picture Book / Photo Album Maker";
 inline constexpr char PicsWizCaption[] = "PICS Multiple Picture File Maker";
 inline constexpr char PicturePatterns[] = "*.jpg;*.jpeg;*.bmp;*.gif";
 
-enum class StepKey { One, Two, Thr, Fou, Fiv, Other };
-// The step key of the step label: its first eight characters.
-StepKey stepKey(const QString &stepLabel);
+// The step label's text of each step: PICS mode has steps One to Three, HTX mode One to Five.
+QString htxWizStepText(bool pics, WizardStep step);
+// The last step, whose Next is the finish.
+WizardStep htxWizLastStep(bool pics);
+
+// One press of Next or Back: the step it leads to (None: the press does nothing; Done: the finish
+// of the last step), that step's label, and the checks that come first.
+struct HtxWizStepPlan {
+  WizardStep to = WizardStep::None;
+  QString label;
+  bool checkPictures = false; // leaving step one: repeated names are said, too many pictures refused
+  bool checkOrder = false;    // leaving the order step: the new order must hold every picture
+};
+HtxWizStepPlan htxWizNext(bool pics, WizardStep from);
+// Back walks HTX mode's steps (PICS mode shows no Back).
+HtxWizStepPlan htxWizBack(WizardStep from);
+// What the folder's file list shows on a step: the finished kind on the last step, else pictures.
+QString htxWizFilePattern(bool pics, WizardStep step);
 // PICS mode: the caption's first four characters are "PICS".
 bool isPicsCaption(const QString &caption);
 

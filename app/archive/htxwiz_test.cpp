@@ -78,17 +78,42 @@ protected:
 
 } // namespace
 
-TEST(HtxWizRules, StepKeysAndMode) {
-  const std::pair<const char *, StepKey> cases[] = {
-      {"Step One - Selecting the pictures", StepKey::One},
-      {"Step Two - Setting the pictures order", StepKey::Two},
-      {"Step Three - Creating the PICS file", StepKey::Thr},
-      {"Step Four - Setting the picture page order", StepKey::Fou},
-      {"Step Five - Creating the HTX / HTML files", StepKey::Fiv},
-      {"Step Si", StepKey::Other},
-      {"", StepKey::Other},
+TEST(HtxWizRules, StepPlanAndMode) {
+  using S = WizardStep;
+  const struct {
+    bool pics;
+    S from;
+    S to;
+    const char *label;
+    bool checkPictures, checkOrder;
+  } next[] = {
+      {true, S::One, S::Two, "Step Two - Setting the pictures order", true, false},
+      {true, S::Two, S::Three, "Step Three - Creating the PICS file", false, true},
+      {true, S::Three, S::Done, "", false, false},
+      {false, S::One, S::Two, "Step Two - Letter sizes and colors", true, false},
+      {false, S::Two, S::Three, "Step Three - Adding Titles and Captions", false, false},
+      {false, S::Three, S::Four, "Step Four - Setting the picture page order", false, false},
+      {false, S::Four, S::Five, "Step Five - Creating the HTX / HTML files", false, true},
+      {false, S::Five, S::Done, "", false, false},
+      {false, S::Done, S::None, "", false, false},
   };
-  for (const auto &[label, key] : cases) EXPECT_EQ(stepKey(label), key) << label;
+  for (const auto &c : next) {
+    SCOPED_TRACE(int(c.from));
+    const HtxWizStepPlan plan = htxWizNext(c.pics, c.from);
+    EXPECT_EQ(plan.to, c.to);
+    EXPECT_EQ(plan.label, c.label);
+    EXPECT_EQ(plan.checkPictures, c.checkPictures);
+    EXPECT_EQ(plan.checkOrder, c.checkOrder);
+  }
+  const std::pair<S, const char *> back[] = {{S::One, ""},
+                                             {S::Two, "Step One - Selecting the pictures"},
+                                             {S::Three, "Step Two - Letter sizes and colors"},
+                                             {S::Five, "Step Four - Setting the picture page order"}};
+  for (const auto &[from, label] : back) EXPECT_EQ(htxWizBack(from).label, label) << int(from);
+  EXPECT_EQ(htxWizBack(S::One).to, S::None);
+  EXPECT_EQ(htxWizFilePattern(true, S::Three), "*.pics");
+  EXPECT_EQ(htxWizFilePattern(false, S::Five), "*.htx");
+  EXPECT_EQ(htxWizFilePattern(false, S::Three), PicturePatterns);
   EXPECT_TRUE(isPicsCaption(PicsWizCaption));
   EXPECT_FALSE(isPicsCaption(HtxWizCaption));
 }

@@ -166,6 +166,7 @@ void swit::Command1_Click() {
     case archive::WizardStep::Three: CreateStepThree(); break;
     case archive::WizardStep::Four: CreateStepFour(); break;
     case archive::WizardStep::Done: CreateStepDone(); break;
+    case archive::WizardStep::Five:
     case archive::WizardStep::None: break;
     }
   });
