@@ -2,6 +2,7 @@
 
 #include "archive/book_reader.h"
 #include "archive/browser_rules.h"
+#include "archive/entry_dialogue.h"
 #include "archive/entry_opener.h"
 #include "archive/tabbed_rows.h"
 #include "archive/zip_layer.h"

@@ -1,5 +1,6 @@
 #include "archive/brallow.h"
 #include "archive/browser_rules.h"
+#include "archive/entry_dialogue.h"
 #include "archive/entry_opener.h"
 #include "archive/zip_layer.h"
 #include "platform/codec_calls.h"

@@ -1,18 +1,11 @@
 #include "archive/entry_opener.h"
 
 #include "platform/codec_calls.h"
-#include "platform/dialogs.h"
 #include "platform/file_helpers.h"
-#include "platform/launcher.h"
-#include "platform/program_end.h"
-#include "platform/text_editor.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace archive {
-
-using platform::Answer;
 
 QString entryDeleteQuestion(const QString &path) {
   return "   Would you like this file, " + path + " deleted from your computer so it cannot be run or opened?";
@@ -34,75 +27,21 @@ QString missingEntryMessage(const QString &rowName, const QString &workDir) {
          ". It could not be taken out of the ZIP file (a wrong password or a damaged file), so it cannot be opened.";
 }
 
-namespace {
-
-bool yes(const QString &text) { return platform::askYesNo(text, QString(), true); }
-
-void repack(const EntryToOpen &e) {
-  if (e.repackAndExit) e.repackAndExit();
-}
-
-// What the user chose after a warning.
-enum class Choice { DeletedBoth, DeletedFileOnly, Quit, GoOn };
-
-// The delete question, the archive question and the quit question.
-Choice riskDialogue(const EntryToOpen &e, const QString &path) {
-  if (yes(entryDeleteQuestion(path))) {
-    QFile::remove(path);
-    platform::showMessage(entryDeletedBox(path));
-    if (!yes(archiveDeleteQuestion(e.archivePath))) return Choice::DeletedFileOnly;
-    QFile::remove(e.archivePath);
-    platform::showMessage(archiveDeletedBox(e.archivePath));
-    return Choice::DeletedBoth;
-  }
-  return yes(EntryQuitQuestion) ? Choice::Quit : Choice::GoOn;
-}
-
-void openWithDefaultProgram(const EntryToOpen &e, const QString &path) {
-  platform::launcher().openDocument(path, e.workDir);
-}
-
-} // namespace
-
-void OpenSelectedEntry(const EntryToOpen &e) {
+EntryOpenPlan planEntryOpen(const EntryToOpen &e) {
+  EntryOpenPlan plan;
   const QString &name = e.rowName;
-  if (name.isEmpty() || name == " " || name.startsWith('*') || e.extracted.isEmpty()) return;
-  const QString path = platform::GetShortPath(e.extracted);
-  if (path.isEmpty() || !QFileInfo(path).isFile()) {
-    platform::showMessage(missingEntryMessage(name, e.workDir));
-    return;
+  if (name.isEmpty() || name == " " || name.startsWith('*') || e.extracted.isEmpty()) return plan;
+  plan.path = platform::GetShortPath(e.extracted);
+  if (plan.path.isEmpty() || !QFileInfo(plan.path).isFile()) {
+    plan.start = EntryOpenPlan::Start::Missing;
+    return plan;
   }
-  const QStringList hits = codec::knownBadWarnings(e.programDir, name, QFileInfo(path).size());
-  for (const QString &warning : hits) {
-    platform::showMessage(warning);
-    platform::showMessage(codec::neverOpenAdvice());
-    switch (riskDialogue(e, path)) {
-    case Choice::DeletedBoth:
-      repack(e);
-      platform::endProgram();
-      return;
-    case Choice::DeletedFileOnly: platform::endProgram(); return;
-    case Choice::Quit: repack(e); return;
-    case Choice::GoOn: break;
-    }
-  }
-  const QString risky = codec::riskyEntryWarning(name, path);
-  if (!risky.isEmpty()) {
-    platform::showMessage(risky);
-    platform::showMessage(codec::neverOpenAdvice());
-    switch (riskDialogue(e, path)) {
-    case Choice::DeletedBoth:
-    case Choice::Quit: repack(e); return;
-    case Choice::DeletedFileOnly: platform::endProgram(); return;
-    case Choice::GoOn: openWithDefaultProgram(e, path); return;
-    }
-  }
+  plan.start = EntryOpenPlan::Start::Open;
+  plan.knownBad = codec::knownBadWarnings(e.programDir, name, QFileInfo(plan.path).size());
+  plan.risky = codec::riskyEntryWarning(name, plan.path);
   const QString key = name.right(3).toLower();
-  if (key == "txt" || key == ".me" || key == "diz") {
-    platform::openInTextEditor(path);
-    return;
-  }
-  openWithDefaultProgram(e, path);
+  plan.textEditor = key == "txt" || key == ".me" || key == "diz";
+  return plan;
 }
 
 } // namespace archive

@@ -1,8 +1,9 @@
-// Opening the extracted copy of a browser entry, after the known-bad list and the risky types
-// have had their say.
+// Opening the extracted copy of a browser entry: the texts of its questions and what opening it
+// comes to before any question (the known-bad list, the risky types, the opener).
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace archive {
@@ -24,9 +25,17 @@ QString archiveDeletedBox(const QString &archivePath);
 extern const char EntryQuitQuestion[];
 QString missingEntryMessage(const QString &rowName, const QString &workDir);
 
-// The checks, the questions, and then the text editor for "txt", ".me" and "diz" or the default
-// program for anything else. A name that is empty, a blank, begins with "*" or names no extracted
-// file does nothing; a copy that is missing is said, and nothing is opened.
-void OpenSelectedEntry(const EntryToOpen &entry);
+// What opening an entry comes to. A name that is empty, a blank, begins with "*" or names no
+// extracted file does nothing; a copy that is missing is said, and nothing is opened. Otherwise
+// each warning (known-bad hits, then the risky type) comes with its questions before the opener.
+struct EntryOpenPlan {
+  enum class Start { Nothing, Missing, Open };
+  Start start = Start::Nothing;
+  QString path;            // Open: the extracted copy
+  QStringList knownBad;    // the known-bad list's warnings, in order
+  QString risky;           // the risky type's warning; empty: none
+  bool textEditor = false; // "txt", ".me" and "diz" go to the text editor, the rest to their program
+};
+EntryOpenPlan planEntryOpen(const EntryToOpen &entry);
 
 } // namespace archive

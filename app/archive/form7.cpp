@@ -1,6 +1,7 @@
 #include "archive/form7.h"
 
 #include "archive/browser_rules.h"
+#include "archive/entry_dialogue.h"
 #include "archive/entry_opener.h"
 #include "archive/reader_preview.h"
 #include "archive/reader_rules.h"
