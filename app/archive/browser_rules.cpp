@@ -3,6 +3,7 @@
 #include "archive/zip_layer.h"
 #include "archive/zip_library.h"
 #include "platform/files.h"
+#include "platform/unique_fd.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,43 +70,24 @@ namespace {
 // anything fails.
 bool copyToNewFile(const QString &from, const QString &to) {
   const QByteArray src = QFile::encodeName(from), dst = QFile::encodeName(to);
-  const int in = ::open(src.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (in < 0) return false;
+  const platform::UniqueFd in(::open(src.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   struct stat st {};
-  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(in);
-    return false;
-  }
-  const int out = ::open(dst.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (out < 0) {
-    ::close(in);
-    return false;
-  }
+  if (!in.valid() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  platform::UniqueFd out(::open(dst.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!out.valid()) return false;
   bool ok = true;
   std::vector<char> buf(1 << 20);
   for (;;) {
-    const ssize_t n = ::read(in, buf.data(), buf.size());
+    const ssize_t n = in.readSome(buf.data(), buf.size());
     if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
+    if (n < 0 || !out.writeAll(buf.data(), std::size_t(n))) {
       ok = false;
       break;
     }
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t w = ::write(out, buf.data() + done, std::size_t(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        ok = false;
-        break;
-      }
-      done += w;
-    }
-    if (!ok) break;
   }
-  ok = ::fsync(out) == 0 && ok;
-  ok = ::fchmod(out, st.st_mode & 0666) == 0 && ok;
-  ok = ::close(out) == 0 && ok;
-  ::close(in);
+  ok = ::fsync(out.get()) == 0 && ok;
+  ok = ::fchmod(out.get(), st.st_mode & 0666) == 0 && ok;
+  ok = out.close() && ok;
   if (!ok) ::unlink(dst.constData());
   return ok;
 }

@@ -1,5 +1,7 @@
 #include "archive/zip_archive_file.h"
 
+#include "platform/unique_fd.h"
+
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -14,18 +16,6 @@ namespace archive {
 namespace {
 
 constexpr std::size_t BufferSize = 1024 * 1024;
-
-bool writeAllAt(int fd, const char *p, std::size_t n, off_t at) {
-  while (n > 0) {
-    const ssize_t w = ::pwrite(fd, p, n, at);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= std::size_t(w);
-    at += w;
-  }
-  return true;
-}
 
 struct ArchiveFile {
   QByteArray path;
@@ -58,7 +48,7 @@ struct ArchiveFile {
   }
 
   bool flush() {
-    if (bufLen > 0 && !writeAllAt(out, buf.data(), bufLen, bufAt)) return false;
+    if (bufLen > 0 && !platform::writeAll(out, buf.data(), bufLen, bufAt)) return false;
     bufLen = 0;
     return true;
   }
@@ -70,7 +60,7 @@ struct ArchiveFile {
       return true;
     }
     if (!flush()) return false;
-    if (n >= buf.size()) return writeAllAt(out, p, n, pos);
+    if (n >= buf.size()) return platform::writeAll(out, p, n, pos);
     std::memcpy(buf.data(), p, n);
     bufAt = pos;
     bufLen = n;

@@ -4,6 +4,7 @@
 #include "archive/zip_archive_file.h"
 #include "archive/zip_parallel.h"
 #include "platform/files.h"
+#include "platform/unique_fd.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +31,8 @@
 
 namespace archive {
 namespace {
+
+using platform::UniqueFd;
 
 constexpr std::size_t BlockSize = 256 * 1024;
 constexpr int DeflateLevel = 6;
@@ -166,30 +169,13 @@ zip_int64_t locate(zip_t *z, const QByteArray &name) {
   return i;
 }
 
-struct Fd {
-  int fd = -1;
-  Fd() = default;
-  explicit Fd(int f) : fd(f) {}
-  Fd(const Fd &) = delete;
-  Fd &operator=(const Fd &) = delete;
-  Fd(Fd &&o) noexcept : fd(o.fd) { o.fd = -1; }
-  Fd &operator=(Fd &&o) noexcept {
-    std::swap(fd, o.fd);
-    return *this;
-  }
-  ~Fd() {
-    if (fd >= 0)
-      ::close(fd);
-  }
-};
-
 // Opens (making it when missing) the folder comp inside dir, never through a link.
-Fd subFolder(int dir, const QByteArray &comp) {
+UniqueFd subFolder(int dir, const QByteArray &comp) {
   int fd = ::openat(dir, comp.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   // Another thread of the same extraction may make it first.
   if (fd < 0 && errno == ENOENT && (::mkdirat(dir, comp.constData(), 0777) == 0 || errno == EEXIST))
     fd = ::openat(dir, comp.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  return Fd(fd);
+  return UniqueFd(fd);
 }
 
 // The parts of an entry name below the target folder ("/" and "\" separate; empty and "." parts
@@ -206,32 +192,17 @@ QList<QByteArray> nameParts(const QByteArray &name) {
 // The folder an extraction last wrote into, kept open for the next entry of the same folder.
 struct FolderCache {
   QByteArray key;
-  Fd dir;
+  UniqueFd dir;
 };
 
-bool writeAll(int fd, const char *p, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR)
-        continue;
-      return false;
-    }
-    p += w;
-    n -= std::size_t(w);
-  }
-  return true;
-}
-
 // A new file under a unique scratch name in dir, readable and writable but never executable.
-Fd scratchFile(int dir, QByteArray &name) {
+UniqueFd scratchFile(int dir, QByteArray &name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = ".kestrun-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".part";
     int fd = ::openat(dir, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST)
-      return Fd(fd);
+    if (fd >= 0 || errno != EEXIST) return UniqueFd(fd);
   }
-  return Fd();
+  return UniqueFd();
 }
 
 // Writes an entry's data to fd and refuses data past the size the archive declares for it.
@@ -247,8 +218,7 @@ struct BoundedSink {
   std::int16_t put(const void *p, std::size_t n) {
     if (written + n > declared)
       return ZipErrRead;
-    if (!writeAll(fd, static_cast<const char *>(p), n))
-      return ZipErrWrite;
+    if (!platform::writeAll(fd, p, n)) return ZipErrWrite;
     written += n;
     return ZipOk;
   }
@@ -407,15 +377,15 @@ std::int16_t extractEntry(zip_t *z, zip_uint64_t index, int destDir, const QByte
   if (depth > 0) {
     QByteArray key = parts[0];
     for (qsizetype i = 1; i < depth; ++i) key += '/' + parts[i];
-    if (folders.dir.fd < 0 || folders.key != key) {
+    if (!folders.dir.valid() || folders.key != key) {
       folders = FolderCache{};
-      Fd walk = subFolder(destDir, parts[0]);
-      for (qsizetype i = 1; i < depth && walk.fd >= 0; ++i) walk = subFolder(walk.fd, parts[i]);
-      if (walk.fd < 0) return ZipErrWrite;
+      UniqueFd walk = subFolder(destDir, parts[0]);
+      for (qsizetype i = 1; i < depth && walk.valid(); ++i) walk = subFolder(walk.get(), parts[i]);
+      if (!walk.valid()) return ZipErrWrite;
       folders.key = key;
       folders.dir = std::move(walk);
     }
-    dir = folders.dir.fd;
+    dir = folders.dir.get();
   }
   if (folderEntry)
     return ZipOk;
@@ -455,15 +425,15 @@ std::int16_t extractEntry(zip_t *z, zip_uint64_t index, int destDir, const QByte
   }
   // A file that is not there yet is made new; O_EXCL never opens what is there, a link included.
   QByteArray written = leaf;
-  Fd out(::openat(dir, leaf.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-  const bool replacing = out.fd < 0 && errno == EEXIST;
+  UniqueFd out(::openat(dir, leaf.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+  const bool replacing = !out.valid() && errno == EEXIST;
   if (replacing) out = scratchFile(dir, written);
-  if (out.fd < 0) {
+  if (!out.valid()) {
     if (f)
       zip_fclose(f);
     return ZipErrWrite;
   }
-  BoundedSink sink{out.fd, st.size};
+  BoundedSink sink{out.get(), st.size};
   std::int16_t result = decryptHere ? readAesEntry(z, index, st, password, &sink)
                         : inflateHere ? inflateRaw(f, sink)
                                       : readPlain(f, sink, noCrc, password);
@@ -474,11 +444,9 @@ std::int16_t extractEntry(zip_t *z, zip_uint64_t index, int destDir, const QByte
   if (result == ZipOk) {
     if (st.valid & ZIP_STAT_MTIME) {
       struct timespec times[2] = {{st.mtime, 0}, {st.mtime, 0}};
-      ::futimens(out.fd, times);
+      ::futimens(out.get(), times);
     }
-    if (::close(out.fd) != 0)
-      result = ZipErrWrite;
-    out.fd = -1;
+    if (!out.close()) result = ZipErrWrite;
   }
   if (replacing) {
     struct stat target {};
@@ -580,9 +548,8 @@ std::int16_t extractNamed(UnzipStrings &strings, bool decrypt, const ZipEntryInd
     return ZipErrOpen;
   if (dest.isEmpty())
     return ZipErrRequest;
-  Fd destDir(::open(dest.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (destDir.fd < 0)
-    return ZipErrWrite;
+  const UniqueFd destDir(::open(dest.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!destDir.valid()) return ZipErrWrite;
   const QByteArray password = decrypt ? passwordOf(strings.Password) : QByteArray();
   const std::vector<zip_int64_t> chosen = chosenEntries(z, entries, names);
   const FileId archive = g_open.id;
@@ -611,7 +578,7 @@ std::int16_t extractNamed(UnzipStrings &strings, bool decrypt, const ZipEntryInd
       [&](std::size_t w, std::size_t k) {
         const zip_int64_t i = chosen[k];
         return i < 0 ? std::int16_t(ZipErrNoEntry)
-                     : extractEntry(zips[w], zip_uint64_t(i), destDir.fd, password, archive, folders[w]);
+                     : extractEntry(zips[w], zip_uint64_t(i), destDir.get(), password, archive, folders[w]);
       },
       [&](std::size_t k, std::int16_t r) {
         if (r != ZipOk) result = r;

@@ -1,5 +1,7 @@
 #include "archive/zip_parallel.h"
 
+#include "platform/unique_fd.h"
+
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -43,28 +45,8 @@ int scratchFile(const QByteArray &folder) {
   return -1;
 }
 
-bool writeAll(int fd, const void *data, std::size_t n, off_t at) {
-  const char *p = static_cast<const char *>(data);
-  while (n > 0) {
-    const ssize_t w = ::pwrite(fd, p, n, at);
-    if (w < 0 && errno == EINTR)
-      continue;
-    if (w <= 0)
-      return false;
-    p += w;
-    n -= std::size_t(w);
-    at += w;
-  }
-  return true;
-}
-
-ssize_t readSome(int fd, void *data, std::size_t n, off_t at) {
-  for (;;) {
-    const ssize_t r = at < 0 ? ::read(fd, data, n) : ::pread(fd, data, n, at);
-    if (r >= 0 || errno != EINTR)
-      return r;
-  }
-}
+using platform::readSome;
+using platform::writeAll;
 
 // One worker's deflating of one file to the end of its scratch file (at `end`). A file that fits
 // the worker's buffer is deflated whole by libdeflate, and stored when that saves nothing; a larger

@@ -1,6 +1,7 @@
 #include "codec/yenc.h"
 
 #include "file_names.h"
+#include "platform/unique_fd.h"
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +17,8 @@
 #endif
 
 namespace codec::yenc {
+
+using platform::UniqueFd;
 
 namespace {
 
@@ -33,42 +36,6 @@ std::string lowered(std::string s) {
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   return s;
 }
-
-// Whole reads and writes that retry on interruption.
-long readSome(int fd, unsigned char *buf, std::size_t n) {
-  for (;;) {
-    ssize_t r = ::read(fd, buf, n);
-    if (r >= 0 || errno != EINTR) return long(r);
-  }
-}
-
-bool writeAll(int fd, const unsigned char *buf, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, buf, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    buf += w;
-    n -= std::size_t(w);
-  }
-  return true;
-}
-
-struct Fd {
-  int fd = -1;
-  explicit Fd(int f) : fd(f) {}
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-  Fd(const Fd &) = delete;
-  Fd &operator=(const Fd &) = delete;
-  bool close() {
-    int f = fd;
-    fd = -1;
-    return f < 0 || ::close(f) == 0;
-  }
-};
 
 std::string fileNameOf(const std::string &path) {
   auto slash = path.rfind('/');
@@ -191,16 +158,16 @@ Header measureHeader(std::string_view text) {
 }
 
 Header measureHeaderOfFile(const std::string &path) {
-  Fd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (f.fd < 0) return {};
-  return measureHeaderOf(f.fd, UINT64_MAX);
+  const UniqueFd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!f.valid()) return {};
+  return measureHeaderOf(f.get(), UINT64_MAX);
 }
 
 Header measureHeaderOf(int fd, std::uint64_t limit) {
   HeaderScanner s;
   std::unique_ptr<unsigned char[]> buf(new unsigned char[1 << 16]);
   while (limit > 0) {
-    long r = readSome(fd, buf.get(), std::size_t(std::min<std::uint64_t>(1 << 16, limit)));
+    const ssize_t r = platform::readSome(fd, buf.get(), std::size_t(std::min<std::uint64_t>(1 << 16, limit)));
     if (r < 0) return {};
     if (r == 0) break;
     limit -= std::uint64_t(r);
@@ -683,42 +650,26 @@ namespace {
 
 // Opens target for appending, making it when missing; never through a link, never a FIFO or
 // anything but a regular file. made tells whether this call made it.
-int openOutput(const std::string &target, bool &made) {
+UniqueFd openOutput(const std::string &target, bool &made) {
   made = false;
-  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd >= 0) {
+  UniqueFd fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (fd.valid()) {
     made = true;
     return fd;
   }
-  if (errno != EEXIST) return -1;
-  fd = ::open(target.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (errno != EEXIST) return fd;
+  fd.reset(::open(target.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat st {};
-  const int status = fd < 0 ? -1 : ::fcntl(fd, F_GETFL);
-  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || status < 0 ||
-                  ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)) {
-    ::close(fd);
-    return -1;
-  }
+  const int status = fd.valid() ? ::fcntl(fd.get(), F_GETFL) : -1;
+  if (fd.valid() && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || status < 0 ||
+                     ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) != 0))
+    fd.reset();
   return fd;
 }
 
 } // namespace
 
 namespace {
-
-bool pwriteAll(int fd, const unsigned char *buf, std::size_t n, std::uint64_t at) {
-  while (n > 0) {
-    ssize_t w = ::pwrite(fd, buf, n, off_t(at));
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    buf += w;
-    n -= std::size_t(w);
-    at += std::uint64_t(w);
-  }
-  return true;
-}
 
 // Passes over the lines of buf[at, n) up to an "=ybegin" line of a part of name, whole with the
 // start of the line after it; true with its header and at on its data. False when the buffer ends
@@ -798,32 +749,33 @@ Parts missingParts(const Header &first, std::vector<std::pair<std::uint64_t, std
 
 bool decodeFile(const std::string &source, std::uint64_t offset, bool news, const std::string &target,
                 const Progress &progress, Parts *parts) {
-  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-  if (in.fd < 0) return false;
+  UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in.valid()) return false;
   struct stat st {};
-  std::uint64_t total = ::fstat(in.fd, &st) == 0 ? std::uint64_t(st.st_size) : 0;
+  std::uint64_t total = ::fstat(in.get(), &st) == 0 ? std::uint64_t(st.st_size) : 0;
   // The file's first header, when offset is its data start: later parts of its name go on from it.
   Header first;
   if (offset > 0) {
-    first = measureHeaderOf(in.fd, UINT64_MAX);
+    first = measureHeaderOf(in.get(), UINT64_MAX);
     if (!first.found || first.dataOffset != offset) first = Header();
   }
-  if (::lseek(in.fd, off_t(offset), SEEK_SET) < 0) return false;
-  ::posix_fadvise(in.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  if (::lseek(in.get(), off_t(offset), SEEK_SET) < 0) return false;
+  ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
   bool made = false;
-  Fd out(openOutput(target, made));
-  if (out.fd < 0) return false;
+  UniqueFd out = openOutput(target, made);
+  if (!out.valid()) return false;
   struct stat before {};
-  const off_t start = ::fstat(out.fd, &before) == 0 ? before.st_size : 0;
+  const off_t start = ::fstat(out.get(), &before) == 0 ? before.st_size : 0;
   // A failed decode takes back what it wrote: the file it made goes, an older one keeps its length.
   auto fail = [&]() {
     if (made) ::unlink(target.c_str());
-    else if (::ftruncate(out.fd, start) != 0) {}
+    else if (::ftruncate(out.get(), start) != 0) {
+    }
     return false;
   };
   // Parts are written where they belong, which need not be the end.
-  const int flags = ::fcntl(out.fd, F_GETFL);
-  if (flags < 0 || ::fcntl(out.fd, F_SETFL, flags & ~O_APPEND) != 0) return fail();
+  const int flags = ::fcntl(out.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(out.get(), F_SETFL, flags & ~O_APPEND) != 0) return fail();
 
   // Where a part's data goes: at its begin when the first header gives the file's size and the
   // begin lies inside it, else after what came before.
@@ -847,7 +799,7 @@ bool decodeFile(const std::string &source, std::uint64_t offset, bool news, cons
   std::size_t carried = 0;
   std::uint64_t done = offset;
   while (!stop) {
-    long r = readSome(in.fd, buf.get() + carried, kBlock);
+    const ssize_t r = in.readSome(buf.get() + carried, kBlock);
     if (r < 0) return fail();
     const bool last = r == 0;
     const std::size_t n = carried + std::size_t(r);
@@ -856,7 +808,7 @@ bool decodeFile(const std::string &source, std::uint64_t offset, bool news, cons
       if (!seeking) {
         std::size_t used = 0;
         std::size_t k = d.decode(buf.get() + at, n - at, last, dec.get(), used);
-        if (k > 0 && !pwriteAll(out.fd, dec.get(), k, std::uint64_t(start) + pos)) return fail();
+        if (k > 0 && !out.writeAll(dec.get(), k, start + off_t(pos))) return fail();
         pos += k;
         at += used;
         if (!d.ended()) break;
@@ -894,17 +846,17 @@ bool decodeFile(const std::string &source, std::uint64_t offset, bool news, cons
 namespace {
 
 // A new hidden scratch file beside target with a new file's permissions, to take target's place
-// once complete; its descriptor (name set to its path), or -1.
-int scratchBeside(const std::string &target, std::string &name) {
+// once complete; its descriptor (name set to its path), or none.
+UniqueFd scratchBeside(const std::string &target, std::string &name) {
   name = folderOf(target) + "." + fileNameOf(target).substr(0, 64) + ".XXXXXX";
-  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return -1;
+  UniqueFd fd(::mkostemp(name.data(), O_CLOEXEC));
+  if (!fd.valid()) return fd;
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  if (::fchmod(fd, 0666 & ~mask) == 0) return fd;
-  ::close(fd);
+  if (::fchmod(fd.get(), 0666 & ~mask) == 0) return fd;
+  fd.reset();
   ::unlink(name.c_str());
-  return -1;
+  return fd;
 }
 
 } // namespace
@@ -912,9 +864,7 @@ int scratchBeside(const std::string &target, std::string &name) {
 bool decodeReplacing(const std::string &source, std::uint64_t offset, bool news, const std::string &target,
                      const Progress &progress, Parts *parts) {
   std::string name;
-  const int fd = scratchBeside(target, name);
-  if (fd < 0) return false;
-  ::close(fd);
+  if (!scratchBeside(target, name).valid()) return false;
   if (decodeFile(source, offset, news, name, progress, parts) && ::rename(name.c_str(), target.c_str()) == 0)
     return true;
   ::unlink(name.c_str());
@@ -922,11 +872,11 @@ bool decodeReplacing(const std::string &source, std::uint64_t offset, bool news,
 }
 
 bool encodeFile(const std::string &source, const std::string &target, const Progress &progress) {
-  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-  if (in.fd < 0) return false;
+  UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in.valid()) return false;
   struct stat st {};
-  if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  ::posix_fadvise(in.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  if (::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
   std::uint64_t size = std::uint64_t(st.st_size);
   // The source itself under another name is never a target.
   struct stat tst {};
@@ -934,8 +884,8 @@ bool encodeFile(const std::string &source, const std::string &target, const Prog
   // Written beside the target, which the whole file replaces at the end: a link of the target's
   // name is never written through, and a failure leaves an older target as it was.
   std::string scratch;
-  Fd out(scratchBeside(target, scratch));
-  if (out.fd < 0) return false;
+  UniqueFd out = scratchBeside(target, scratch);
+  if (!out.valid()) return false;
 
   auto fail = [&]() {
     out.close();
@@ -943,23 +893,23 @@ bool encodeFile(const std::string &source, const std::string &target, const Prog
     return false;
   };
   std::string head = headerText(size, fileNameOf(source));
-  if (!writeAll(out.fd, reinterpret_cast<const unsigned char *>(head.data()), head.size())) return fail();
+  if (!out.writeAll(head.data(), head.size())) return fail();
 
   std::unique_ptr<unsigned char[]> buf(new unsigned char[kBlock]);
   std::unique_ptr<unsigned char[]> enc(new unsigned char[Encoder::maxOutput(kBlock)]);
   Encoder e;
   std::uint64_t done = 0;
   for (;;) {
-    long r = readSome(in.fd, buf.get(), kBlock);
+    const ssize_t r = in.readSome(buf.get(), kBlock);
     if (r < 0) return fail();
     std::size_t k = r > 0 ? e.feed(buf.get(), std::size_t(r), enc.get()) : e.finish(enc.get());
-    if (!writeAll(out.fd, enc.get(), k)) return fail();
+    if (!out.writeAll(enc.get(), k)) return fail();
     if (r == 0) break;
     done += std::uint64_t(r);
     if (progress) progress(done, size);
   }
   std::string tail = trailerText(size);
-  if (!writeAll(out.fd, reinterpret_cast<const unsigned char *>(tail.data()), tail.size())) return fail();
+  if (!out.writeAll(tail.data(), tail.size())) return fail();
   if (!out.close() || ::rename(scratch.c_str(), target.c_str()) != 0) {
     ::unlink(scratch.c_str());
     return false;
@@ -974,12 +924,9 @@ std::string freeOutputName(const std::string &folder, const std::string &name, b
   std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
   while (!n.empty() && n.size() <= 255) {
     bool fresh = false;
-    int fd = openOutput(base + n, fresh);
-    if (fd >= 0) {
+    if (const UniqueFd fd = openOutput(base + n, fresh); fd.valid()) {
       struct stat st {};
-      bool empty = ::fstat(fd, &st) == 0 && st.st_size == 0;
-      ::close(fd);
-      if (empty) {
+      if (::fstat(fd.get(), &st) == 0 && st.st_size == 0) {
         if (made) *made = fresh;
         return n;
       }

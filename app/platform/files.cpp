@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/unique_fd.h"
 
 #include "new_files.h"
 
@@ -107,17 +108,6 @@ int createScratchBeside(const std::string &target, std::string &scratch) {
   return brevex::CreateScratchBeside(target, mode, scratch);
 }
 
-bool writeAllTo(int fd, const char *data, std::size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, data, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    data += w;
-    n -= std::size_t(w);
-  }
-  return true;
-}
-
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, bool flushed) {
   std::string target = QFile::encodeName(path).toStdString();
   struct stat st {};
@@ -132,7 +122,7 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, bool flus
   const int fd = createScratchBeside(target, scratch);
   if (fd < 0) return false;
   // Written unbuffered and flushed before the rename, so a full disk shows here and not after.
-  bool ok = writeAllTo(fd, bytes.constData(), std::size_t(bytes.size())) && (!flushed || ::fsync(fd) == 0);
+  bool ok = writeAll(fd, bytes.constData(), std::size_t(bytes.size())) && (!flushed || ::fsync(fd) == 0);
   ok = ::close(fd) == 0 && ok;
   ok = ok && std::rename(scratch.c_str(), target.c_str()) == 0;
   if (!ok) ::unlink(scratch.c_str());

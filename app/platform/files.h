@@ -59,7 +59,4 @@ int openRegularForReading(const QString &path, std::uint64_t *size, std::uint64_
 // The descriptor, with scratch set to its path; -1 when none can be made.
 int createScratchBeside(const std::string &target, std::string &scratch);
 
-// Writes all n bytes to fd; false when a write fails.
-bool writeAllTo(int fd, const char *data, std::size_t n);
-
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/text_stream.h"
 
 #include "platform/files.h"
+#include "platform/unique_fd.h"
 
 #include <QFile>
 #include <algorithm>
@@ -50,19 +51,16 @@ bool TextReader::fill() {
     if (buffer_.size() >= MaxRun) return false;
     buffer_.resize(MaxRun);
   }
-  for (;;) {
-    ssize_t n =
-        left_ == 0 ? 0 : ::read(fd_, buffer_.data() + end_, std::min<std::uint64_t>(buffer_.size() - end_, left_));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      eof_ = true; // a read error ends the text like its end
-      return false;
-    }
-    end_ += size_t(n);
-    readTotal_ += std::uint64_t(n);
-    if (left_ != UINT64_MAX) left_ -= std::uint64_t(n);
-    return true;
+  const ssize_t n =
+      left_ == 0 ? 0 : readSome(fd_, buffer_.data() + end_, std::min<std::uint64_t>(buffer_.size() - end_, left_));
+  if (n <= 0) {
+    eof_ = true; // a read error ends the text like its end
+    return false;
   }
+  end_ += size_t(n);
+  readTotal_ += std::uint64_t(n);
+  if (left_ != UINT64_MAX) left_ -= std::uint64_t(n);
+  return true;
 }
 
 size_t TextReader::nextLf() {
@@ -220,13 +218,7 @@ void LineWriter::write(const TextPiece &piece) {
 }
 
 void LineWriter::put(std::string_view data) {
-  size_t done = 0;
-  while (ok_ && done < data.size()) {
-    ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok_ = false;
-    else done += size_t(n);
-  }
+  if (ok_ && !writeAll(fd_, data.data(), data.size())) ok_ = false;
 }
 
 void LineWriter::flush() {

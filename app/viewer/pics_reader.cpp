@@ -4,6 +4,7 @@
 #include "platform/file_helpers.h"
 #include "platform/files.h"
 #include "platform/pics_format.h"
+#include "platform/unique_fd.h"
 
 #include <QFile>
 #include <QHash>
@@ -22,27 +23,11 @@ namespace {
 
 constexpr int RecordReadSize = pics::RecordSize - 1; // the last byte of a record is never read
 
-// A file descriptor closed when it goes.
-class Descriptor {
-public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor &) = delete;
-  Descriptor &operator=(const Descriptor &) = delete;
-  int get() const { return fd_; }
-
-private:
-  int fd_;
-};
-
 // Reads up to size bytes at offset; fewer only at the end of the file. False on a read error.
 bool readAt(int fd, qint64 offset, char *data, qint64 size, qint64 *got) {
   *got = 0;
   while (*got < size) {
-    const ssize_t n = ::pread(fd, data + *got, size_t(size - *got), off_t(offset + *got));
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = platform::readSome(fd, data + *got, size_t(size - *got), off_t(offset + *got));
     if (n < 0) return false;
     if (n == 0) break;
     *got += n;
@@ -127,7 +112,7 @@ std::optional<PicsRecordText> parsePicsRecord(QByteArrayView first299) {
 
 PicsContents readPicsContents(const QString &path) {
   qint64 fileSize = 0;
-  const Descriptor fd(openSet(path, &fileSize));
+  const platform::UniqueFd fd(openSet(path, &fileSize));
   if (fd.get() < 0) return {};
   char header[pics::HeaderSize];
   qint64 got = 0;
@@ -209,12 +194,7 @@ bool copyRange(int in, qint64 offset, qint64 size, int out) {
     if (buffer.empty()) buffer.resize(size_t(Block));
     qint64 got = 0;
     if (!readAt(in, from, buffer.data(), std::min(left, Block), &got) || got == 0) return false;
-    for (qint64 done = 0; done < got;) {
-      const ssize_t n = ::write(out, buffer.data() + done, size_t(got - done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      done += n;
-    }
+    if (!platform::writeAll(out, buffer.data(), size_t(got))) return false;
     from += got;
     left -= got;
   }
@@ -240,7 +220,7 @@ QStringList extractPicsPieces(const QString &path, const PicsContents &contents,
   for (const std::vector<PicsPiece> *list : {&contents.thumbnails, &contents.pictures})
     for (const PicsPiece &piece : *list) pieces.push_back(&piece);
   qint64 fileSize = 0;
-  const Descriptor in(openSet(path, &fileSize));
+  const platform::UniqueFd in(openSet(path, &fileSize));
   std::vector<char> ok(pieces.size(), 0);
   // Written on a few threads at once. Pieces of one name go to one thread in record order, so the
   // last of them is the file that stays, as when written one after another.
