@@ -41,13 +41,13 @@ zip_flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fPIC -Iapp -Ilib $(pkg-con
            -fsanitize=address,undefined -fno-sanitize-recover=undefined)
 zip_libs=($(pkg-config --libs Qt6Core libzip libdeflate) -lz -lcrypto)
 zip_sources=(app/archive/zip_library.cpp app/archive/zip_records.cpp app/archive/zip_aes.cpp app/archive/zip_archive_file.cpp
-             app/archive/zip_parallel.cpp app/platform/files.cpp)
+             app/archive/zip_parallel.cpp app/platform/files.cpp app/platform/unique_fd.cpp)
 "$cxx" "${zip_flags[@]}" -fsanitize=fuzzer fuzz/zip_extract_fuzz.cpp "${zip_sources[@]}" "${zip_libs[@]}" \
   -o "$out/zip_extract_fuzz"
 "$cxx" -std=c++20 -O1 fuzz/make_zip_seeds.cpp $(pkg-config --cflags --libs libzip) -o "$out/make_zip_seeds"
 
 # The PICS reader over crafted sets, with the library's name rules.
-pics_sources=(app/viewer/pics_reader.cpp app/platform/file_helpers.cpp app/platform/files.cpp)
+pics_sources=(app/viewer/pics_reader.cpp app/platform/file_helpers.cpp app/platform/files.cpp app/platform/unique_fd.cpp)
 "$cxx" "${zip_flags[@]}" -fsanitize=fuzzer fuzz/pics_reader_fuzz.cpp "${pics_sources[@]}" "$out/file_names.o" \
   $(pkg-config --libs Qt6Core) -o "$out/pics_reader_fuzz"
 "$cxx" -std=c++20 -O1 fuzz/make_pics_seeds.cpp -o "$out/make_pics_seeds"
