@@ -1,5 +1,6 @@
 #include "archive/password_check.h"
 
+#include "archive/zip_handles.h"
 #include "archive/zip_records.h"
 
 #include <memory>
@@ -10,13 +11,6 @@ namespace archive {
 namespace {
 
 constexpr zip_int64_t CheckedBytes = 1 << 20;
-
-struct ZipCloser {
-  void operator()(zip_t *z) const { zip_discard(z); }
-};
-struct FileCloser {
-  void operator()(zip_file_t *f) const { zip_fclose(f); }
-};
 
 bool isAes(zip_uint16_t method) {
   return method == ZIP_EM_AES_128 || method == ZIP_EM_AES_192 || method == ZIP_EM_AES_256;
@@ -44,13 +38,12 @@ QByteArray requestPassword(const QString &password) {
 
 PasswordFit tryArchivePassword(const QString &archivePath, const QByteArray &password) {
   int err = 0;
-  std::unique_ptr<zip_t, ZipCloser> z(zip_open(archivePath.toUtf8().constData(), ZIP_RDONLY, &err));
+  ZipArchivePtr z(zip_open(archivePath.toUtf8().constData(), ZIP_RDONLY, &err));
   if (!z) return PasswordFit::CannotTell;
   zip_stat_t st;
   const zip_int64_t index = firstEncrypted(z.get(), st);
   if (index < 0) return PasswordFit::CannotTell;
-  std::unique_ptr<zip_file_t, FileCloser> f(
-      zip_fopen_index_encrypted(z.get(), zip_uint64_t(index), 0, password.constData()));
+  ZipFilePtr f(zip_fopen_index_encrypted(z.get(), zip_uint64_t(index), 0, password.constData()));
   if (!f) {
     const int ze = zip_error_code_zip(zip_get_error(z.get()));
     return ze == ZIP_ER_WRONGPASSWD || ze == ZIP_ER_NOPASSWD ? PasswordFit::Wrong : PasswordFit::CannotTell;

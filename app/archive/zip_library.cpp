@@ -2,6 +2,7 @@
 
 #include "archive/zip_aes.h"
 #include "archive/zip_archive_file.h"
+#include "archive/zip_handles.h"
 #include "archive/zip_parallel.h"
 #include "platform/files.h"
 #include "platform/unique_fd.h"
@@ -65,7 +66,7 @@ bool fileId(const QByteArray &path, FileId &id) {
 struct OpenArchive {
   QByteArray path;
   FileId id;
-  zip_t *zip = nullptr;
+  ZipArchivePtr zip;
   zip_int64_t next = 0;
   bool listing = false;
 };
@@ -74,14 +75,7 @@ std::int64_t g_count = 0;
 ZipEntryDetails g_entry;
 std::size_t g_extractionThreads = 0;
 
-void dropOpen() {
-  if (g_open.zip)
-    zip_discard(g_open.zip);
-  g_open = OpenArchive{};
-}
-struct CloseAtExit {
-  ~CloseAtExit() { dropOpen(); }
-} g_closeAtExit;
+void dropOpen() { g_open = OpenArchive{}; }
 
 int g_runDepth = 0;        // ZipRun scopes alive
 bool g_runChecked = false; // the open archive was checked in the current run
@@ -89,7 +83,7 @@ bool g_runChecked = false; // the open archive was checked in the current run
 // The archive at path, reusing the open one while the file is unchanged; in a run, it is checked
 // at the first request only.
 zip_t *openForReading(const QByteArray &path) {
-  if (g_runDepth > 0 && g_runChecked && g_open.zip && g_open.path == path) return g_open.zip;
+  if (g_runDepth > 0 && g_runChecked && g_open.zip && g_open.path == path) return g_open.zip.get();
   FileId id;
   if (path.isEmpty() || !fileId(path, id)) {
     dropOpen();
@@ -98,14 +92,14 @@ zip_t *openForReading(const QByteArray &path) {
   if (!(g_open.zip && g_open.path == path && g_open.id == id)) {
     dropOpen();
     int err = 0;
-    zip_t *z = zip_open(path.constData(), ZIP_RDONLY, &err);
+    ZipArchivePtr z(zip_open(path.constData(), ZIP_RDONLY, &err));
     if (!z) return nullptr;
     g_open.path = path;
     g_open.id = id;
-    g_open.zip = z;
+    g_open.zip = std::move(z);
   }
   g_runChecked = g_runDepth > 0;
-  return g_open.zip;
+  return g_open.zip.get();
 }
 
 QByteArray passwordOf(const char (&field)[66]) { return readFilledText(field); }
@@ -251,7 +245,7 @@ std::int16_t readAesEntry(zip_t *z, zip_uint64_t index, const zip_stat_t &st, co
       (sink && st.comp_size - aes.overhead() != st.size))
     return ZipErrRead;
   const std::uint64_t dataEnd = st.comp_size - AesEntryDecoder::CodeLength;
-  zip_file_t *f = zip_fopen_index(z, index, ZIP_FL_ENCRYPTED);
+  const ZipFilePtr f(zip_fopen_index(z, index, ZIP_FL_ENCRYPTED));
   if (!f) {
     zip_error_clear(z);
     return ZipErrRead;
@@ -261,11 +255,10 @@ std::int16_t readAesEntry(zip_t *z, zip_uint64_t index, const zip_stat_t &st, co
   std::uint64_t pos = 0;
   std::int16_t result = ZipOk;
   while (result == ZipOk) {
-    const zip_int64_t n = zip_fread(f, buf.get(), BlockSize);
+    const zip_int64_t n = zip_fread(f.get(), buf.get(), BlockSize);
     if (n < 0) {
       // libzip checks the raw bytes of a stored entry against the CRC it expects, after the last.
-      if (pos != st.comp_size || zip_error_code_zip(zip_file_get_error(f)) != ZIP_ER_CRC)
-        result = ZipErrRead;
+      if (pos != st.comp_size || zip_error_code_zip(zip_file_get_error(f.get())) != ZIP_ER_CRC) result = ZipErrRead;
       break;
     }
     if (n == 0)
@@ -298,7 +291,6 @@ std::int16_t readAesEntry(zip_t *z, zip_uint64_t index, const zip_stat_t &st, co
       left -= take;
     }
   }
-  zip_fclose(f);
   if (result == ZipOk && (pos != st.comp_size || !aes.finish(code)))
     result = ZipErrPassword; // a wrong password that passed the verifier, or altered data
   return result;
@@ -408,11 +400,11 @@ std::int16_t extractEntry(zip_t *z, zip_uint64_t index, int destDir, const QByte
     if (const std::int16_t checked = readAesEntry(z, index, st, password, nullptr); checked != ZipOk)
       return checked;
   }
-  zip_file_t *f = nullptr;
+  ZipFilePtr f;
   if (!decryptHere) {
     const zip_flags_t flags = inflateHere ? ZIP_FL_COMPRESSED : 0;
-    f = password.isEmpty() ? zip_fopen_index(z, index, flags)
-                           : zip_fopen_index_encrypted(z, index, flags, password.constData());
+    f.reset(password.isEmpty() ? zip_fopen_index(z, index, flags)
+                               : zip_fopen_index_encrypted(z, index, flags, password.constData()));
     if (!f) {
       const int ze = zip_error_code_zip(zip_get_error(z));
       zip_error_clear(z);
@@ -428,17 +420,12 @@ std::int16_t extractEntry(zip_t *z, zip_uint64_t index, int destDir, const QByte
   UniqueFd out(::openat(dir, leaf.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
   const bool replacing = !out.valid() && errno == EEXIST;
   if (replacing) out = scratchFile(dir, written);
-  if (!out.valid()) {
-    if (f)
-      zip_fclose(f);
-    return ZipErrWrite;
-  }
+  if (!out.valid()) return ZipErrWrite;
   BoundedSink sink{out.get(), st.size};
-  std::int16_t result = decryptHere ? readAesEntry(z, index, st, password, &sink)
-                        : inflateHere ? inflateRaw(f, sink)
-                                      : readPlain(f, sink, noCrc, password);
-  if (f)
-    zip_fclose(f);
+  std::int16_t result = decryptHere   ? readAesEntry(z, index, st, password, &sink)
+                        : inflateHere ? inflateRaw(f.get(), sink)
+                                      : readPlain(f.get(), sink, noCrc, password);
+  f.reset();
   if (result == ZipOk && sink.written != st.size)
     result = ZipErrRead;
   if (result == ZipOk) {
@@ -525,14 +512,13 @@ std::size_t extractionThreads(zip_t *z, const std::vector<zip_int64_t> &chosen) 
 
 // The same archive file opened again for another thread; nullptr when the file is no longer the
 // one the request opened.
-zip_t *openAgain(const QByteArray &path, const FileId &id) {
-  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+ZipArchivePtr openAgain(const QByteArray &path, const FileId &id) {
+  UniqueFd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
   struct stat st {};
   int err = 0;
-  zip_t *z =
-      ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && idOf(st) == id ? zip_fdopen(fd, ZIP_RDONLY, &err) : nullptr;
-  if (!z) ::close(fd);
+  if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || idOf(st) != id) return nullptr;
+  ZipArchivePtr z(zip_fdopen(fd.get(), ZIP_RDONLY, &err));
+  if (z) fd.release(); // closed with the archive
   return z;
 }
 
@@ -557,28 +543,21 @@ std::int16_t extractNamed(UnzipStrings &strings, bool decrypt, const ZipEntryInd
   // Each thread reads through its own opening of the archive; thread 0 through the one kept open.
   const std::size_t threads = extractionThreads(z, chosen);
   std::atomic<std::size_t> working{1};
-  std::vector<zip_t *> zips(threads, nullptr);
-  zips[0] = z;
+  std::vector<ZipArchivePtr> again(threads); // the other threads' openings
   std::vector<FolderCache> folders(threads);
-  struct Close {
-    std::vector<zip_t *> &zips;
-    ~Close() {
-      for (std::size_t w = 1; w < zips.size(); ++w)
-        if (zips[w]) zip_discard(zips[w]);
-    }
-  } closeZips{zips};
   std::int16_t result = ZipOk;
   shareInOrder(
       chosen.size(), threads,
       [&](std::size_t w) {
-        zips[w] = openAgain(path, archive);
-        working += zips[w] ? 1 : 0;
-        return zips[w] != nullptr;
+        again[w] = openAgain(path, archive);
+        working += again[w] ? 1 : 0;
+        return again[w] != nullptr;
       },
       [&](std::size_t w, std::size_t k) {
         const zip_int64_t i = chosen[k];
         return i < 0 ? std::int16_t(ZipErrNoEntry)
-                     : extractEntry(zips[w], zip_uint64_t(i), destDir.get(), password, archive, folders[w]);
+                     : extractEntry(w == 0 ? z : again[w].get(), zip_uint64_t(i), destDir.get(), password, archive,
+                                    folders[w]);
       },
       [&](std::size_t k, std::int16_t r) {
         if (r != ZipOk) result = r;
@@ -628,15 +607,16 @@ std::int16_t addFiles(ZipCommand &cmd, ZipStrings &strings, const std::vector<Zi
   struct stat ast {};
   const bool emptyFile = ::stat(path.constData(), &ast) == 0 && S_ISREG(ast.st_mode) && ast.st_size == 0;
   int err = 0;
-  zip_t *z = openArchiveForChanges(path, emptyFile, err);
+  PredeflatedFiles predeflated; // before the archive, whose sources read its files
+  ZipArchivePtr z(openArchiveForChanges(path, emptyFile, err));
   if (!z)
     return ZipErrOpen;
 
   // Names compare ignoring case, as on the system the archives come from.
   QHash<QString, zip_uint64_t> byName;
-  const zip_int64_t existing = zip_get_num_entries(z, 0);
+  const zip_int64_t existing = zip_get_num_entries(z.get(), 0);
   for (zip_int64_t i = 0; i < existing; ++i)
-    if (const char *n = zip_get_name(z, zip_uint64_t(i), 0))
+    if (const char *n = zip_get_name(z.get(), zip_uint64_t(i), 0))
       byName.insert(QString::fromUtf8(n).toCaseFolded(), zip_uint64_t(i));
 
   // The files that can be added, deflated on every core first.
@@ -651,7 +631,6 @@ std::int16_t addFiles(ZipCommand &cmd, ZipStrings &strings, const std::vector<Zi
       sizes[i] = st.st_size;
     }
   });
-  PredeflatedFiles predeflated;
   predeflated.deflate(QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath()), readable, sizes,
                       DeflateLevel, password);
 
@@ -671,10 +650,9 @@ std::int16_t addFiles(ZipCommand &cmd, ZipStrings &strings, const std::vector<Zi
       result = ZipErrFile;
       continue;
     }
-    zip_source_t *src = predeflated.source(z, itemIndex);
+    ZipSourcePtr src(predeflated.source(z.get(), itemIndex));
     const bool ready = src != nullptr; // deflated, and encrypted when asked, already
-    if (!src)
-      src = zip_source_file(z, file.constData(), 0, -1);
+    if (!src) src.reset(zip_source_file(z.get(), file.constData(), 0, -1));
     if (!src) {
       result = ZipErrFile;
       continue;
@@ -684,9 +662,8 @@ std::int16_t addFiles(ZipCommand &cmd, ZipStrings &strings, const std::vector<Zi
     auto it = byName.find(key);
     if (item.replaces >= 0) {
       // The very entry asked for, which must still bear the name.
-      const char *old = item.replaces < existing ? zip_get_name(z, zip_uint64_t(item.replaces), 0) : nullptr;
+      const char *old = item.replaces < existing ? zip_get_name(z.get(), zip_uint64_t(item.replaces), 0) : nullptr;
       if (!old || QString::fromUtf8(old).toCaseFolded() != key) {
-        zip_source_free(src);
         result = ZipErrNoEntry;
         continue;
       }
@@ -694,44 +671,36 @@ std::int16_t addFiles(ZipCommand &cmd, ZipStrings &strings, const std::vector<Zi
     }
     if (it != byName.end()) {
       index = zip_int64_t(*it);
-      if (zip_file_replace(z, *it, src, 0) != 0) {
+      if (zip_file_replace(z.get(), *it, src.get(), 0) != 0) {
         index = -1;
-      } else if (QByteArray(zip_get_name(z, *it, 0)) != entryName) {
-        zip_file_rename(z, *it, entryName.constData(), ZIP_FL_ENC_UTF_8);
+      } else if (QByteArray(zip_get_name(z.get(), *it, 0)) != entryName) {
+        zip_file_rename(z.get(), *it, entryName.constData(), ZIP_FL_ENC_UTF_8);
       }
     } else {
-      index = zip_file_add(z, entryName.constData(), src, ZIP_FL_ENC_UTF_8);
+      index = zip_file_add(z.get(), entryName.constData(), src.get(), ZIP_FL_ENC_UTF_8);
       if (index >= 0)
         byName.insert(key, zip_uint64_t(index));
     }
     if (index < 0) {
-      zip_source_free(src);
       result = ZipErrWrite;
       continue;
     }
-    zip_set_file_compression(z, zip_uint64_t(index),
+    src.release(); // the archive's now
+    zip_set_file_compression(z.get(), zip_uint64_t(index),
                              fileSize == 0 ? ZIP_CM_STORE
                              : ready       ? predeflated.method(itemIndex)
                                            : ZIP_CM_DEFLATE,
                              DeflateLevel);
     // Data encrypted already is marked so without a password, which libzip then copies as it stands.
-    if (zip_file_set_encryption(z, zip_uint64_t(index), encrypt ? ZIP_EM_TRAD_PKWARE : ZIP_EM_NONE,
+    if (zip_file_set_encryption(z.get(), zip_uint64_t(index), encrypt ? ZIP_EM_TRAD_PKWARE : ZIP_EM_NONE,
                                 encrypt && !ready ? password.constData() : nullptr) != 0) {
       // Never written in the clear when a password was asked for.
-      zip_discard(z);
       return ZipErrWrite;
     }
     ++added;
   }
-  if (added == 0) {
-    zip_discard(z);
-    return result;
-  }
-  if (zip_close(z) != 0) {
-    zip_discard(z);
-    return ZipErrWrite;
-  }
-  return result;
+  if (added == 0) return result;
+  return writeAndClose(z) ? result : std::int16_t(ZipErrWrite);
 }
 
 std::int16_t deleteEntries(ZipStrings &strings, const ZipEntryIndexes *entries) {
@@ -744,32 +713,24 @@ std::int16_t deleteEntries(ZipStrings &strings, const ZipEntryIndexes *entries) 
   if (path.isEmpty() || !fileId(path, id))
     return ZipErrOpen;
   int err = 0;
-  zip_t *z = zip_open(path.constData(), 0, &err);
+  ZipArchivePtr z(zip_open(path.constData(), 0, &err));
   if (!z)
     return ZipErrOpen;
-  const zip_int64_t total = zip_get_num_entries(z, 0);
+  const zip_int64_t total = zip_get_num_entries(z.get(), 0);
   zip_int64_t deleted = 0;
   std::int16_t result = ZipOk;
-  for (const zip_int64_t i : chosenEntries(z, entries, names)) {
-    if (i >= 0 && zip_delete(z, zip_uint64_t(i)) == 0)
-      ++deleted;
+  for (const zip_int64_t i : chosenEntries(z.get(), entries, names)) {
+    if (i >= 0 && zip_delete(z.get(), zip_uint64_t(i)) == 0) ++deleted;
     else
       result = ZipErrNoEntry;
   }
-  if (deleted == 0) {
-    zip_discard(z);
-    return result;
-  }
+  if (deleted == 0) return result;
   if (deleted == total) {
     // libzip would remove the file; an archive without entries stays an archive.
-    zip_discard(z);
+    z.reset();
     return writeEmptyArchive(path) ? result : std::int16_t(ZipErrWrite);
   }
-  if (zip_close(z) != 0) {
-    zip_discard(z);
-    return ZipErrWrite;
-  }
-  return result;
+  return writeAndClose(z) ? result : std::int16_t(ZipErrWrite);
 }
 
 } // namespace
@@ -855,10 +816,9 @@ std::int16_t dunzipVB(UnzipCommand &cmd, UnzipStrings &strings, ZipEntryInfo &in
   case 2: {
     // The listing goes on in the archive request 1 opened.
     if (!g_open.zip || !g_open.listing || g_open.path != path) return ZipErrOpen;
-    if (g_open.next >= zip_get_num_entries(g_open.zip, 0))
-      return ZipErrNoEntry;
+    if (g_open.next >= zip_get_num_entries(g_open.zip.get(), 0)) return ZipErrNoEntry;
     std::int16_t result = ZipOk;
-    fillEntry(g_open.zip, zip_uint64_t(g_open.next++), info, result);
+    fillEntry(g_open.zip.get(), zip_uint64_t(g_open.next++), info, result);
     return result;
   }
   case 7: {
