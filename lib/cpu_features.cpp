@@ -7,6 +7,7 @@ namespace brevex::cpu {
 bool Avx2() { return __builtin_cpu_supports("avx2"); }
 bool Bmi() { return __builtin_cpu_supports("bmi"); }
 bool Bmi2() { return __builtin_cpu_supports("bmi2"); }
+bool Popcnt() { return __builtin_cpu_supports("popcnt"); }
 bool Avx512Bw() { return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"); }
 bool Avx512Vbmi() { return Avx512Bw() && __builtin_cpu_supports("avx512vbmi"); }
 bool Avx512Vbmi2() { return Avx512Vbmi() && __builtin_cpu_supports("avx512vbmi2"); }
@@ -18,6 +19,7 @@ bool WideClmul() { return Clmul() && Avx512Bw() && __builtin_cpu_supports("vpclm
 bool Avx2() { return false; }
 bool Bmi() { return false; }
 bool Bmi2() { return false; }
+bool Popcnt() { return false; }
 bool Avx512Bw() { return false; }
 bool Avx512Vbmi() { return false; }
 bool Avx512Vbmi2() { return false; }

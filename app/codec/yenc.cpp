@@ -1,5 +1,6 @@
 #include "codec/yenc.h"
 
+#include "cpu_features.h"
 #include "file_names.h"
 #include "platform/unique_fd.h"
 
@@ -374,13 +375,13 @@ decodeAvx2(const unsigned char *in, std::size_t n, bool news, bool &prevLF, unsi
 
 enum class Level { Plain, Avx2, Avx512 };
 
+// Whether the CPU has what the level's target attributes name.
 bool cpuHas(Level l) {
+  namespace cpu = brevex::cpu;
   switch (l) {
   case Level::Plain: return true;
-  case Level::Avx2: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-  case Level::Avx512:
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2");
+  case Level::Avx2: return cpu::Avx2() && cpu::Popcnt();
+  case Level::Avx512: return cpu::Avx512Vbmi2() && cpu::Bmi() && cpu::Bmi2() && cpu::Popcnt();
   }
   return false;
 }
