@@ -532,13 +532,7 @@ void HtxWiz::enterPicsFinish(const HtxWizStepPlan &plan) {
   for (QWidget *w : std::initializer_list<QWidget *>{Label11[1], Label11[2], Label11[3], Option2[0], Option2[1],
                                                      Frame4->findChild<QLabel *>("Option2_1_caption"), Text6, Text4})
     w->hide();
-  Frame2->hide();
-  Frame4->show();
-  Frame4->raise();
-  Text5->clear();
-  Command4->setText("Finish");
-  Command4->setEnabled(false);
-  showFinishControls(true);
+  showFinishPanel();
   File1->clear();
   prepareOutputFolder();
   File1->addItems(platform::listMatchingFiles(Dir1->path(), "*.pics"));
@@ -562,7 +556,7 @@ void HtxWiz::enterTitlesStep(const HtxWizStepPlan &plan) {
   enterStep(plan);
 }
 
-void HtxWiz::enterBookFinish(const HtxWizStepPlan &plan) {
+void HtxWiz::showFinishPanel() {
   Frame2->hide();
   Frame4->show();
   Frame4->raise();
@@ -570,6 +564,10 @@ void HtxWiz::enterBookFinish(const HtxWizStepPlan &plan) {
   Command4->setText("Finish");
   Command4->setEnabled(false);
   showFinishControls(true);
+}
+
+void HtxWiz::enterBookFinish(const HtxWizStepPlan &plan) {
+  showFinishPanel();
   prepareOutputFolder();
   File1->clear();
   File1->addItems(platform::listMatchingFiles(Dir1->path(), "*.htx"));

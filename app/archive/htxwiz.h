@@ -150,6 +150,7 @@ private:
   void enterLetters(const HtxWizStepPlan &plan);
   void enterTitlesStep(const HtxWizStepPlan &plan);
   void enterBookFinish(const HtxWizStepPlan &plan);
+  void showFinishPanel();        // the name panel with Finish, not yet enabled
   void stepLetters(bool larger); // one size step of the caption letters, larger or smaller
   void showStepOne(bool shown);
   void showPreview(int row);
