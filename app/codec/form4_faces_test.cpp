@@ -1,16 +1,20 @@
 // Form4's copy face: the picture copied to the chosen folder, an existing file there replaced only
-// by a complete copy, the picture never copied onto itself.
+// by a complete copy, the picture never copied onto itself; each of its controls pressed as a user
+// does, with the file, dialog or closed window that shows its handler ran.
 #include "codec/extension_chooser.h"
 
 #include "platform/codec_calls.h"
 #include "testsupport/overlaps.h"
+#include "testsupport/press_stage.h"
 #include "testsupport/readable_text.h"
 #include "testsupport/scripted.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -90,6 +94,88 @@ TEST_F(CopyFace, AFailedCopyIsSaidAndKeepsTheWindow) {
     w->Command2_Click();
     EXPECT_TRUE(closed()) << c.why;
   }
+}
+
+namespace {
+
+// A picture in From, and the copy face opened on it as the picture window's Save as does.
+struct CopyStage : testing_support::PressStage {
+  QString from = QFileInfo(home.write("From/a.jpg", "picture")).absolutePath();
+  QString to = QFileInfo(home.write("To/.keep", "")).absolutePath();
+  Form4 *w() const { return Form4::loaded(); }
+  bool closed() const {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return !w();
+  }
+  CopyStage() { codec::ChooseCopyDestination("a.jpg", from); }
+  ~CopyStage() {
+    if (w()) delete w();
+  }
+};
+
+struct CopyRow {
+  const char *control;
+  std::function<void(CopyStage &)> arrange; // may be empty
+  std::function<::testing::AssertionResult(CopyStage &)> press;
+  std::function<void(CopyStage &)> effect;
+};
+
+int folderRow(platform::DirListBox *list, const QString &name) {
+  const auto found = list->findItems(name, Qt::MatchEndsWith);
+  return found.size() == 1 ? list->row(found[0]) : -1;
+}
+
+} // namespace
+
+TEST(CopyFaceControls, EveryButtonAndList) {
+  using testing_support::click;
+  auto intoTo = [](CopyStage &s) { ASSERT_TRUE(s.w()->Dir1->setPath(s.to)); };
+  const CopyRow rows[] = {
+      {"Command1 Copy here", intoTo, [](CopyStage &s) { return click(s.w()->Command1); },
+       [](CopyStage &s) {
+         EXPECT_EQ(s.home.read("To/a.jpg"), "picture");
+         EXPECT_TRUE(s.closed());
+       }},
+      {"Command1 Copy here, the picture's own folder",
+       [](CopyStage &s) {
+         ASSERT_TRUE(s.w()->Dir1->setPath(s.from));
+         s.script.expect("The picture is already in " + s.from + ".");
+       },
+       [](CopyStage &s) { return click(s.w()->Command1); },
+       [](CopyStage &s) {
+         EXPECT_EQ(s.home.read("From/a.jpg"), "picture");
+         EXPECT_FALSE(s.closed());
+       }},
+      {"Command2 Cancel", intoTo, [](CopyStage &s) { return click(s.w()->Command2); },
+       [](CopyStage &s) {
+         EXPECT_FALSE(QFileInfo::exists(s.to + "/a.jpg"));
+         EXPECT_TRUE(s.closed());
+       }},
+      {"Dir1 a folder row", [](CopyStage &s) { ASSERT_TRUE(s.w()->Dir1->setPath(s.home.path())); },
+       [](CopyStage &s) { return testing_support::clickRow(s.w()->Dir1, folderRow(s.w()->Dir1, "To")); },
+       [](CopyStage &s) {
+         EXPECT_EQ(s.w()->Dir1->path(), s.to);
+         EXPECT_FALSE(s.closed());
+       }},
+      {"Drive1 a drive from its pop-up", [](CopyStage &s) { s.offerDrive(s.w()->Drive1); },
+       [](CopyStage &s) { return testing_support::chooseFromPopupByKeys(s.w()->Drive1, s.w()->Drive1->count() - 1); },
+       [](CopyStage &s) { EXPECT_EQ(s.w()->Dir1->path(), s.home.path() + "/disk"); }},
+  };
+  for (const CopyRow &r : rows) {
+    SCOPED_TRACE(r.control);
+    CopyStage s;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.w()));
+    if (r.arrange) r.arrange(s);
+    const ::testing::AssertionResult pressed = r.press(s);
+    ASSERT_TRUE(pressed);
+    r.effect(s);
+    EXPECT_TRUE(s.script.allAnswered());
+  }
+  // The file name and folder ride in labels of the extension chooser's face, which waits hidden.
+  CopyStage s;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(s.w()));
+  for (QWidget *out : std::initializer_list<QWidget *>{s.w()->Label1, s.w()->Label2, s.w()->Command3, s.w()->Text1})
+    EXPECT_FALSE(testing_support::reachable(out)) << out->metaObject()->className();
 }
 
 // Pictures of the link and copy faces, saved into the build folder for a look; also run on an X

@@ -1,6 +1,7 @@
 // The chooser pressed as a user does, in each of its modes: Select, Cancel, rows clicked and
 // double-clicked, the pattern options, the favourite and recent folders, the tab strip, the link
-// hunt's and the merge panel's buttons. Each row names the effect that shows its handler ran.
+// hunt's and the merge panel's buttons, the drive lists' pop-ups, and Form4's link face that "Add a
+// new favorite directory" opens. Each row names the effect that shows its handler ran.
 #include "codec/extension_chooser.h"
 #include "platform/runtime.h"
 #include "platform/units.h"
@@ -142,6 +143,12 @@ TEST(ChooserControls, OpenAndAntivirusModes) {
        [](Stage &s) {
          EXPECT_EQ(chooser()->dirPath(), s.work + "/inner");
          EXPECT_EQ(rt().ChooserDirPrefix, s.work + "/inner/");
+       }},
+      {"Drive1 a drive from its pop-up", open, [](Stage &s) { s.offerDrive(chooser()->Drive1); },
+       [] { return chooseFromPopup(chooser()->Drive1, chooser()->Drive1->count() - 1); },
+       [](Stage &s) {
+         EXPECT_EQ(chooser()->dirPath(), s.home.path() + "/disk");
+         EXPECT_EQ(names(chooser()->File1), QStringList{"on-disk.txt"});
        }},
       {"Command1 Select, decode mode", shell::ChooserModeDecode, pick("mail.mim"), select(), becameCurrent},
       {"Command1 Select, archive mode", shell::ChooserModeOpenArchive,
@@ -315,6 +322,19 @@ TEST(ChooserControls, TabsFavouritesRecentFoldersAndMergePanel) {
          EXPECT_TRUE(Form4::instance()->isVisible());
          EXPECT_EQ(Form4::instance()->windowTitle(), "Make a directory link");
        }},
+      {"Drive2 a drive from the merge panel's pop-up", open,
+       [merge](Stage &s) {
+         merge(s);
+         s.offerDrive(chooser()->Drive1);
+         s.offerDrive(chooser()->Drive2);
+       },
+       [] { return chooseFromPopupByKeys(chooser()->Drive2, chooser()->Drive2->count() - 1); },
+       [](Stage &s) {
+         EXPECT_EQ(chooser()->Dir2->path(), s.home.path() + "/disk");
+         EXPECT_EQ(names(chooser()->File2), QStringList{"on-disk.txt"});
+         EXPECT_EQ(chooser()->dirPath(), s.home.path() + "/disk");
+         EXPECT_EQ(chooser()->Drive1->drive(), s.home.path() + "/disk");
+       }},
       {"Command7 add to the merge list, nothing chosen", open,
        [merge](Stage &s) {
          merge(s);
@@ -362,6 +382,99 @@ TEST(ChooserControls, TabsFavouritesRecentFoldersAndMergePanel) {
        }},
   };
   for (const Row &r : rows) run(r);
+}
+
+namespace {
+
+// Form4 in its link face, opened by the chooser's "Add a new favorite directory", on the work folder.
+Form4 *linkMaker() { return Form4::loaded(); }
+void openLinkMaker(Stage &s) {
+  ASSERT_TRUE(click(chooser()->Label3));
+  ASSERT_TRUE(linkMaker());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(linkMaker()));
+  QDir(s.work).mkpath("inner");
+  ASSERT_TRUE(linkMaker()->Dir1->setPath(s.work));
+}
+bool linkMakerClosed() {
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return !linkMaker();
+}
+QStringList links() { return QDir(rt().FavoritesDir).entryList(QDir::Files); }
+QString linkPrompt(const QString &folder) {
+  return "   Enter a Name to show for a shortcut to this directory, " + folder +
+         ", in the list of Favorite directories.";
+}
+
+} // namespace
+
+TEST(ChooserControls, FolderLinkMaker) {
+  const QString open = shell::ChooserModeOpenAny;
+  const Row rows[] = {
+      {"Form4 Command1 Make link", open,
+       [](Stage &s) {
+         openLinkMaker(s);
+         s.script.expectInput(linkPrompt(s.work), QString("Work"));
+       },
+       [] { return click(linkMaker()->Command1); },
+       [](Stage &s) {
+         EXPECT_EQ(s.home.read(QDir(s.home.path()).relativeFilePath(rt().FavoritesDir) + "/Work.hyp"),
+                   (s.work + "/^Work\r\n").toUtf8());
+         EXPECT_GE(row(chooser()->List5, "Work"), 0); // the chooser's favourites refilled
+         EXPECT_TRUE(linkMakerClosed());
+       }},
+      {"Form4 Command1 Make link, no name", open,
+       [](Stage &s) {
+         openLinkMaker(s);
+         s.script.expectInput(linkPrompt(s.work), std::nullopt);
+         s.script.expect("   You must type in a screen name for the shortcut to this directory before it can add it.");
+       },
+       [] { return click(linkMaker()->Command1); },
+       [](Stage &) {
+         EXPECT_TRUE(links().isEmpty());
+         EXPECT_FALSE(linkMakerClosed());
+       }},
+      {"Form4 Command1 Make link, a name with a folder in it", open,
+       [](Stage &s) {
+         openLinkMaker(s);
+         s.script.expectInput(linkPrompt(s.work), QString("../Work"));
+         s.script.expect("A shortcut name can not hold a folder or \"..\": ../Work");
+       },
+       [] { return click(linkMaker()->Command1); },
+       [](Stage &s) {
+         EXPECT_TRUE(links().isEmpty());
+         EXPECT_FALSE(QFileInfo::exists(s.home.programDir() + "/Work.hyp"));
+         EXPECT_FALSE(linkMakerClosed());
+       }},
+      {"Form4 Command2 Cancel", open, openLinkMaker, [] { return click(linkMaker()->Command2); },
+       [](Stage &) {
+         EXPECT_TRUE(links().isEmpty());
+         EXPECT_TRUE(linkMakerClosed());
+         EXPECT_TRUE(chooser()->isVisible());
+       }},
+      {"Form4 Dir1 a folder row", open, openLinkMaker,
+       [] {
+         const auto found = linkMaker()->Dir1->findItems("inner", Qt::MatchEndsWith);
+         return found.size() == 1 ? clickRow(linkMaker()->Dir1, linkMaker()->Dir1->row(found[0]))
+                                  : ::testing::AssertionFailure() << "no row inner";
+       },
+       [](Stage &s) { EXPECT_EQ(linkMaker()->Dir1->path(), s.work + "/inner"); }},
+      {"Form4 Drive1 a drive from its pop-up", open,
+       [](Stage &s) {
+         openLinkMaker(s);
+         s.offerDrive(linkMaker()->Drive1);
+       },
+       [] { return chooseFromPopup(linkMaker()->Drive1, linkMaker()->Drive1->count() - 1); },
+       [](Stage &s) { EXPECT_EQ(linkMaker()->Dir1->path(), s.home.path() + "/disk"); }},
+  };
+  for (const Row &r : rows) run(r);
+  // The extension chooser's face waits hidden under this one.
+  Stage s;
+  shell::OpenChooser(open);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(chooser()));
+  openLinkMaker(s);
+  for (QWidget *out : std::initializer_list<QWidget *>{linkMaker()->Command3, linkMaker()->Command4, linkMaker()->Text1,
+                                                       linkMaker()->Option1[1]})
+    EXPECT_FALSE(reachable(out)) << out->metaObject()->className();
 }
 
 TEST(ChooserControls, WhatAModeLeavesOutOfReach) {

@@ -422,6 +422,17 @@ TEST(MainWindowControls, CreatePanel) {
        [](Stage &s) { EXPECT_FALSE(shown(s.w->Picture4)); }},
       {"Command1 Next >", zip, [](Stage &s) { return click(s.w->Command1); }, false,
        [](Stage &s) { EXPECT_EQ(archive::wizardStep(s.w->Label4->text()), archive::WizardStep::Two); }},
+      {"Drive1 a drive from its pop-up",
+       [zip](Stage &s) {
+         zip(s);
+         s.offerDrive(s.w->Drive1);
+       },
+       [](Stage &s) { return chooseFromPopupByKeys(s.w->Drive1, s.w->Drive1->count() - 1); }, false,
+       [](Stage &s) {
+         EXPECT_EQ(s.w->Dir1->path(), s.home.path() + "/disk");
+         EXPECT_EQ(rt().WorkDir, s.home.path() + "/disk");
+         EXPECT_EQ(QDir::currentPath(), s.home.path() + "/disk");
+       }},
       {"Alt+N, the mnemonic of Next >", zip, [](Stage &s) { return pressKey(s.w, QKeySequence("Alt+N")); }, false,
        [](Stage &s) {
          // A mnemonic presses the button and lets it go a moment later, as a click does.

@@ -1,6 +1,6 @@
 // The about box, the other-products window and the association editor pressed as a user does:
-// each button, link and list row clicked at its place, with the page, help file, message, box or
-// closed window that shows its handler ran.
+// each button, link, list row and drive list pressed at its place, with the page, help file,
+// message, box or closed window that shows its handler ran.
 #include "platform/runtime.h"
 #include "shell/about_box.h"
 #include "shell/other.h"
@@ -143,6 +143,17 @@ TEST(AssociationEditorControls, ButtonsAndThePicker) {
       browse("Command1(0) Browse for the program", 0, "Choose a program", "tool.exe", "mark.ico"),
       browse("Command1(1) Browse for the icon", 1, "Choose an icon", "mark.ico", "tool.exe"),
       browse("Command1(2) Browse for the type", 2, "Select a file type", "notes.md", ""),
+      {"Drive1 a drive from the picker's pop-up",
+       [](Stage &s) {
+         picker(s, 2);
+         s.offerDrive(editor()->Drive1);
+       },
+       [] { return chooseFromPopup(editor()->Drive1, editor()->Drive1->count() - 1); },
+       [](Stage &s) {
+         EXPECT_EQ(editor()->Dir1->path(), s.home.path() + "/disk");
+         EXPECT_GE(row("on-disk.txt"), 0);
+         EXPECT_EQ(QDir::currentPath(), s.home.path() + "/disk");
+       }},
       {"Command2 Select, nothing chosen",
        [](Stage &s) {
          picker(s, 0);

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
@@ -126,6 +127,43 @@ namespace {
   if (::testing::AssertionResult r = rowPlace(list, row, at); !r) return r;
   return doubleClick(list->viewport(), at);
 }
+
+namespace {
+
+::testing::AssertionResult popupChoice(QComboBox *box, int index, bool byKeys) {
+  if (!box || index < 0 || index >= box->count()) return ::testing::AssertionFailure() << "no item " << index;
+  QAbstractItemView *view = box->view();
+  if (byKeys) {
+    if (::testing::AssertionResult r = pressKeyOn(box, QKeySequence(Qt::AltModifier | Qt::Key_Down)); !r) return r;
+  } else if (::testing::AssertionResult r = click(box); !r) {
+    return r;
+  }
+  if (!QTest::qWaitFor([view] { return view->isVisible(); }, 1000))
+    return ::testing::AssertionFailure() << nameOf(box) << "'s pop-up did not open";
+  const QModelIndex ix = box->model()->index(index, box->modelColumn(), box->rootModelIndex());
+  if (byKeys) {
+    for (int row = view->currentIndex().row(); row != index; row += row < index ? 1 : -1)
+      QTest::keyClick(view, row < index ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(view, Qt::Key_Return);
+  } else {
+    view->scrollTo(ix);
+    const QRect place = view->visualRect(ix);
+    if (place.isEmpty()) return ::testing::AssertionFailure() << "item " << index << " is not shown";
+    QTest::mouseMove(view->viewport(), place.center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
+  }
+  if (!QTest::qWaitFor([view] { return !view->isVisible(); }, 1000))
+    return ::testing::AssertionFailure() << nameOf(box) << "'s pop-up stayed open";
+  if (box->currentIndex() != index)
+    return ::testing::AssertionFailure() << nameOf(box) << " shows item " << box->currentIndex() << ", not " << index;
+  return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+::testing::AssertionResult chooseFromPopup(QComboBox *box, int index) { return popupChoice(box, index, false); }
+
+::testing::AssertionResult chooseFromPopupByKeys(QComboBox *box, int index) { return popupChoice(box, index, true); }
 
 bool offered(QMenu *menu, QAction *item) {
   const QList<QMenu *> path = menu && item ? pathTo(menu, item) : QList<QMenu *>{};

@@ -17,6 +17,7 @@
 class QAbstractButton;
 class QAbstractItemView;
 class QAction;
+class QComboBox;
 class QMenu;
 class QMenuBar;
 class QWidget;
@@ -39,6 +40,12 @@ namespace testing_support {
 
 // The mouse moved onto w at `at` (its middle when null) with no button down.
 ::testing::AssertionResult hover(QWidget *w, QPoint at = {});
+
+// Opens the pop-up list of box by a click on the box and clicks its row `index` there.
+::testing::AssertionResult chooseFromPopup(QComboBox *box, int index);
+// The same by keys on the focused box: Alt+Down opens the pop-up, the arrow keys reach the row,
+// Return takes it.
+::testing::AssertionResult chooseFromPopupByKeys(QComboBox *box, int index);
 
 // Opens menu (its aboutToShow runs), and the submenus on the way to item, and clicks item there.
 // A menu already open (a pop-up the window showed) is used as it is.

@@ -6,7 +6,9 @@
 #include "testsupport/press.h"
 #include "testsupport/scripted.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QString>
 
 namespace testing_support {
@@ -19,6 +21,13 @@ struct PressStage {
   QString oldCwd = QDir::currentPath();
 
   PressStage() = default;
+  // The home's folder "disk" with one file, "on-disk.txt", offered in a drive list as a mounted
+  // volume would be (the last item); returns the folder.
+  QString offerDrive(QComboBox *list) const {
+    const QString root = QFileInfo(home.write("disk/on-disk.txt", "x")).absolutePath();
+    if (list->findText(root) < 0) list->addItem(root);
+    return root;
+  }
   PressStage(const PressStage &) = delete;
   PressStage &operator=(const PressStage &) = delete;
   ~PressStage() {
