@@ -111,10 +111,8 @@ void ShowZipInfoWindow(const QString &currentFilePath) {
   Form1 *w = Form1::instance(currentFilePath);
   ListZipIntoInfoWindow();
   w->setWindowTitle(rt().CurrentFileName);
-  w->show();
-  w->raise();
-  // Shown from start-up, the main window comes up after it: keep the list in front.
-  QTimer::singleShot(0, w, [w] { w->raise(); });
+  // Shown from start-up, the main window comes up after it: the list stays in front.
+  platform::showInFront(w);
 }
 
 } // namespace archive

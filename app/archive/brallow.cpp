@@ -14,6 +14,7 @@
 #include "platform/runtime.h"
 #include "platform/shell_calls.h"
 #include "platform/units.h"
+#include "platform/wrapped_caption.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -257,9 +258,9 @@ brallow::brallow(QWidget *parent) : QWidget(parent) {
   placeTwips(Dir1, 360, 720, 3255, 2730);
   Drive1 = new platform::DriveListBox(Picture2);
   placeTwips(Drive1, 360, 3600, 3255, 315);
-  Command2 = new QPushButton("Move the files to this\ndirectory folder", Picture2);
+  Command2 = new QPushButton("Move the files to this directory folder", Picture2);
   placeTwips(Command2, 3960, 720, 2535, 615);
-  Command3 = new QPushButton("Create a new directory in\ncurrent directory folder", Picture2);
+  Command3 = new QPushButton("Create a new directory in current directory folder", Picture2);
   placeTwips(Command3, 3960, 1440, 2535, 615);
   Command4 = new QPushButton("Cancel", Picture2);
   placeTwips(Command4, 4320, 3480, 1815, 375);
@@ -267,6 +268,7 @@ brallow::brallow(QWidget *parent) : QWidget(parent) {
     QFont bf = b->font();
     bf.setBold(false);
     b->setFont(bf);
+    platform::wrapCaption(b); // the caption as written, broken where the button is too narrow
   }
   Picture2->hide();
 
@@ -398,7 +400,7 @@ void brallow::Form_Load() {
     close_();
     return;
   }
-  show();
+  platform::showInFront(this);
 }
 
 void brallow::refreshRealNames() {

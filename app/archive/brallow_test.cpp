@@ -5,6 +5,7 @@
 #include "archive/zip_layer.h"
 #include "platform/codec_calls.h"
 #include "platform/folder_lists.h"
+#include "platform/wrapped_caption.h"
 #include "testsupport/readable_text.h"
 #include "testsupport/zip_fixture.h"
 
@@ -362,6 +363,9 @@ TEST_F(Browser, MoveTakesTheFilesAndNeverReplaces) {
   w->mover();
   EXPECT_TRUE(w->Picture2->isVisible());
   EXPECT_TRUE(testing_support::textsFit(w)) << "move panel";
+  // The buttons break the captions as written where they are too narrow.
+  EXPECT_EQ(platform::captionOf(w->Command2), "Move the files to this directory folder");
+  EXPECT_EQ(platform::captionOf(w->Command3), "Create a new directory in current directory folder");
   ASSERT_TRUE(w->Dir1->setPath(target));
   EXPECT_EQ(w->Label5->text(), target);
   w->Command2_Click();
@@ -504,6 +508,7 @@ protected:
 } // namespace
 
 TEST_F(Opener, TextFilesGoToTheEditorOthersToTheirProgram) {
+  const testing_support::EnvSetting editor("KESTRUN_EDITOR", "my-editor");
   for (const char *name : {"notes.txt", "readme.me", "file_id.diz"}) {
     launcher.calls.clear();
     OpenSelectedEntry(entry(name));

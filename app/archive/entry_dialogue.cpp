@@ -70,7 +70,7 @@ void OpenSelectedEntry(const EntryToOpen &e) {
     }
   }
   if (plan.textEditor) {
-    platform::openInTextEditor(path);
+    if (!platform::openInTextEditor(path)) platform::showMessage(platform::NoTextEditorText);
     return;
   }
   openWithDefaultProgram(e, path);

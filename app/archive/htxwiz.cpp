@@ -431,12 +431,19 @@ void HtxWiz::storeTitle(int index) {
   List6->addItem(QString(Option1[0]->isChecked() ? "1" : "0") + Text2->text());
   ignoringErrors([&] {
     platform::writeFileAtomically(platform::joinPath(rt().ProgramDir, QString("temp%1.txt").arg(index + 1)),
-                                  (Text3->toPlainText() + "\r\n").toLocal8Bit());
+                                  archive::captionFileText(Text3->toPlainText()).toLocal8Bit());
   });
+}
+
+void HtxWiz::showTitleControls(bool shown) {
+  for (QWidget *w : std::initializer_list<QWidget *>{Label6, Label7[0], Label7[1], Text2, Text3, Option1[0], Option1[1],
+                                                     Command15, Command16, Command17})
+    w->setVisible(shown);
 }
 
 void HtxWiz::enterOrder() {
   if (!picsMode()) storeTitle(List1->count() - 1);
+  showTitleControls(false); // the order panel covers the titles' place, but for the edge of one
   Frame3->show();
   Frame3->raise();
   List3->clear();
@@ -513,9 +520,6 @@ void HtxWiz::enterPicsOrder(const HtxWizStepPlan &plan) {
   enterStep(plan);
   Frame2->show();
   Frame2->raise();
-  for (QWidget *w : std::initializer_list<QWidget *>{Label6, Label7[0], Label7[1], Text2, Text3, Option1[0], Option1[1],
-                                                     Command15, Command16, Command17})
-    w->hide();
   showStepOne(false); // the list above the panel would peek out
   Command18->show();
   Check1->show();
@@ -672,6 +676,7 @@ void HtxWiz::Command7_Click() {
       Picture1->hide();
       Frame2->show();
       Frame2->raise();
+      showTitleControls(true);
       enterTitles();
       Text4->clear();
       break;
@@ -954,21 +959,19 @@ void HtxWiz::closeEvent(QCloseEvent *event) {
 
 void ShowPictureBookWizard() {
   HtxWiz *w = HtxWiz::instance();
-  w->show();
-  w->raise();
+  platform::showInFront(w);
 }
 
 void SetWizardPicsMode() {
   HtxWiz *w = HtxWiz::instance();
   w->enterPicsMode();
-  w->show();
-  w->raise();
+  platform::showInFront(w);
 }
 
 void LoadWizardPictureList(bool picsMode) {
   HtxWiz *w = HtxWiz::instance();
   if (picsMode) w->enterPicsMode();
-  w->show();
+  platform::showInFront(w);
   platform::TextReader in(rt().CurrentFavoritesList, platform::TextReader::RegularOnly{platform::SmallFileCap});
   while (auto line = in.readLine()) {
     const QString path = QString::fromLocal8Bit(line->data(), qsizetype(line->size()));

@@ -156,6 +156,7 @@ private:
   void showPreview(int row);
   void enterTitles();
   void enterOrder();
+  void showTitleControls(bool shown); // the controls of the titles step in Frame2
   void prepareOutputFolder();
   void storeTitle(int index);
   void finish();

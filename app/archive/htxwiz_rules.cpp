@@ -151,4 +151,12 @@ QString pictureFileName(const QString &path) {
   return cut < 0 ? path : path.mid(cut + 1);
 }
 
+QString captionFileText(const QString &caption) {
+  QString text = caption;
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(u'\r', u'\n');
+  text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  return text + QStringLiteral("\r\n");
+}
+
 } // namespace archive

@@ -78,4 +78,7 @@ QStringList reorderedPaths(const QStringList &paths, const QStringList &indexes)
 // The name part of a listed picture path: after the last separator, or the whole text.
 QString pictureFileName(const QString &path);
 
+// A caption file's text: the caption box's text with every line, the last one too, ended CR LF.
+QString captionFileText(const QString &caption);
+
 } // namespace archive

@@ -6,6 +6,7 @@
 #include "platform/runtime.h"
 #include "platform/web_pages.h"
 #include "testsupport/file_bytes.h"
+#include "testsupport/overlaps.h"
 #include "testsupport/readable_text.h"
 #include "testsupport/scripted.h"
 
@@ -179,6 +180,20 @@ TEST(HtxWizRules, OrderLists) {
   EXPECT_EQ(pictureFileName("plain.jpg"), "plain.jpg");
 }
 
+TEST(HtxWizRules, CaptionFilesEndEveryLineCrLf) {
+  const struct {
+    const char *typed, *written;
+  } cases[] = {
+      {"", "\r\n"},
+      {"One line", "One line\r\n"},
+      {"First\nSecond", "First\r\nSecond\r\n"},
+      {"First\n\nThird\n", "First\r\n\r\nThird\r\n\r\n"},
+      {"Already\r\nended", "Already\r\nended\r\n"},
+      {"Bare\rreturn", "Bare\r\nreturn\r\n"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(archive::captionFileText(c.typed), c.written) << c.typed;
+}
+
 TEST_F(WizardWalk, PicsModeWritesTheChosenOrder) {
   HtxWiz *w = openAt(true);
   EXPECT_EQ(w->windowTitle(), PicsWizCaption);
@@ -302,13 +317,13 @@ TEST_F(WizardWalk, HtxModeStepsLettersTitlesAndBack) {
   }
   for (int i = 0; i < 3; ++i) {
     w->Text2->setText(QString("Title %1").arg(i + 1));
-    w->Text3->setPlainText(QString("Caption %1").arg(i + 1));
+    w->Text3->setPlainText(QString("Caption %1\nsecond line").arg(i + 1));
     if (i == 1) w->Option1[1]->setChecked(true);
     w->Command15_Click();
   }
   EXPECT_EQ(w->Label6->text(), "Picture 4 of 4");
   EXPECT_TRUE(w->Command4->isEnabled());
-  EXPECT_EQ(readFileBytes(home.programDir() + "/temp2.txt"), "Caption 2\r\n");
+  EXPECT_EQ(readFileBytes(home.programDir() + "/temp2.txt"), "Caption 2\r\nsecond line\r\n");
   EXPECT_TRUE(testing_support::textsFit(w)) << "titles";
   savePicture(w, "htxwiz-htx-step3.png");
   w->Text2->setText("Last");
@@ -316,6 +331,7 @@ TEST_F(WizardWalk, HtxModeStepsLettersTitlesAndBack) {
   EXPECT_EQ(w->stepLabel(), "Step Four - Setting the picture page order");
   EXPECT_EQ(rowsOf(w->List6), (QStringList{"1Title 1", "0Title 2", "0Title 3", "0Last"}));
   EXPECT_TRUE(testing_support::textsFit(w)) << "order";
+  EXPECT_TRUE(testing_support::noOverlaps(w->Frame2)) << "order"; // no edge of the titles step above it
   savePicture(w, "htxwiz-htx-step4.png");
   w->Command4_Click();
   EXPECT_EQ(w->stepLabel(), "Step Five - Creating the HTX / HTML files");
@@ -335,6 +351,7 @@ TEST_F(WizardWalk, HtxModeStepsLettersTitlesAndBack) {
   w->Command7_Click();
   EXPECT_EQ(w->stepLabel(), "Step Three - Adding Titles and Captions");
   EXPECT_EQ(w->List6->count(), 0); // titles are typed afresh
+  EXPECT_TRUE(w->Label7[0]->isVisible() && w->Text2->isVisible() && w->Text3->isVisible());
 }
 
 TEST_F(WizardWalk, HelpBoxesAndTheMakersHomePage) {

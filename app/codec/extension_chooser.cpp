@@ -26,7 +26,7 @@ void AskForMissingExtension(const QString &hint) {
   // The frame covers the window.
   platform::resizeTwips(w, std::max(3390, 60 + platform::widthTwips(w->Frame1) + 195),
                         std::max(3450, 120 + platform::heightTwips(w->Frame1) + 75));
-  w->show();
+  platform::showInFront(w);
 }
 
 } // namespace codec

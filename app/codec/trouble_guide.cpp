@@ -95,11 +95,7 @@ const char *const SampleMessage[] = {
 
 namespace codec {
 
-void ShowTroubleGuide() {
-  Form3 *w = Form3::instance();
-  w->show();
-  w->raise();
-}
+void ShowTroubleGuide() { platform::showInFront(Form3::instance()); }
 
 } // namespace codec
 
@@ -295,7 +291,7 @@ void Form3::Option1_Click() {
 }
 
 void Form3::Option2_Click() {
-  if (!platform::openInTextEditor(platform::rt().EncodedFilePath)) platform::showMessage("The text editor could not be started.");
+  if (!platform::openInTextEditor(platform::rt().EncodedFilePath)) platform::showMessage(platform::NoTextEditorText);
   Option4->setChecked(true);
   option5->setEnabled(true);
 }

@@ -57,6 +57,7 @@ protected:
   ScriptedDialogs script;
   RecordingLauncher launcher;
   EndCatcher end;
+  testing_support::EnvSetting editor{"KESTRUN_EDITOR", "my-editor"}; // not the desktop's
   QString encoded;
   Form3 *w = nullptr;
 };
@@ -154,7 +155,6 @@ TEST_F(Guide, OpensOnItsMainFaceWithTheEditionsTexts) {
 }
 
 TEST_F(Guide, ProgramsStartWithThePathAsOneArgument) {
-  qputenv("KESTRUN_EDITOR", "my-editor");
   w->Option1->click();
   ASSERT_EQ(launcher.calls.size(), 1u);
   EXPECT_EQ(launcher.calls[0].program, home.programDir() + "/murvane");
@@ -170,7 +170,6 @@ TEST_F(Guide, ProgramsStartWithThePathAsOneArgument) {
   launcher.succeed = false;
   script.expect("could not be started");
   w->Option1->click();
-  qunsetenv("KESTRUN_EDITOR");
 }
 
 TEST_F(Guide, TheTutorialEndsWhenTheLinesAboveTheHeaderAreGone) {

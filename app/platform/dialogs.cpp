@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -66,16 +67,20 @@ class QtDialogs final : public Dialogs {
 public:
   Answer message(const MessageRequest &r) override {
     QMessageBox box(toQt(r.icon), titleOr(r.title), r.text, toQt(r.buttons), QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText); // a text with "<BR>" in it is no HTML
     box.setDefaultButton(toQt(r.defaultAnswer));
     return fromQt(box.exec());
   }
   std::optional<QString> input(const InputRequest &r) override {
-    bool ok = false;
-    QString s = QInputDialog::getText(QApplication::activeWindow(), titleOr(r.title), r.prompt,
-                                      r.masked ? QLineEdit::Password : QLineEdit::Normal,
-                                      r.defaultText, &ok);
-    if (!ok) return std::nullopt;
-    return s;
+    QInputDialog box(QApplication::activeWindow());
+    box.setWindowTitle(titleOr(r.title));
+    box.setInputMode(QInputDialog::TextInput);
+    box.setTextEchoMode(r.masked ? QLineEdit::Password : QLineEdit::Normal);
+    box.setTextValue(r.defaultText);
+    box.setLabelText(r.prompt);
+    for (QLabel *label : box.findChildren<QLabel *>()) label->setTextFormat(Qt::PlainText);
+    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    return box.textValue();
   }
   std::optional<QString> saveFileName(const FileRequest &r) override {
     QString s = QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, r.startPath, r.filter);

@@ -131,7 +131,9 @@ QString bareExtension(const QString &extension) {
 }
 
 bool isValidExtension(const QString &extension) {
-  static const QRegularExpression ok(QStringLiteral("^[A-Za-z0-9_+-]+$"));
+  // Inner dots make a longer type ("tar.gz"); what would break the type files' lists stays out.
+  static const QRegularExpression ok(
+      QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_+-][A-Za-z0-9_+.-]*")));
   return ok.match(bareExtension(extension)).hasMatch();
 }
 
@@ -168,7 +170,8 @@ AssociationResult writeAssociation(const QString &program, const QString &extens
   AssociationResult r;
   const QString ext = bareExtension(extension);
   if (!isValidExtension(ext)) {
-    r.failedStep = "the file type \"" + extension + "\" (only letters, digits, _, + and - may follow the dot)";
+    r.failedStep =
+        "the file type \"" + extension + "\" (only letters, digits, _, +, - and inner dots may follow the dot)";
     return r;
   }
   if (program.isEmpty() || program.contains('\n') || program.contains('\r')) {

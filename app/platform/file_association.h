@@ -10,7 +10,7 @@
 
 namespace platform {
 
-// Leading dots dropped, then only letters, digits, "_", "+" and "-", at least one.
+// Leading dots dropped, then letters, digits, "_", "+", "-" and dots, beginning with one of the others.
 bool isValidExtension(const QString &extension);
 QString bareExtension(const QString &extension); // without its leading dots
 

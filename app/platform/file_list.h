@@ -25,8 +25,13 @@ QStringList patternFilters(const QString &pattern);
 
 // The files of dir that match one of the ';'-separated patterns, ignoring case, sorted by name
 // ignoring case. "*.*" also lists names without a dot; dot-files are listed as the others;
-// "*.exe" also lists the executable files.
+// "*.exe" also lists the executable files that are programs (isProgramFile).
 QStringList listMatchingFiles(const QString &dir, const QString &patterns);
+
+// Whether the file at path can be started as a program: a script that names its interpreter
+// ("#!"), or an ELF executable (a fixed-address one, or a position-independent one that asks for
+// a program interpreter). Shared libraries, objects and other files with the execute bit are not.
+bool isProgramFile(const QString &path);
 
 // A name longer than 5 characters ending in ".pics", in any case.
 bool isPicsFileName(const QString &name);

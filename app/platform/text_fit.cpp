@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <algorithm>
@@ -84,6 +85,20 @@ void growToChildren(QWidget *panel) {
   for (QWidget *c : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
     if (!c->isHidden()) bottom = std::max(bottom, c->geometry().bottom() + 8);
   panel->resize(panel->width(), bottom);
+}
+
+QString EndShownLabel::shownText() const {
+  return fontMetrics().elidedText(text(), Qt::ElideLeft, std::max(0, contentsRect().width() - 2 * margin()));
+}
+
+void EndShownLabel::paintEvent(QPaintEvent *e) {
+  if (fontMetrics().horizontalAdvance(text()) <= contentsRect().width() - 2 * margin()) {
+    QLabel::paintEvent(e);
+    return;
+  }
+  QPainter p(this);
+  style()->drawItemText(&p, contentsRect().adjusted(margin(), margin(), -margin(), -margin()), int(alignment()),
+                        palette(), isEnabled(), shownText(), foregroundRole());
 }
 
 } // namespace platform

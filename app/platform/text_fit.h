@@ -2,6 +2,7 @@
 // the fonts the layout was drawn for.
 #pragma once
 
+#include <QLabel>
 #include <QList>
 #include <QString>
 
@@ -28,5 +29,17 @@ int stackToFit(const QList<QWidget *> &widgetsTopDown);
 
 // Makes a panel at least as tall as its lowest child needs.
 void growToChildren(QWidget *panel);
+
+// A one-line label for a path: a text too long for it is drawn with its start left out ("…"), so
+// that the end, where a file's name is, can be read. text() stays the whole text.
+class EndShownLabel : public QLabel {
+  Q_OBJECT
+public:
+  using QLabel::QLabel;
+  QString shownText() const; // the text as drawn
+
+protected:
+  void paintEvent(QPaintEvent *e) override;
+};
 
 } // namespace platform

@@ -1,7 +1,9 @@
 #include "platform/units.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <cmath>
 
@@ -49,6 +51,19 @@ void setBackgroundBgr(QWidget *w, std::uint32_t bgr) {
   pal.setColor(QPalette::Window, colorFromBgr(bgr));
   w->setPalette(pal);
   w->setAutoFillBackground(true);
+}
+
+void showInFront(QWidget *window) {
+  if (!window) return;
+  window->show();
+  window->raise();
+  window->activateWindow();
+  // Once more when the command is done: a window it closes after this hands the focus on.
+  QTimer::singleShot(0, window, [w = QPointer<QWidget>(window)] {
+    if (!w || !w->isVisible()) return;
+    w->raise();
+    w->activateWindow();
+  });
 }
 
 } // namespace platform

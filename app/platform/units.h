@@ -38,6 +38,10 @@ int topTwips(const QWidget *w);
 int widthTwips(const QWidget *w);
 int heightTwips(const QWidget *w);
 
+// Shows a top-level window and brings it in front of the others, also when the command that
+// opened it goes on to close or activate another window.
+void showInFront(QWidget *window);
+
 // A new control W(text, parent) placed in twips: placedTwips<QPushButton>(this, "OK", 120, 240, 975, 375).
 template <class W> W *placedTwips(QWidget *parent, const QString &text, int left, int top, int width, int height) {
   auto *w = new W(text, parent);

@@ -496,8 +496,7 @@ void OpenChooser(const QString &mode) {
   }
   loaded->setCaption(mode);
   loaded->applySetup(chooserSetup(chooserJob(mode), platform::rt().Edition));
-  loaded->show();
-  loaded->raise();
+  platform::showInFront(loaded);
 }
 
 ChooserSelection GetChooserSelection() {

@@ -5,9 +5,9 @@
 #include "platform/runtime.h"
 #include "platform/shell_calls.h"
 #include "platform/units.h"
+#include "platform/wrapped_caption.h"
 #include "shell/cmdg.h"
 #include "shell/procedures.h"
-#include "shell/wrapped_caption.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -79,7 +79,7 @@ void cmdg::buildLinkHuntArea() {
   Command5 = disabledButton("Spyder hunt all links", Picture2, 3720, 255);
   Command6 = new QPushButton("Definitions of \"valid\" and spyder hunting", Picture2);
   placeTwips(Command6, 4800, 4080, 1935, 495);
-  wrapCaption(Command6); // two lines
+  platform::wrapCaption(Command6); // two lines
   for (QLabel *l : {Label1[1], Label1[2]}) l->setFont(underlined);
   connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
   connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });

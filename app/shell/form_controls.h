@@ -2,6 +2,8 @@
 // 0x00BBGGRR colours.
 #pragma once
 
+#include "platform/units.h"
+
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -34,9 +36,7 @@ template <class Window> void showLoaded(QPointer<Window> &loaded) {
     loaded = new Window;
     loaded->Form_Load();
   }
-  loaded->show();
-  loaded->raise();
-  loaded->activateWindow();
+  platform::showInFront(loaded);
 }
 
 } // namespace shell

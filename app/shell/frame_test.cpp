@@ -12,6 +12,9 @@
 #include "testsupport/scripted.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -144,11 +147,52 @@ TEST(Frame, TheHelpFileOpensInEveryEditionOrItsAbsenceIsSaid) {
 
   rt().Edition = platform::Pellory;
   launcher.succeed = false;
-  d.expect("kest2004.html could not be opened.");
+  d.expect("The help could not be shown: no program here opens HTML pages. The help file is " + home.programDir() +
+           "/kest2004.html");
   shell::OpenHelpFile();
   EXPECT_EQ(launcher.calls.size(), 2u);
   EXPECT_TRUE(launcher.calls[1].program.isEmpty());
   EXPECT_TRUE(d.allAnswered());
+}
+
+// The desktop's opener for real, as a script in place of xdg-open: what it says by its exit status
+// is looked at, later, and a help that nothing showed is said with the file's place.
+TEST(Frame, HelpThatNoProgramShowsIsSaid) {
+  TempHome home;
+  rt() = platform::RunState{};
+  rt().ProgramDir = home.programDir();
+  rt().WorkDir = home.path();
+  rt().Edition = platform::Kestrun;
+  const QString help = home.write("home/.local/share/kestrun 2004/kest2004.html", "<html></html>");
+  const QString bin = home.path() + "/bin", ran = home.path() + "/opened";
+  const testing_support::EnvSetting path("PATH", bin.toLocal8Bit()); // the opener here, or none
+  const struct {
+    const char *what;
+    int exitStatus; // -1: no opener at all
+    bool said;
+  } cases[] = {{"a browser showed it", 0, false},
+               {"no program for HTML", 3, true},
+               {"the opener failed", 4, true},
+               {"no opener", -1, true}};
+  for (const auto &c : cases) {
+    QDir(bin).removeRecursively();
+    QFile::remove(ran);
+    if (c.exitStatus >= 0) {
+      const QString opener = home.write("bin/xdg-open", "#!/bin/sh\necho \"$1\" > '" + ran.toLocal8Bit() + "'\nexit " +
+                                                            QByteArray::number(c.exitStatus) + "\n");
+      QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    ScriptedDialogs d;
+    if (c.said) d.expect("The help could not be shown: no program here opens HTML pages. The help file is " + help);
+    shell::OpenHelpFile();
+    if (c.exitStatus >= 0) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(ran).size() > 0; }, 10000)) << c.what;
+      EXPECT_EQ(home.read("opened"), help.toLocal8Bit() + "\n") << c.what;
+    }
+    if (c.said) EXPECT_TRUE(QTest::qWaitFor([&] { return d.allAnswered(); }, 10000)) << c.what;
+    else QTest::qWait(400); // the opener's end is seen, and nothing is said
+    EXPECT_EQ(d.messages().size(), c.said ? 1u : 0u) << c.what;
+  }
 }
 
 TEST(Frame, ClosingRewritesTheSizingSwitchEveryWay) {

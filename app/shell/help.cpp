@@ -20,6 +20,11 @@ HelpRequest helpRequest(int edition, const QString &programDir, const QString &w
   return r;
 }
 
+QString helpNotShownText(const QString &path) {
+  return "The help could not be shown: no program here opens HTML pages. The help file is " + path +
+         "; open it with a web browser.";
+}
+
 const QString kHelpOffer = QStringLiteral(
     "    The easiest way to learn how to use this program if you need help is to read the help file. Would you like "
     "to read the help file now?");
@@ -133,8 +138,11 @@ void shell::OpenHelpFile() {
     platform::showMessage("The help file " + r.path + " was not found.", QString(), platform::Icon::Exclamation);
     return;
   }
-  const bool opened = r.program.isEmpty() ? platform::launcher().openDocument(r.path, r.workingDir)
+  const QString path = r.path;
+  const auto notShown = [path] {
+    platform::showMessage(helpNotShownText(path), QString(), platform::Icon::Exclamation);
+  };
+  const bool opened = r.program.isEmpty() ? platform::launcher().openDocumentOrTell(r.path, r.workingDir, notShown)
                                           : platform::launcher().startProgram(r.program, {r.path}, r.workingDir);
-  if (!opened)
-    platform::showMessage("The help file " + r.path + " could not be opened.", QString(), platform::Icon::Exclamation);
+  if (!opened) notShown();
 }

@@ -18,6 +18,8 @@ struct HelpRequest {
 };
 inline const QString kHelpProgram = QStringLiteral("xdg-open");
 HelpRequest helpRequest(int edition, const QString &programDir, const QString &workDir);
+// What F1 says when no program could show the help file at path.
+QString helpNotShownText(const QString &path);
 
 // The help file's pictures lie beside it, named after it.
 QString helpFileName(int edition); // "kest2004.html" or "trunvel.html"

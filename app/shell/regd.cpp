@@ -206,8 +206,8 @@ void regd::Command4_Click() {
   if (Text3->text().startsWith('.')) Text3->setText(Text3->text().mid(1));
   if (!platform::isValidExtension(Text3->text())) {
     platform::showMessage("The type \"" + Text3->text() +
-                          "\" cannot be set: after its dot a file type holds only letters, digits, \"_\", \"+\" "
-                          "and \"-\".");
+                          "\" cannot be set: after its dot a file type holds only letters, digits, \"_\", \"+\", "
+                          "\"-\" and more dots (as in tar.gz).");
     return;
   }
   const QString question = "Are you sure you wish to open ." + Text3->text() + " files with " + Text1->text() +
@@ -238,14 +238,12 @@ void OpenZipAssociation() {
     if (icon.isFile() && icon.size() > 0) w->Text2->setText(icon.filePath());
     w->Text3->setText("ZIP");
   });
-  w->show();
-  w->raise();
+  platform::showInFront(w);
 }
 
 void OpenAssociationEditor() {
   platform::showMessage(AboutTheEditor);
-  regd::instance()->show();
-  regd::instance()->raise();
+  platform::showInFront(regd::instance());
 }
 
 } // namespace shell

@@ -54,8 +54,11 @@ QString configHome() { return qEnvironmentVariable("XDG_CONFIG_HOME"); }
 
 TEST(FileAssociation, ExtensionsNamesAndExecLines) {
   const std::pair<const char *, bool> exts[] = {
-      {"zip", true},  {".Txt", true}, {"..txt", true}, {"c++", true},   {"tar_gz-1", true}, {"txt\\shell", false},
-      {"a/b", false}, {"", false},    {"..", false},   {"t xt", false}, {"zip;rm", false},  {"ä", false}};
+      {"zip", true},         {".Txt", true},    {"..txt", true},    {"c++", true},       {"tar_gz-1", true},
+      {"txt\\shell", false}, {"a/b", false},    {"", false},        {"..", false},       {"t xt", false},
+      {"zip;rm", false},     {"ä", false},      {"tar.gz", true},   {".tar.gz", true},   {"a.b.", true},
+      {"x.y.z", true},       {"tar/gz", false}, {"tar.g z", false}, {"tar.\tgz", false}, {"tar.\x01gz", false},
+      {"tar.gz\n", false},   {"./x", false}};
   for (const auto &[e, ok] : exts) EXPECT_EQ(platform::isValidExtension(e), ok) << e;
   EXPECT_EQ(platform::extensionFromFileName("archive.tar.gz"), "gz");
   EXPECT_EQ(platform::extensionFromFileName("a.b."), "b.");
@@ -109,6 +112,19 @@ TEST(FileAssociation, AnotherProgramGetsAnEntryOfItsOwn) {
       << desktop.data();
   EXPECT_TRUE(desktop.contains("MimeType=text/plain;"));
   EXPECT_TRUE(slurp(configHome() + "/mimeapps.list").contains("text/plain=kestrun-open-edit__it_.desktop;"));
+}
+
+TEST(FileAssociation, TypesWithInnerDots) {
+  TempHome home;
+  const QString self = QCoreApplication::applicationFilePath();
+  // A type the system knows by its long extension, and one of the user's own.
+  ASSERT_TRUE(platform::writeAssociation(self, "tar.gz", QString()).ok);
+  EXPECT_TRUE(slurp(configHome() + "/mimeapps.list")
+                  .contains(platform::mimeTypeForExtension("tar.gz").toUtf8() + "=kestrun.desktop;"));
+  ASSERT_TRUE(platform::writeAssociation(self, ".Kestrun.Zzq", QString()).ok);
+  const QByteArray xml = slurp(dataHome() + "/mime/packages/kestrun-kestrun.zzq.xml");
+  EXPECT_TRUE(xml.contains("<glob pattern=\"*.kestrun.zzq\"/>")) << xml.data();
+  EXPECT_TRUE(slurp(configHome() + "/mimeapps.list").contains("application/x-kestrun-kestrun.zzq=kestrun.desktop;"));
 }
 
 TEST(FileAssociation, RefusedTypesWriteNothingAndAFailureHalfWayIsSaid) {

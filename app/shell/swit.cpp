@@ -7,7 +7,9 @@
 #include "platform/file_helpers.h"
 #include "platform/one_window.h"
 #include "platform/runtime.h"
+#include "platform/text_fit.h"
 #include "platform/units.h"
+#include "platform/wrapped_caption.h"
 #include "shell/artwork.h"
 #include "shell/decoded_rows.h"
 #include "shell/form_controls.h"
@@ -155,7 +157,9 @@ void swit::buildControls() {
   placeTwips(Picture1, 240, 240, 3615, 2174);
   Picture1->setMouseTracking(true);
 
-  Label3 = makeLabel(Picture1, QString(), 0, 0, 3495, 195, Qt::AlignHCenter | Qt::AlignTop);
+  Label3 = new platform::EndShownLabel(Picture1); // a long path shows its end, the file's name
+  Label3->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  placeTwips(Label3, 0, 0, 3495, 195);
   setForeground(Label3, 0x00FF00);
 
   QFont title = font();
@@ -548,7 +552,7 @@ void swit::ShowCreatePanel() {
   auto &rt = platform::rt();
   Frame1->show();
   Frame1->raise();
-  shell::wrapCaption(Opti[2]); // two lines
+  platform::wrapCaption(Opti[2]); // two lines
   Label4->setText("Step One - Select a directory to create the new ZIP file in");
   Command1->setText("&Next >");
   rt.NewArchivesDir = rt.ProgramDir + "/New ZIP or HTX files";

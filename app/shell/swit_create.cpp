@@ -14,9 +14,9 @@
 #include "platform/runtime.h"
 #include "platform/shell_calls.h"
 #include "platform/units.h"
+#include "platform/wrapped_caption.h"
 #include "shell/procedures.h"
 #include "shell/swit.h"
-#include "shell/wrapped_caption.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -88,7 +88,7 @@ void swit::ShowSecondChoices(const QStringList &captions) {
   platform::resizeTwips(Opti[5], 3090, platform::heightTwips(Opti[5]));
   for (int i : {0, 1, 2, 4}) {
     Option2[i]->setText(captions[i]);
-    shell::wrapCaption(Option2[i]);
+    platform::wrapCaption(Option2[i]);
     Option2[i]->show();
   }
   Frame2->show();
@@ -98,8 +98,8 @@ void swit::ShowSecondChoices(const QStringList &captions) {
 void swit::Option2_Click(int index) {
   ignoringErrors([&] {
     deselect(Option2[index]);
-    const QString clicked = shell::captionOf(Option2[index]);
-    switch (archive::decideSecondChoice(index, clicked, shell::captionOf(Option2[2]))) {
+    const QString clicked = platform::captionOf(Option2[index]);
+    switch (archive::decideSecondChoice(index, clicked, platform::captionOf(Option2[2]))) {
     case archive::SecondChoice::Encode: EncodeHandOver(clicked); break;
     case archive::SecondChoice::HtxOfFiles:
       showFolder(Label5, Dir1->path());

@@ -8,9 +8,9 @@
 #include "archive/zip_layer.h"
 #include "platform/runtime.h"
 #include "platform/units.h"
+#include "platform/wrapped_caption.h"
 #include "shell/cmdg.h"
 #include "shell/swit.h"
-#include "shell/wrapped_caption.h"
 #include "testsupport/main_window.h"
 #include "testsupport/overlaps.h"
 #include "testsupport/readable_text.h"
@@ -415,7 +415,7 @@ TEST_F(CreatePanel, ChoicesCoverTheStepsBeneathAndExplain) {
   }
   m().Opti_Click(2);
   EXPECT_TRUE(shown(m().Frame2));
-  for (int i : {0, 1, 2, 4}) EXPECT_EQ(shell::captionOf(m().Option2[i]), archive::bookChoiceCaptions()[i]);
+  for (int i : {0, 1, 2, 4}) EXPECT_EQ(platform::captionOf(m().Option2[i]), archive::bookChoiceCaptions()[i]);
   EXPECT_TRUE(textsFit(w->get())) << "the book choices";
   EXPECT_TRUE(noOverlaps(m().Picture4)) << "the book choices";
   {
@@ -443,7 +443,7 @@ TEST_F(CreatePanel, TheMailEditionOpensOnCaptionedEncodeChoices) {
   m().Opt_Click(2);
   ASSERT_TRUE(shown(m().Frame2));
   EXPECT_TRUE(m().Option2[4]->isHidden());
-  for (int i : {0, 1, 2}) EXPECT_EQ(shell::captionOf(m().Option2[i]), archive::encodeChoiceCaptions()[i]);
+  for (int i : {0, 1, 2}) EXPECT_EQ(platform::captionOf(m().Option2[i]), archive::encodeChoiceCaptions()[i]);
   m().Option2_Click(1);
   ASSERT_NE(shell::LoadedChooser(), nullptr);
   EXPECT_EQ(shell::LoadedChooser()->windowTitle(), shell::ChooserModeEncodeMime);

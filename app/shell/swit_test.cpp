@@ -2,14 +2,16 @@
 #include "archive/brallow.h"
 #include "platform/runtime.h"
 #include "platform/settings_file.h"
+#include "platform/text_fit.h"
 #include "platform/units.h"
 #include "shell/about_box.h"
 #include "shell/main_options.h"
 #include "shell/other.h"
-#include "viewer/viewer_support.h"
 #include "shell/swit.h"
 #include "testsupport/main_window.h"
+#include "testsupport/readable_text.h"
 #include "testsupport/scripted.h"
+#include "viewer/viewer_support.h"
 
 #include <QApplication>
 #include <QDir>
@@ -120,6 +122,27 @@ TEST(StartUp, CommandLineForms) {
     EXPECT_EQ(shown(w->Label1), !c.name.isEmpty());
     EXPECT_EQ(rt().StartMode, c.commandLine == "?" ? 1 : 0);
   }
+}
+
+// A path too long for the label shows its end, where the file's name is; the label keeps it whole.
+TEST(StartUp, TheCurrentFileLabelShowsTheNamesEnd) {
+  TempHome home;
+  MainWindow w{QString()};
+  const QString folder = home.path() + "/mail from the newsgroups/saved in the year 2003/part two/";
+  home.write(folder.mid(home.path().size() + 1) + "holiday pictures.mim", "body");
+  ASSERT_TRUE(w->SetCurrentFile(folder, "holiday pictures.mim"));
+  auto *label = qobject_cast<platform::EndShownLabel *>(w->Label3);
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->text(), folder + "holiday pictures.mim");
+  EXPECT_EQ(w->GetCurrentFilePath(), folder + "holiday pictures.mim");
+  EXPECT_TRUE(label->shownText().endsWith("holiday pictures.mim")) << label->shownText().toStdString();
+  EXPECT_TRUE(label->shownText().startsWith(QChar(0x2026))) << label->shownText().toStdString();
+  EXPECT_TRUE(testing_support::textsFit(w->Picture1)) << "option panel with a long current file";
+  // A short path is drawn whole.
+  home.write("a.mim", "body");
+  ASSERT_TRUE(w->SetCurrentFile(home.path() + "/", "a.mim"));
+  if (label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width())
+    EXPECT_EQ(label->shownText(), label->text());
 }
 
 TEST(StartUp, Switches) {

@@ -1,5 +1,7 @@
 #include "testsupport/readable_text.h"
 
+#include "platform/text_fit.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -41,8 +43,10 @@ void checkLabel(const QLabel *label, QStringList &cut) {
                                                    -label->margin());
   const bool rich = label->textFormat() == Qt::RichText ||
                     (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
-  QString plain = label->text();
-  if (rich) {
+  // A path label draws a text too long for it with its start left out.
+  const auto *endShown = qobject_cast<const platform::EndShownLabel *>(label);
+  QString plain = endShown ? endShown->shownText() : label->text();
+  if (rich && !endShown) {
     QTextDocument doc;
     doc.setDefaultFont(label->font());
     doc.setHtml(label->text());

@@ -157,4 +157,15 @@ QByteArray TempHome::read(const QString &relative) const {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+EnvSetting::EnvSetting(const char *name, const std::optional<QByteArray> &value) : name_(name) {
+  if (qEnvironmentVariableIsSet(name)) old_ = qgetenv(name);
+  if (value) qputenv(name, *value);
+  else qunsetenv(name);
+}
+
+EnvSetting::~EnvSetting() {
+  if (old_) qputenv(name_.constData(), *old_);
+  else qunsetenv(name_.constData());
+}
+
 } // namespace testing_support

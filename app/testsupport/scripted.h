@@ -107,4 +107,17 @@ private:
   std::vector<std::pair<QByteArray, std::optional<QByteArray>>> saved_;
 };
 
+// An environment variable set (or, given nullopt, removed) while alive, then put back.
+class EnvSetting {
+public:
+  EnvSetting(const char *name, const std::optional<QByteArray> &value);
+  ~EnvSetting();
+  EnvSetting(const EnvSetting &) = delete;
+  EnvSetting &operator=(const EnvSetting &) = delete;
+
+private:
+  QByteArray name_;
+  std::optional<QByteArray> old_;
+};
+
 } // namespace testing_support

@@ -9,11 +9,12 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 
 frmMDI *frmMDI::instance() {
   return platform::oneWindow<frmMDI>().instance([](frmMDI *w) {
     w->Form_Load();
-    w->show();
+    w->showMaximized(); // the screen's size, with the title bar and its close box in sight
   });
 }
 
@@ -35,8 +36,10 @@ frmMDI::frmMDI(QWidget *parent) : QMainWindow(parent) {
 frmMDI::~frmMDI() { platform::oneWindow<frmMDI>().forget(this); }
 
 void frmMDI::Form_Load() {
+  // The place is the frame's outer corner, so that the title bar stays on the screen.
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  setGeometry(screen);
+  move(screen.topLeft());
+  resize(screen.size());
 }
 
 void frmMDI::Form_Unload() { viewer::ClearExtractedPictures(); }
@@ -56,16 +59,27 @@ QMdiSubWindow *frmMDI::addChild(QWidget *child, Qt::WindowFlags flags, QSize out
   const QSize inner = child->size();
   QMdiSubWindow *sub = Area->addSubWindow(child, flags);
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  // A frame left with nothing to show has no menus and nothing to do: it closes.
+  connect(sub, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &frmMDI::closeWhenEmpty); });
   sub->show();
   if (outer.isEmpty()) {
     if (sub->layout()) sub->layout()->activate();
     outer = inner + (sub->size() - sub->widget()->size());
   }
   sub->resize(outer);
-  if (!isVisible()) show();
+  if (!isVisible()) showMaximized();
   raise();
   activateWindow();
   return sub;
+}
+
+void frmMDI::closeWhenEmpty() {
+  if (Area->subWindowList().isEmpty() && isVisible()) close();
+}
+
+QRect frmMDI::childRoom() {
+  if (QLayout *l = layout()) l->activate();
+  return Area->viewport()->rect();
 }
 
 QMdiSubWindow *frmMDI::childWindowOf(const QWidget *w) {

@@ -34,6 +34,8 @@ public:
   // child's own size plus the window's frame), shows it and brings up the frame. The child window
   // is deleted when it closes.
   QMdiSubWindow *addChild(QWidget *child, Qt::WindowFlags flags = {}, QSize outer = {});
+  // The room of the child windows (pixels, from the client area's corner).
+  QRect childRoom();
   // The child window that holds w, if any.
   static QMdiSubWindow *childWindowOf(const QWidget *w);
   // Closes the child window that holds w (w itself when it is in none).
@@ -48,4 +50,5 @@ protected:
 
 private:
   void showMenusOf(QMdiSubWindow *sub);
+  void closeWhenEmpty();
 };

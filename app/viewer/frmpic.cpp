@@ -24,11 +24,6 @@ using viewer::vs;
 
 namespace {
 
-viewer::ScreenTwips screenTwips() {
-  const QRect g = QGuiApplication::primaryScreen()->geometry();
-  return {pixelsToTwips(g.width()), pixelsToTwips(g.height())};
-}
-
 // The largest drawn picture: a few times the screen, so that a high zoom cannot take all memory.
 QSize drawnLimit() { return QGuiApplication::primaryScreen()->geometry().size() * 4; }
 
@@ -96,10 +91,12 @@ frmPic *frmPic::create(const viewer::PictureRequest &request) {
   frmMDI *frame = frmMDI::instance();
   QMdiSubWindow *sub = frame->addChild(w);
   const int defaultLeft = pixelsToTwips(sub->x());
-  const QRect g = viewer::pictureWindowGeometry(picture, platform::twipsPerPixel(),
-                                                request.fromStrip ? viewer::PictureCreator::Strip
-                                                                  : viewer::PictureCreator::OpenDialog,
-                                                defaultLeft, screenTwips());
+  // The frame's room stands for the screen: the frame's title and menu bar take their part of it.
+  const QSize room = frame->childRoom().size();
+  const QRect g = viewer::pictureWindowGeometry(
+      picture, platform::twipsPerPixel(),
+      request.fromStrip ? viewer::PictureCreator::Strip : viewer::PictureCreator::OpenDialog, defaultLeft,
+      {pixelsToTwips(room.width()), pixelsToTwips(room.height())});
   sub->move(twipsToPixels(g.left()), twipsToPixels(g.top()));
   w->setWindowTwips(g.size());
   if (request.fromStrip) {
@@ -115,6 +112,7 @@ frmPic *frmPic::create(const viewer::PictureRequest &request) {
 }
 
 frmPic::frmPic(QWidget *parent) : QWidget(parent) {
+  setAutoFillBackground(true); // the strips beside the picture area are painted at every size
   Picture1 = new viewer::PictureArea(this);
   Picture1->move(0, 0);
   Image1 = new viewer::PictureImage(Picture1);
@@ -355,16 +353,23 @@ void frmPic::zox_Click() {
 }
 
 void frmPic::sm_Click(int) {
-  const bool toNormal = stretchMode();
-  sm[1]->setChecked(!toNormal);
-  sm[2]->setChecked(toNormal);
+  // A checkable item has toggled its own check before this runs: the mode is kept apart from it.
+  stretch_ = !stretch_;
+  const bool toNormal = !stretch_;
+  for (QAction *const *items : {sm, scm}) {
+    items[1]->setChecked(stretch_);
+    items[2]->setChecked(toNormal);
+  }
   if (toNormal) {
     setShownSize(QSizeF(Image20.size()));
-    setWindowTwips(QSize(int(std::lround(Image20.width() * platform::twipsPerPixel())) + FrameWidthTwips,
-                         int(std::lround(Image20.height() * platform::twipsPerPixel())) + FrameHeightTwips));
+    // A maximised window keeps the frame's size, as a maximised window cannot be sized.
+    const QMdiSubWindow *sub = frmMDI::childWindowOf(this);
+    if (!sub || !sub->isMaximized())
+      setWindowTwips(QSize(int(std::lround(Image20.width() * platform::twipsPerPixel())) + FrameWidthTwips,
+                           int(std::lround(Image20.height() * platform::twipsPerPixel())) + FrameHeightTwips));
   }
   Form_Resize();
-  for (int i : {1, 2}) scm[i]->setChecked(sm[i]->isChecked());
+  update();
 }
 
 void frmPic::applyFlip() {

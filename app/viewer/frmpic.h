@@ -98,7 +98,7 @@ public:
   void favmen_Click(int index);
   void h_Click(int index);
 
-  bool stretchMode() const { return sm[1]->isChecked(); }
+  bool stretchMode() const { return stretch_; }
   bool barsOn() const { return f[8]->isChecked(); }
   QSizeF shownSize() const { return shown_; }
   bool flippedHorizontally() const { return flipH_; }
@@ -149,5 +149,6 @@ private:
   QString path_;
   QSizeF shown_;
   bool flipH_ = false, flipV_ = false;
+  bool stretch_ = false; // stretch mode; the checks of sm and scm follow it
   bool resizing_ = false;
 };

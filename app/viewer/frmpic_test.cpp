@@ -178,6 +178,34 @@ TEST_F(PictureWindowTest, SwitchingModes) {
   EXPECT_EQ(w->windowTwips(), QSize(int(300 * tpp) + 120, int(200 * tpp) + 500));
 }
 
+// Chosen through the menus, as a user does: a checkable item toggles its check before the handler
+// runs, and every item of the menu bar and of the pop-up menu still switches the mode.
+TEST_F(PictureWindowTest, EveryModeItemSwitchesWhenChosen) {
+  frmPic *w = openFromStrip(picture("items.png", {300, 200}));
+  ASSERT_TRUE(w);
+  const struct {
+    const char *name;
+    QAction *item;
+  } items[] = {{"sm(1)", w->sm[1]}, {"sm(2)", w->sm[2]}, {"scm(1)", w->scm[1]}, {"scm(2)", w->scm[2]}};
+  for (const auto &[name, item] : items) {
+    ASSERT_FALSE(w->stretchMode()) << name;
+    item->trigger();
+    EXPECT_TRUE(w->stretchMode()) << name;
+    EXPECT_EQ(w->Image1->size(), w->Picture1->size()) << name;
+    for (QAction *const *checks : {w->sm, w->scm}) {
+      EXPECT_TRUE(checks[1]->isChecked()) << name;
+      EXPECT_FALSE(checks[2]->isChecked()) << name;
+    }
+    item->trigger();
+    EXPECT_FALSE(w->stretchMode()) << name;
+    EXPECT_EQ(w->Image1->size(), QSize(300, 200)) << name;
+    for (QAction *const *checks : {w->sm, w->scm}) {
+      EXPECT_FALSE(checks[1]->isChecked()) << name;
+      EXPECT_TRUE(checks[2]->isChecked()) << name;
+    }
+  }
+}
+
 TEST_F(PictureWindowTest, FavouritesGetThePicturesRealPath) {
   const QString path = picture("fav.png", {50, 50});
   QDir::setCurrent(QDir::tempPath()); // the current folder is not the picture's

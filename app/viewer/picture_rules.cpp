@@ -56,6 +56,8 @@ QRect pictureWindowGeometry(QSize pictureSize, double tpp, PictureCreator creato
       left = s;
     }
   }
+  // A window placed further right than its width leaves room for would reach past the edge.
+  if (left + width > screen.width) left = std::max(s, screen.width - width);
   return QRect(left, 0, width, height);
 }
 

@@ -33,7 +33,8 @@ struct ScreenTwips {
 };
 inline constexpr int StripWidthTwips = 1455;
 // The window's outer geometry in twips for a picture of pictureSize pixels; defaultLeft is where
-// the frame would put a new window.
+// the frame would put a new window, screen the room the windows have. The window's right edge
+// stays within that room.
 QRect pictureWindowGeometry(QSize pictureSize, double twipsPerPixel, PictureCreator creator, int defaultLeft,
                             ScreenTwips screen);
 

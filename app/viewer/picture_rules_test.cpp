@@ -67,6 +67,9 @@ TEST(PictureRules, WindowSizeAndPlaceByCreator) {
       // wider than the screen: the width is clamped, the strip's window moves next to the strip
       {{4000, 100}, PictureCreator::OpenDialog, 0, screen, {1455, 0, 15360 - 1455 - 500, 2000}},
       {{4000, 100}, PictureCreator::Strip, 5000, screen, {1455, 0, 15360 - 1455 - 200, 2000}},
+      // placed so far right that it would reach past the edge: moved left, as far as needed
+      {{600, 300}, PictureCreator::Strip, 12000, screen, {15360 - 9120, 0, 9120, 5000}},
+      {{600, 300}, PictureCreator::OpenDialog, 12000, {9000, 11520}, {1455, 0, 9000 - 1455 - 500, 5000}},
   };
   for (const Case &c : cases)
     EXPECT_EQ(pictureWindowGeometry(c.picture, 15, c.creator, c.defaultLeft, c.screen), c.window)

@@ -49,6 +49,23 @@ QLabel *percentLabel(QWidget *parent, int top) {
   return l;
 }
 
+// The favourites icon: a gold star.
+QIcon favouritesIcon() {
+  QPixmap p(32, 32);
+  p.fill(Qt::transparent);
+  QPainter painter(&p);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPolygonF star;
+  for (int i = 0; i < 10; ++i) {
+    const double r = i % 2 ? 6.5 : 15, a = M_PI / 2 + i * M_PI / 5;
+    star << QPointF(16 + r * std::cos(a), 16.5 - r * std::sin(a));
+  }
+  painter.setPen(QPen(QColor(0x80, 0x50, 0x00), 1.5));
+  painter.setBrush(QColor(0xF0, 0xC0, 0x20));
+  painter.drawPolygon(star);
+  return QIcon(p);
+}
+
 } // namespace
 
 namespace viewer {
@@ -68,7 +85,7 @@ void ShowProgressPanel(bool showFileBar) {
   SavPic *w = SavPic::instance();
   w->Picture1->setVisible(showFileBar);
   w->Frame1->show();
-  w->show();
+  platform::showInFront(w);
   w->Frame1->repaint();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
@@ -110,6 +127,7 @@ SavPic::SavPic(QWidget *parent) : QWidget(parent, Qt::Window) {
   Frame1->hide();
   Label1 = new QLabel("Please wait, wrting files to the disk", Frame1);
   placeTwips(Label1, 720, 960, 3495, 255);
+  Label1_DragIcon = favouritesIcon();
   Picture5 = bar(Frame1, 1680, Picture6, 255);
   Picture1 = bar(Frame1, 2520, Picture2, 100);
   Picture3 = new QWidget(Frame1);

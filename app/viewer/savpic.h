@@ -8,6 +8,7 @@
 #include "platform/repaint_throttle.h"
 #include "platform/viewer_calls.h"
 
+#include <QIcon>
 #include <QLabel>
 #include <QString>
 #include <QWidget>
@@ -48,6 +49,7 @@ public:
 
   QFrame *Frame1 = nullptr;   // the progress face
   QLabel *Label1 = nullptr;   // "Please wait, ..."
+  QIcon Label1_DragIcon;      // the favourites icon that the window carries
   QLabel *Picture5 = nullptr; // overall bar
   QWidget *Picture6 = nullptr; // cover of the overall bar
   QLabel *Picture1 = nullptr; // per-file bar

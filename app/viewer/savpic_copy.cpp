@@ -127,7 +127,7 @@ void OpenFavoritesCopyWindow() {
   w->setCopyFaceVisible(true);
   w->Dir1->refresh();
   w->Dir1_Change();
-  w->show();
+  platform::showInFront(w);
 }
 
 } // namespace viewer

@@ -131,7 +131,7 @@ void SavPic::Command8_Click() {
       "favorites but not deleted from the drive. To Edit the list manually with Notepad now, click OK.",
       "Alert --> An easier way to edit a Favorite Pictures List");
   if (!platform::openInTextEditor(viewer::favoritesListFile(listsFolder(), name)))
-    platform::showMessage("The text editor could not be started.");
+    platform::showMessage(platform::NoTextEditorText);
 }
 
 void SavPic::Command5_Click() {
@@ -160,6 +160,7 @@ namespace viewer {
 void OpenFavoriteListsManager() {
   SavPic *w = SavPic::instance();
   w->setWindowTitle(ManagerCaption);
+  w->setWindowIcon(w->Label1_DragIcon);
   w->Label3->setText("Double-click on a list below to open it");
   w->fillListNames();
   w->setCopyFaceVisible(false);
@@ -167,7 +168,7 @@ void OpenFavoriteListsManager() {
   w->Frame2->raise();
   w->Command5->show();
   w->List1->show();
-  w->show();
+  platform::showInFront(w);
 }
 
 } // namespace viewer

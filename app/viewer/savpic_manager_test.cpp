@@ -48,6 +48,8 @@ TEST_F(ManagerTest, ListsCountAndBecomeCurrent) {
   SavPic *w = open();
   ASSERT_TRUE(w);
   EXPECT_EQ(w->windowTitle(), "Favorite Picture Lists");
+  ASSERT_FALSE(w->Label1_DragIcon.isNull());
+  EXPECT_EQ(w->windowIcon().pixmap(32).toImage(), w->Label1_DragIcon.pixmap(32).toImage()); // the favourites icon
   EXPECT_EQ(w->Label3->text(), "Double-click on a list below to open it");
   EXPECT_FALSE(w->Frame2->isHidden());
   ASSERT_EQ(rows(w->List1), (QStringList{"abc", "comma", "x"}));
@@ -111,7 +113,10 @@ TEST_F(ManagerTest, CreateDeleteEditAndHelp) {
 
   w->List1->setCurrentRow(0);
   dialogs.expect("To Edit the list manually with Notepad now, click OK.");
-  w->Command8_Click();
+  {
+    const testing_support::EnvSetting editor("KESTRUN_EDITOR", "my-editor");
+    w->Command8_Click();
+  }
   ASSERT_EQ(launcher.calls.size(), 1u);
   EXPECT_EQ(launcher.calls[0].arguments.last(), list("keep")) << launcher.calls[0].arguments.join('|').toStdString();
 

@@ -1,4 +1,4 @@
-#include "shell/wrapped_caption.h"
+#include "platform/wrapped_caption.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -7,7 +7,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
-namespace shell {
+namespace platform {
 
 void wrapCaption(QAbstractButton *button) {
   const QFontMetrics fm(button->font());
@@ -42,4 +42,4 @@ QString captionOf(const QAbstractButton *button) {
   return caption;
 }
 
-} // namespace shell
+} // namespace platform

@@ -5,7 +5,7 @@
 
 class QAbstractButton;
 
-namespace shell {
+namespace platform {
 
 // A button draws its caption on one line: a caption wider than the button is broken at its
 // blanks onto as many lines as the button is tall enough for (the text keeps its words; line
@@ -15,4 +15,4 @@ void wrapCaption(QAbstractButton *button);
 // The caption as written: its line breaks read as the blanks they stand for.
 QString captionOf(const QAbstractButton *button);
 
-} // namespace shell
+} // namespace platform
