@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config qt6-base-dev libzip-dev libdeflate-dev zlib1g-dev libssl-dev libgl-dev
           qt6-image-formats-plugins fonts-dejavu-core xdg-utils shared-mime-info)
 if [ "${1:-run}" = test ]; then
-  packages+=(libgtest-dev libgmock-dev xvfb xauth x11-utils libxcb1-dev clang libclang-rt-14-dev
+  packages+=(libgtest-dev libgmock-dev xvfb xauth x11-utils openbox xdotool libxcb1-dev clang libclang-rt-14-dev
              sharutils uudeview macutils python3-yenc python3-sabyenc unzip zip 7zip libarchive-tools)
 fi
 

@@ -508,7 +508,6 @@ protected:
 } // namespace
 
 TEST_F(Opener, TextFilesGoToTheEditorOthersToTheirProgram) {
-  const testing_support::EnvSetting editor("KESTRUN_EDITOR", "my-editor");
   for (const char *name : {"notes.txt", "readme.me", "file_id.diz"}) {
     launcher.calls.clear();
     OpenSelectedEntry(entry(name));

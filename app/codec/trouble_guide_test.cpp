@@ -57,7 +57,6 @@ protected:
   ScriptedDialogs script;
   RecordingLauncher launcher;
   EndCatcher end;
-  testing_support::EnvSetting editor{"KESTRUN_EDITOR", "my-editor"}; // not the desktop's
   QString encoded;
   Form3 *w = nullptr;
 };
@@ -163,7 +162,7 @@ TEST_F(Guide, ProgramsStartWithThePathAsOneArgument) {
   EXPECT_FALSE(w->option5->isEnabled());
   w->Option2->click();
   ASSERT_EQ(launcher.calls.size(), 2u);
-  EXPECT_EQ(launcher.calls[1].program, "my-editor");
+  EXPECT_EQ(launcher.calls[1].program, testing_support::TestEditor);
   EXPECT_EQ(launcher.calls[1].arguments, QStringList{encoded});
   EXPECT_TRUE(w->option5->isEnabled());
   // a program that does not start is said

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QFrame>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QWidget>
 
 namespace testing_support {
@@ -56,6 +58,31 @@ QStringList overlappingControls(const QWidget *panel) {
   const QStringList found = overlappingControls(panel);
   if (found.isEmpty()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "controls drawn over one another:\n  " << found.join("\n  ").toStdString();
+}
+
+QStringList windowsOutside(const QMdiArea *area) {
+  QStringList outside;
+  const QRect room = area->viewport()->rect();
+  for (const QMdiSubWindow *sub : area->subWindowList()) {
+    if (!sub->isVisible() || sub->isMaximized() || room.contains(sub->geometry())) continue;
+    const QRect g = sub->geometry();
+    const QString title = sub->widget() ? sub->widget()->windowTitle() : sub->windowTitle();
+    outside << QStringLiteral("\"%1\" at %2,%3 %4x%5 in a room of %6x%7")
+                   .arg(title)
+                   .arg(g.x())
+                   .arg(g.y())
+                   .arg(g.width())
+                   .arg(g.height())
+                   .arg(room.width())
+                   .arg(room.height());
+  }
+  return outside;
+}
+
+::testing::AssertionResult noWindowOutside(const QMdiArea *area) {
+  const QStringList outside = windowsOutside(area);
+  if (outside.isEmpty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "windows outside the frame:\n  " << outside.join("\n  ").toStdString();
 }
 
 } // namespace testing_support

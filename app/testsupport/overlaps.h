@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+class QMdiArea;
 class QWidget;
 
 namespace testing_support {
@@ -16,5 +17,12 @@ QStringList overlappingControls(const QWidget *panel);
 
 //   EXPECT_TRUE(testing_support::noOverlaps(w->Picture4)) << "step two";
 ::testing::AssertionResult noOverlaps(const QWidget *panel);
+
+// The shown child windows of a frame's area that reach outside its visible room, so that a part
+// of them, their close box perhaps, cannot be reached; each named by its title and place.
+QStringList windowsOutside(const QMdiArea *area);
+
+//   EXPECT_TRUE(testing_support::noWindowOutside(frame->Area)) << "picture windows";
+::testing::AssertionResult noWindowOutside(const QMdiArea *area);
 
 } // namespace testing_support

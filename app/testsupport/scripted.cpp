@@ -119,7 +119,7 @@ bool EndCatcher::endsProgram(const std::function<void()> &f) {
 }
 
 namespace {
-const char *const kVars[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "KESTRUN_HOME"};
+const char *const kVars[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "KESTRUN_HOME", "KESTRUN_EDITOR"};
 }
 
 TempHome::TempHome() {
@@ -135,6 +135,7 @@ TempHome::TempHome() {
   setenv("XDG_DATA_HOME", d.filePath("home/.local/share").toLocal8Bit().constData(), 1);
   setenv("XDG_CONFIG_HOME", d.filePath("home/.config").toLocal8Bit().constData(), 1);
   setenv("KESTRUN_HOME", programDir_.toLocal8Bit().constData(), 1);
+  setenv("KESTRUN_EDITOR", TestEditor, 1); // not whatever editor the machine has
 }
 
 TempHome::~TempHome() {

@@ -89,8 +89,10 @@ public:
   bool endsProgram(const std::function<void()> &f);
 };
 
-// A fresh HOME, XDG_DATA_HOME, XDG_CONFIG_HOME and KESTRUN_HOME under a temporary folder,
-// restored when it goes.
+// A fresh HOME, XDG_DATA_HOME, XDG_CONFIG_HOME and KESTRUN_HOME under a temporary folder, and
+// KESTRUN_EDITOR set to TestEditor, restored when it goes.
+inline constexpr char TestEditor[] = "kestrun-test-editor";
+
 class TempHome {
 public:
   TempHome();

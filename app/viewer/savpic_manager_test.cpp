@@ -113,10 +113,7 @@ TEST_F(ManagerTest, CreateDeleteEditAndHelp) {
 
   w->List1->setCurrentRow(0);
   dialogs.expect("To Edit the list manually with Notepad now, click OK.");
-  {
-    const testing_support::EnvSetting editor("KESTRUN_EDITOR", "my-editor");
-    w->Command8_Click();
-  }
+  w->Command8_Click();
   ASSERT_EQ(launcher.calls.size(), 1u);
   EXPECT_EQ(launcher.calls[0].arguments.last(), list("keep")) << launcher.calls[0].arguments.join('|').toStdString();
 

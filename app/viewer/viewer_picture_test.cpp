@@ -74,6 +74,13 @@ TEST_F(ViewerPicture, PictureWindowsBesideTheStrip) {
   ASSERT_TRUE(w);
   EXPECT_TRUE(w->HScroll1->isVisible() && w->VScroll1->isVisible());
   EXPECT_TRUE(testing_support::textsFit(frame)) << "frame with picture windows";
+  // One more beside them, where the frame finds room: it stays inside the frame.
+  QImage wide(600, 320, QImage::Format_RGB32);
+  wide.fill(QColor(200, 60, 40));
+  ASSERT_TRUE(wide.save(folder + "/a-wide.png"));
+  strip->imgrefresh();
+  strip->Image7_MouseUp(0, Qt::LeftButton);
+  EXPECT_TRUE(testing_support::noWindowOutside(frame->Area)) << "picture windows";
   EXPECT_TRUE(pictureOf(frame).save(shotPath("pictures")));
 }
 
