@@ -155,7 +155,7 @@ struct SeenBox {
 // the button captioned answers[n] (the n-th box), or by Escape when there is none.
 class BoxAnswerer {
 public:
-  explicit BoxAnswerer(QStringList answers) : answers_(std::move(answers)) {
+  BoxAnswerer(QString name, QStringList answers) : name_(std::move(name)), answers_(std::move(answers)) {
     timer_.setInterval(150);
     QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
     timer_.start();
@@ -174,7 +174,7 @@ private:
       s.plainText = label->textFormat() == Qt::PlainText;
     }
     s.onTop = bool(onTop(box));
-    screenPicture(QString("box-%1").arg(seen.size() + 1));
+    screenPicture(QString("%1-%2").arg(name_).arg(seen.size() + 1));
     const QString answer = seen.size() < size_t(answers_.size()) ? answers_[qsizetype(seen.size())] : QString();
     seen.push_back(s);
     for (QAbstractButton *b : box->findChildren<QAbstractButton *>())
@@ -184,6 +184,7 @@ private:
       }
     pressKey("Escape");
   }
+  QString name_;
   QStringList answers_;
   QTimer timer_;
   QWidget *last_ = nullptr;
@@ -363,7 +364,7 @@ TEST_F(Roads, BoxesShowTheirTextsAsWritten) {
       3000))
       << "the choice about <BR> lines";
   {
-    BoxAnswerer answers({"OK", "No"});
+    BoxAnswerer answers("guide-box", {"OK", "No"});
     clickOn(br);
     ASSERT_TRUE(waitUntil([&] { return answers.seen.size() == 2; }, 20000)) << answers.seen.size() << " boxes";
     for (const SeenBox &s : answers.seen) {
@@ -379,7 +380,7 @@ TEST_F(Roads, BoxesShowTheirTextsAsWritten) {
   viewer::OpenFavoriteListsManager();
   ASSERT_TRUE(waitUntil([] { return SavPic::loaded() && SavPic::loaded()->isVisible(); }));
   settle(SavPic::loaded());
-  BoxAnswerer answers({"Cancel"});
+  BoxAnswerer answers("input-box", {"Cancel"});
   clickOn(SavPic::loaded()->Command6);
   ASSERT_TRUE(waitUntil([&] { return answers.seen.size() == 1; }, 20000));
   EXPECT_TRUE(answers.seen[0].plainText);
