@@ -1,7 +1,6 @@
 #include "platform/units.h"
 
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -58,12 +57,17 @@ void showInFront(QWidget *window) {
   window->show();
   window->raise();
   window->activateWindow();
-  // Once more when the command is done: a window it closes after this hands the focus on.
-  QTimer::singleShot(0, window, [w = QPointer<QWidget>(window)] {
-    if (!w || !w->isVisible()) return;
-    w->raise();
-    w->activateWindow();
+  // Once more when the command is done: a window it closes after this hands the focus on. The
+  // timer belongs to the window, so that it goes with it also when it never fires.
+  auto *again = new QTimer(window);
+  again->setSingleShot(true);
+  QObject::connect(again, &QTimer::timeout, window, [window, again] {
+    again->deleteLater();
+    if (!window->isVisible()) return;
+    window->raise();
+    window->activateWindow();
   });
+  again->start(0);
 }
 
 } // namespace platform

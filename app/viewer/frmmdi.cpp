@@ -31,6 +31,10 @@ frmMDI::frmMDI(QWidget *parent) : QMainWindow(parent) {
   List1 = new QListWidget(Picture1);
   menuBar()->setNativeMenuBar(false);
   connect(Area, &QMdiArea::subWindowActivated, this, &frmMDI::showMenusOf);
+  emptyCheck_ = new QTimer(this); // one turn of the event loop after a child window went
+  emptyCheck_->setSingleShot(true);
+  emptyCheck_->setInterval(0);
+  connect(emptyCheck_, &QTimer::timeout, this, &frmMDI::closeWhenEmpty);
 }
 
 frmMDI::~frmMDI() { platform::oneWindow<frmMDI>().forget(this); }
@@ -60,7 +64,7 @@ QMdiSubWindow *frmMDI::addChild(QWidget *child, Qt::WindowFlags flags, QSize out
   QMdiSubWindow *sub = Area->addSubWindow(child, flags);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   // A frame left with nothing to show has no menus and nothing to do: it closes.
-  connect(sub, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &frmMDI::closeWhenEmpty); });
+  connect(sub, &QObject::destroyed, emptyCheck_, qOverload<>(&QTimer::start));
   sub->show();
   if (outer.isEmpty()) {
     if (sub->layout()) sub->layout()->activate();

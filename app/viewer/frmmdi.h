@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 
 class QAction;
+class QTimer;
 
 // A child window of the frame tells the frame its menu-bar items (menus, or items that act at once).
 class ViewerChild {
@@ -51,4 +52,5 @@ protected:
 private:
   void showMenusOf(QMdiSubWindow *sub);
   void closeWhenEmpty();
+  QTimer *emptyCheck_ = nullptr;
 };
