@@ -15,7 +15,6 @@
 #include "shell/form_controls.h"
 #include "shell/main_options.h"
 #include "shell/procedures.h"
-#include "shell/wrapped_caption.h"
 
 #include <QCloseEvent>
 #include <QDir>

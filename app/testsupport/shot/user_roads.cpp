@@ -211,7 +211,7 @@ protected:
     }
   }
   void TearDown() override {
-    if (frmMDI::isLoaded()) frmMDI::instance()->close();
+    if (frmMDI::loaded()) frmMDI::instance()->close();
     if (SavPic::loaded()) SavPic::loaded()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     w.reset();
@@ -248,7 +248,7 @@ TEST_F(Roads, F2AndCancelLeaveNoTrap) {
   screenPicture("viewer-open-dialog");
   clickOn(frmOpen::loaded()->Command2); // Cancel
   // Nothing is left in the frame: it goes, and the main window is there again.
-  EXPECT_TRUE(waitUntil([] { return !frmMDI::isLoaded(); }, 5000)) << "the empty frame stays";
+  EXPECT_TRUE(waitUntil([] { return !frmMDI::loaded(); }, 5000)) << "the empty frame stays";
   EXPECT_TRUE(m().isVisible());
   EXPECT_TRUE(onTop(w->get()));
   screenPicture("after-cancel");
@@ -264,7 +264,7 @@ TEST_F(Roads, TheListManagerComesOnTopFromTheViewersFavoritesMenus) {
   EXPECT_TRUE(onTop(SavPic::loaded()));
   EXPECT_TRUE(titleBarOnScreen(SavPic::loaded()));
   // The strip closed with it, and nothing was left in the frame.
-  EXPECT_TRUE(waitUntil([] { return !frmMDI::isLoaded(); }, 5000)) << "the empty frame stays";
+  EXPECT_TRUE(waitUntil([] { return !frmMDI::loaded(); }, 5000)) << "the empty frame stays";
   screenPicture("list-manager-from-strip");
   clickOn(SavPic::loaded()->Command9); // Cancel and close this window
   ASSERT_TRUE(waitUntil([] { return !SavPic::loaded() || !SavPic::loaded()->isVisible(); }));
@@ -278,7 +278,7 @@ TEST_F(Roads, TheListManagerComesOnTopFromTheViewersFavoritesMenus) {
   chooseFromMenu(frame->menuBar(), "Favorites", "Select, edit, delete");
   ASSERT_TRUE(waitUntil([] { return SavPic::loaded() && SavPic::loaded()->isVisible(); }));
   EXPECT_TRUE(onTop(SavPic::loaded()));
-  EXPECT_TRUE(frmMDI::isLoaded());
+  EXPECT_TRUE(frmMDI::loaded());
   EXPECT_TRUE(titleBarOnScreen(frame));
   screenPicture("list-manager-from-picture");
 }
