@@ -148,6 +148,36 @@ bool fillEntry(zip_t *z, zip_uint64_t index, ZipEntryInfo &info, std::int16_t &r
   return name.size() == g_entry.name.size();
 }
 
+// Opens the archive for a listing: its entry count, and the listing at its start.
+std::int16_t openListing(UnzipCommand &cmd, const QByteArray &path) {
+  zip_t *z = openForReading(path);
+  if (!z) return ZipErrOpen;
+  g_count = zip_get_num_entries(z, 0);
+  cmd.EntryCount = clamp32(g_count);
+  g_open.next = 0;
+  g_open.listing = true;
+  return ZipOk;
+}
+
+// The next entry of the listing, which goes on in the archive openListing opened.
+std::int16_t nextListedEntry(const QByteArray &path, ZipEntryInfo &info) {
+  if (!g_open.zip || !g_open.listing || g_open.path != path) return ZipErrOpen;
+  if (g_open.next >= zip_get_num_entries(g_open.zip.get(), 0)) return ZipErrNoEntry;
+  std::int16_t result = ZipOk;
+  fillEntry(g_open.zip.get(), zip_uint64_t(g_open.next++), info, result);
+  return result;
+}
+
+// The entry at the request's index; ZipErrNameTooLong when its name had to be cut.
+std::int16_t entryAt(const UnzipCommand &cmd, const QByteArray &path, ZipEntryInfo &info) {
+  zip_t *z = openForReading(path);
+  if (!z) return ZipErrOpen;
+  if (cmd.EntryIndex < 0 || cmd.EntryIndex >= zip_get_num_entries(z, 0)) return ZipErrNoEntry;
+  std::int16_t result = ZipOk;
+  if (!fillEntry(z, zip_uint64_t(cmd.EntryIndex), info, result)) return ZipErrNameTooLong;
+  return result;
+}
+
 bool isLinkEntry(zip_t *z, zip_uint64_t index) {
   zip_uint8_t opsys = 0;
   zip_uint32_t attr = 0;
@@ -586,18 +616,122 @@ bool writeEmptyArchive(const QByteArray &path) {
   return platform::writeFileAtomically(QFile::decodeName(path), QByteArray("PK\x05\x06", 4) + QByteArray(18, 0));
 }
 
-std::int16_t addFiles(ZipCommand &cmd, ZipStrings &strings, const std::vector<ZipAddItem> *files) {
+// The items of a request without a list: each file that FileSpec names.
+std::vector<ZipAddItem> itemsOfSpec(const ZipStrings &strings) {
+  std::vector<ZipAddItem> items;
+  for (const QByteArray &item : splitFileSpec(readFilledText(strings.FileSpec)))
+    items.push_back({QString::fromUtf8(item), QString()});
+  return items;
+}
+
+// Each item's file when it is a regular file that can be read (else empty), with its size.
+struct AddableFiles {
+  std::vector<QByteArray> paths;
+  std::vector<off_t> sizes;
+};
+
+AddableFiles addableFiles(const std::vector<ZipAddItem> &items) {
+  AddableFiles files{std::vector<QByteArray>(items.size()), std::vector<off_t>(items.size(), 0)};
+  forEachShared(items.size(), PredeflatedFiles::MinimumEntries, [&](std::size_t i) {
+    const QByteArray file = QFile::encodeName(items[i].path);
+    struct stat st {};
+    if (!file.isEmpty() && ::stat(file.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::access(file.constData(), R_OK) == 0) {
+      files.paths[i] = file;
+      files.sizes[i] = st.st_size;
+    }
+  });
+  return files;
+}
+
+// An add request under way: the archive being changed and what its items need.
+struct AddRun {
+  zip_t *z;
+  const AddableFiles &files;
+  const PredeflatedFiles &predeflated;
+  const QByteArray &password; // empty unless encrypting
+  bool encrypt;
+  zip_int64_t existing = 0; // entries before the request
+  // Entries by name; names compare ignoring case, as on the system the archives come from.
+  QHash<QString, zip_uint64_t> byName;
+};
+
+void indexNames(AddRun &run) {
+  run.existing = zip_get_num_entries(run.z, 0);
+  for (zip_int64_t i = 0; i < run.existing; ++i)
+    if (const char *n = zip_get_name(run.z, zip_uint64_t(i), 0))
+      run.byName.insert(QString::fromUtf8(n).toCaseFolded(), zip_uint64_t(i));
+}
+
+// Puts src under the item's entry: the one it replaces, the one of its name, or a new one. The
+// entry's index; -1 with result set when it cannot.
+zip_int64_t placeEntry(AddRun &run, const ZipAddItem &item, const QString &entry, zip_source_t *src,
+                       std::int16_t &result) {
+  const QByteArray entryName = entry.toUtf8();
+  const QString key = entry.toCaseFolded();
+  auto it = run.byName.find(key);
+  if (item.replaces >= 0) {
+    // The very entry asked for, which must still bear the name.
+    const char *old = item.replaces < run.existing ? zip_get_name(run.z, zip_uint64_t(item.replaces), 0) : nullptr;
+    if (!old || QString::fromUtf8(old).toCaseFolded() != key) {
+      result = ZipErrNoEntry;
+      return -1;
+    }
+    it = run.byName.insert(key, zip_uint64_t(item.replaces));
+  }
+  zip_int64_t index;
+  if (it != run.byName.end()) {
+    index = zip_int64_t(*it);
+    if (zip_file_replace(run.z, *it, src, 0) != 0) {
+      index = -1;
+    } else if (QByteArray(zip_get_name(run.z, *it, 0)) != entryName) {
+      zip_file_rename(run.z, *it, entryName.constData(), ZIP_FL_ENC_UTF_8);
+    }
+  } else {
+    index = zip_file_add(run.z, entryName.constData(), src, ZIP_FL_ENC_UTF_8);
+    if (index >= 0) run.byName.insert(key, zip_uint64_t(index));
+  }
+  if (index < 0) result = ZipErrWrite;
+  return index;
+}
+
+// Adds item i: ZipOk, or why it was left out. stop: the archive must not be written at all, since
+// the entry's encryption could not be set (it is never written in the clear when a password was
+// asked for).
+std::int16_t addItem(AddRun &run, const ZipAddItem &item, std::size_t i, bool &stop) {
+  const QByteArray &file = run.files.paths[i];
+  if (file.isEmpty()) return ZipErrFile;
+  const QString entry = item.entryName.isEmpty() ? QFileInfo(item.path).fileName() : item.entryName;
+  if (!isSafeEntryName(entry.toUtf8())) return ZipErrFile;
+  ZipSourcePtr src(run.predeflated.source(run.z, i));
+  const bool ready = src != nullptr; // deflated, and encrypted when asked, already
+  if (!src) src.reset(zip_source_file(run.z, file.constData(), 0, -1));
+  if (!src) return ZipErrFile;
+  std::int16_t result = ZipOk;
+  const zip_int64_t index = placeEntry(run, item, entry, src.get(), result);
+  if (index < 0) return result;
+  src.release(); // the archive's now
+  zip_set_file_compression(run.z, zip_uint64_t(index),
+                           run.files.sizes[i] == 0 ? ZIP_CM_STORE
+                           : ready                 ? run.predeflated.method(i)
+                                                   : ZIP_CM_DEFLATE,
+                           DeflateLevel);
+  // Data encrypted already is marked so without a password, which libzip then copies as it stands.
+  if (zip_file_set_encryption(run.z, zip_uint64_t(index), run.encrypt ? ZIP_EM_TRAD_PKWARE : ZIP_EM_NONE,
+                              run.encrypt && !ready ? run.password.constData() : nullptr) != 0) {
+    stop = true;
+    return ZipErrWrite;
+  }
+  return ZipOk;
+}
+
+std::int16_t addFiles(ZipCommand &cmd, ZipStrings &strings, const std::vector<ZipAddItem> *given) {
   const QByteArray path = realArchivePath(readFilledText(strings.ArchivePath));
   if (path.isEmpty())
     return ZipErrOpen;
-  std::vector<ZipAddItem> fromSpec;
-  if (!files) {
-    for (const QByteArray &item : splitFileSpec(readFilledText(strings.FileSpec)))
-      fromSpec.push_back({QString::fromUtf8(item), QString()});
-    files = &fromSpec;
-  }
-  if (files->empty())
-    return ZipErrNothing;
+  const std::vector<ZipAddItem> fromSpec = given ? std::vector<ZipAddItem>() : itemsOfSpec(strings);
+  const std::vector<ZipAddItem> &items = given ? *given : fromSpec;
+  if (items.empty()) return ZipErrNothing;
   const bool encrypt = cmd.EncryptFlag != 0;
   const QByteArray password = encrypt ? passwordOf(strings.Password) : QByteArray();
   if (encrypt && password.isEmpty())
@@ -609,95 +743,22 @@ std::int16_t addFiles(ZipCommand &cmd, ZipStrings &strings, const std::vector<Zi
   int err = 0;
   PredeflatedFiles predeflated; // before the archive, whose sources read its files
   ZipArchivePtr z(openArchiveForChanges(path, emptyFile, err));
-  if (!z)
-    return ZipErrOpen;
-
-  // Names compare ignoring case, as on the system the archives come from.
-  QHash<QString, zip_uint64_t> byName;
-  const zip_int64_t existing = zip_get_num_entries(z.get(), 0);
-  for (zip_int64_t i = 0; i < existing; ++i)
-    if (const char *n = zip_get_name(z.get(), zip_uint64_t(i), 0))
-      byName.insert(QString::fromUtf8(n).toCaseFolded(), zip_uint64_t(i));
-
+  if (!z) return ZipErrOpen;
   // The files that can be added, deflated on every core first.
-  std::vector<QByteArray> readable(files->size());
-  std::vector<off_t> sizes(files->size(), 0);
-  forEachShared(files->size(), PredeflatedFiles::MinimumEntries, [&](std::size_t i) {
-    const QByteArray file = QFile::encodeName((*files)[i].path);
-    struct stat st {};
-    if (!file.isEmpty() && ::stat(file.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
-        ::access(file.constData(), R_OK) == 0) {
-      readable[i] = file;
-      sizes[i] = st.st_size;
-    }
-  });
-  predeflated.deflate(QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath()), readable, sizes,
+  const AddableFiles files = addableFiles(items);
+  predeflated.deflate(QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath()), files.paths, files.sizes,
                       DeflateLevel, password);
+  AddRun run{z.get(), files, predeflated, password, encrypt, 0, {}};
+  indexNames(run);
 
   std::int16_t result = ZipOk;
   int added = 0;
-  for (std::size_t itemIndex = 0; itemIndex < files->size(); ++itemIndex) {
-    const ZipAddItem &item = (*files)[itemIndex];
-    const QByteArray &file = readable[itemIndex];
-    if (file.isEmpty()) {
-      result = ZipErrFile;
-      continue;
-    }
-    const off_t fileSize = sizes[itemIndex];
-    const QString entry = item.entryName.isEmpty() ? QFileInfo(item.path).fileName() : item.entryName;
-    const QByteArray entryName = entry.toUtf8();
-    if (!isSafeEntryName(entryName)) {
-      result = ZipErrFile;
-      continue;
-    }
-    ZipSourcePtr src(predeflated.source(z.get(), itemIndex));
-    const bool ready = src != nullptr; // deflated, and encrypted when asked, already
-    if (!src) src.reset(zip_source_file(z.get(), file.constData(), 0, -1));
-    if (!src) {
-      result = ZipErrFile;
-      continue;
-    }
-    const QString key = entry.toCaseFolded();
-    zip_int64_t index;
-    auto it = byName.find(key);
-    if (item.replaces >= 0) {
-      // The very entry asked for, which must still bear the name.
-      const char *old = item.replaces < existing ? zip_get_name(z.get(), zip_uint64_t(item.replaces), 0) : nullptr;
-      if (!old || QString::fromUtf8(old).toCaseFolded() != key) {
-        result = ZipErrNoEntry;
-        continue;
-      }
-      it = byName.insert(key, zip_uint64_t(item.replaces));
-    }
-    if (it != byName.end()) {
-      index = zip_int64_t(*it);
-      if (zip_file_replace(z.get(), *it, src.get(), 0) != 0) {
-        index = -1;
-      } else if (QByteArray(zip_get_name(z.get(), *it, 0)) != entryName) {
-        zip_file_rename(z.get(), *it, entryName.constData(), ZIP_FL_ENC_UTF_8);
-      }
-    } else {
-      index = zip_file_add(z.get(), entryName.constData(), src.get(), ZIP_FL_ENC_UTF_8);
-      if (index >= 0)
-        byName.insert(key, zip_uint64_t(index));
-    }
-    if (index < 0) {
-      result = ZipErrWrite;
-      continue;
-    }
-    src.release(); // the archive's now
-    zip_set_file_compression(z.get(), zip_uint64_t(index),
-                             fileSize == 0 ? ZIP_CM_STORE
-                             : ready       ? predeflated.method(itemIndex)
-                                           : ZIP_CM_DEFLATE,
-                             DeflateLevel);
-    // Data encrypted already is marked so without a password, which libzip then copies as it stands.
-    if (zip_file_set_encryption(z.get(), zip_uint64_t(index), encrypt ? ZIP_EM_TRAD_PKWARE : ZIP_EM_NONE,
-                                encrypt && !ready ? password.constData() : nullptr) != 0) {
-      // Never written in the clear when a password was asked for.
-      return ZipErrWrite;
-    }
-    ++added;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    bool stop = false;
+    const std::int16_t r = addItem(run, items[i], i, stop);
+    if (stop) return r;
+    if (r == ZipOk) ++added;
+    else result = r;
   }
   if (added == 0) return result;
   return writeAndClose(z) ? result : std::int16_t(ZipErrWrite);
@@ -803,35 +864,9 @@ std::int16_t dunzipVB(UnzipCommand &cmd, UnzipStrings &strings, ZipEntryInfo &in
                       const ZipEntryIndexes *entries, const ZipEntryDone *done) {
   const QByteArray path = readFilledText(strings.ArchivePath);
   switch (cmd.FunctionCode) {
-  case 1: {
-    zip_t *z = openForReading(path);
-    if (!z)
-      return ZipErrOpen;
-    g_count = zip_get_num_entries(z, 0);
-    cmd.EntryCount = clamp32(g_count);
-    g_open.next = 0;
-    g_open.listing = true;
-    return ZipOk;
-  }
-  case 2: {
-    // The listing goes on in the archive request 1 opened.
-    if (!g_open.zip || !g_open.listing || g_open.path != path) return ZipErrOpen;
-    if (g_open.next >= zip_get_num_entries(g_open.zip.get(), 0)) return ZipErrNoEntry;
-    std::int16_t result = ZipOk;
-    fillEntry(g_open.zip.get(), zip_uint64_t(g_open.next++), info, result);
-    return result;
-  }
-  case 7: {
-    zip_t *z = openForReading(path);
-    if (!z)
-      return ZipErrOpen;
-    if (cmd.EntryIndex < 0 || cmd.EntryIndex >= zip_get_num_entries(z, 0))
-      return ZipErrNoEntry;
-    std::int16_t result = ZipOk;
-    if (!fillEntry(z, zip_uint64_t(cmd.EntryIndex), info, result))
-      return ZipErrNameTooLong;
-    return result;
-  }
+  case 1: return openListing(cmd, path);
+  case 2: return nextListedEntry(path, info);
+  case 7: return entryAt(cmd, path, info);
   case 8: return extractNamed(strings, cmd.DecryptFlag != 0, entries, done);
   default:
     return ZipErrRequest;
