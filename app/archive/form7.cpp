@@ -238,9 +238,7 @@ void Form7::OpenBook(const BookHandOver &book) {
     List2 = bookPages(List1);
     Label2->setText("Page 1 of " + QString::number(List2.size()));
     Label2->adjustSize();
-    show();
-    raise();
-    activateWindow();
+    platform::showInFront(this);
     // The first page that can be shown.
     showPage(0, 1);
     Label1 = WebBrowser1->source().toLocalFile();
@@ -260,9 +258,7 @@ void Form7::OpenSizePreview(const QString &firstPage) {
     Label2->hide();
     Command1->raise();
     Command2->raise();
-    show();
-    raise();
-    activateWindow();
+    platform::showInFront(this);
   });
 }
 
