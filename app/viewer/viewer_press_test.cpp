@@ -297,6 +297,18 @@ TEST_F(ViewerControls, PictureWindow) {
          EXPECT_TRUE(w->flippedVertically());
          EXPECT_FALSE(w->flippedHorizontally());
        }},
+      {"Adust > Always stretch",
+       {},
+       [](frmPic *w) { return choose(bar(), w->sm[1]); },
+       [](frmPic *w) {
+         EXPECT_TRUE(w->stretchMode());
+         EXPECT_TRUE(w->sm[1]->isChecked());
+         EXPECT_TRUE(w->scm[1]->isChecked());
+       }},
+      {"Adust > Normal mode while checked",
+       {},
+       [](frmPic *w) { return choose(bar(), w->sm[2]); },
+       [](frmPic *w) { EXPECT_TRUE(w->stretchMode()); }},
       {"Window > the strip",
        {},
        [](frmPic *w) {
