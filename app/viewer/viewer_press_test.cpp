@@ -722,16 +722,20 @@ TEST_F(ViewerControls, DriveListsChangeTheFolderList) {
   frmOpen *d = frmOpen::loaded();
   ASSERT_NE(d, nullptr);
   activate(d);
-  if (d->Drive1->count() < 2) GTEST_SKIP() << "one volume only: no other drive to choose";
-  ASSERT_TRUE(testing_support::pressKeyOn(d->Drive1, d->Drive1->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Home));
-  EXPECT_EQ(d->Dir1->path(), QDir::cleanPath(d->Drive1->drive()));
-  EXPECT_EQ(QDir::currentPath(), d->Dir1->path());
+  // The holiday folder stands in for a mounted volume.
+  d->Drive1->addItem(holiday);
+  ASSERT_TRUE(testing_support::chooseFromPopup(d->Drive1, d->Drive1->count() - 1));
+  EXPECT_EQ(d->Dir1->path(), holiday);
+  EXPECT_EQ(QDir::currentPath(), holiday);
+  EXPECT_EQ(d->File1->count(), 20);
 
   viewer::OpenFavoritesCopyWindow();
   SavPic *c = SavPic::loaded();
   ASSERT_NE(c, nullptr);
   c->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(c));
-  ASSERT_TRUE(testing_support::pressKeyOn(c->Drive1, c->Drive1->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Home));
-  EXPECT_EQ(c->Dir1->path(), QDir::cleanPath(c->Drive1->drive()));
+  c->Drive1->addItem(garden);
+  ASSERT_TRUE(testing_support::chooseFromPopupByKeys(c->Drive1, c->Drive1->count() - 1));
+  EXPECT_EQ(c->Dir1->path(), garden);
+  EXPECT_EQ(c->File1->count(), 2);
 }
