@@ -56,7 +56,8 @@ QImage photo(int index, QSize size = {4000, 3000}) {
     for (int x = 0; x < image.width(); ++x) {
       const int grain = int(rnd.bounded(24)) - 12;
       const QRgb c = line[x];
-      line[x] = qRgb(qBound(0, qRed(c) + grain, 255), qBound(0, qGreen(c) + grain, 255), qBound(0, qBlue(c) + grain, 255));
+      line[x] =
+          qRgb(qBound(0, qRed(c) + grain, 255), qBound(0, qGreen(c) + grain, 255), qBound(0, qBlue(c) + grain, 255));
     }
   }
   return image;
@@ -73,7 +74,8 @@ int make(const QString &dir, int first, int count) {
 }
 
 int pageSize() {
-  return viewer::pageSizeForScreenHeight(platform::pixelsToTwips(QGuiApplication::primaryScreen()->geometry().height()));
+  return viewer::pageSizeForScreenHeight(
+      platform::pixelsToTwips(QGuiApplication::primaryScreen()->geometry().height()));
 }
 
 // The slots drawn hold pictures for every entry of the page.
@@ -168,7 +170,8 @@ int pictureScaled(const QString &path) {
 
 int main(int argc, char **argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s make DIR FIRST COUNT | strip DIR [last] | full DIR [last] | picture FILE | scaled FILE\n",
+    std::fprintf(stderr,
+                 "usage: %s make DIR FIRST COUNT | strip DIR [last] | full DIR [last] | picture FILE | scaled FILE\n",
                  argv[0]);
     return 2;
   }

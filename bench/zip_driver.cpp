@@ -27,27 +27,21 @@ int main(int argc, char **argv) {
   platform::settleTimeZone(); // as the program starts
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  if (argc < 3)
-    return 2;
+  if (argc < 3) return 2;
   const QString cmd = argv[1];
   const QFileInfo archiveFile(QString::fromLocal8Bit(argv[2]));
   platform::rt().CurrentFileDir = archiveFile.absolutePath();
   platform::rt().CurrentFileName = archiveFile.fileName();
-  if (const char *pw = std::getenv("ZIP_PASSWORD"))
-    platform::rt().ArchivePassword = QString::fromLocal8Bit(pw);
+  if (const char *pw = std::getenv("ZIP_PASSWORD")) platform::rt().ArchivePassword = QString::fromLocal8Bit(pw);
 
   if ((cmd == "add" || cmd == "wizard") && argc == 4) {
     QFile list(QString::fromLocal8Bit(argv[3]));
-    if (!list.open(QIODevice::ReadOnly))
-      return 2;
+    if (!list.open(QIODevice::ReadOnly)) return 2;
     QStringList paths;
-    while (!list.atEnd())
-      paths << QString::fromUtf8(list.readLine()).trimmed();
-    if (cmd == "add")
-      return AddMainListToZip(paths) ? 0 : 1;
+    while (!list.atEnd()) paths << QString::fromUtf8(list.readLine()).trimmed();
+    if (cmd == "add") return AddMainListToZip(paths) ? 0 : 1;
     CompressList files;
-    for (const QString &p : paths)
-      files.append(QFileInfo(p).fileName(), p);
+    for (const QString &p : paths) files.append(QFileInfo(p).fileName(), p);
     return packNewArchive(files.paths()) ? 0 : 1;
   }
   if (cmd == "info") {
@@ -58,8 +52,7 @@ int main(int argc, char **argv) {
   if (cmd == "extract" && argc == 4) {
     platform::rt().WorkDir = QString::fromLocal8Bit(argv[3]);
     RowList &rows = browserLists().List1;
-    if (!ListZipIntoBrowser())
-      return 1;
+    if (!ListZipIntoBrowser()) return 1;
     rows.selectOnly(rows.count() - 1); // as the browser leaves it
     ExtractAllToOutputDir();
     return 0;

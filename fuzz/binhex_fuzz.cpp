@@ -19,7 +19,7 @@ struct Read {
   int recognized = 0;
   bool complete = false;
   std::string data;
-  uint64_t end = 0;  // where the input stands after
+  uint64_t end = 0; // where the input stands after
   bool operator==(const Read &) const = default;
 };
 
@@ -35,7 +35,7 @@ Read ReadText(const uint8_t *data, size_t size, brevex::BinHexPath path) {
     r.data = sink.text;
     if (r.data.size() > brevex::LibraryBinHexReader().header().dataLength) std::abort();
   } else if (in.tell() != 0) {
-    std::abort();  // a failed search puts the input back
+    std::abort(); // a failed search puts the input back
   }
   r.end = in.tell();
   brevex::UseBinHexPath(brevex::BinHexPath::Best);
@@ -54,7 +54,7 @@ std::string Write(int fd, size_t size, brevex::BinHexPath path) {
   return text.text;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const Read plain = ReadText(data, size, brevex::BinHexPath::Plain);
@@ -75,8 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   size_t eol = text.text.find("\r\n");
   brevex::MemoryInput back(text.text.data() + eol + 2, text.text.size() - eol - 2);
   std::string backName;
-  if (brevex::RecognizeBinHex(back, banner, sizeof banner - 1, backName) != 3 || backName != "fuzz.bin")
-    std::abort();
+  if (brevex::RecognizeBinHex(back, banner, sizeof banner - 1, backName) != 3 || backName != "fuzz.bin") std::abort();
   brevex::StringSink decoded;
   if (!brevex::DecodeBinHexBody(back, &decoded) ||
       decoded.text != std::string(reinterpret_cast<const char *>(data), size))

@@ -9,16 +9,14 @@
 
 namespace {
 
-void Write(const std::string &path, const std::string &text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+void Write(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::string Read(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv) {
   if (argc != 2) {
@@ -41,17 +39,17 @@ int main(int argc, char **argv) {
         "Content-Type: text/plain\r\n\r\nhello\r\n--b\r\nContent-Type: image/jpeg; name=\"p.jpg\"\r\n"
         "Content-Transfer-Encoding: base64\r\nContent-Disposition: attachment; filename=\"..\\\\p.jpg\"\r\n\r\n"
         "/9j/4AAQSkZJRgABAQEASABIAAD/2wBDAAMCAgMCAgMDAwMEAwMEBQgFBQQEBQoHBwYIDAoMDAsK\r\n--b--\r\n");
-  Write(dir + "/table.txt",
-        "table\r\n !\"#$%&'()*+,-./0123456789:;<=>?\r\n@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_\r\n"
-        "begin 644 t.txt\r\n#86)C\r\n`\r\nend\r\n");
-  Write(dir + "/split.txt", "begin 644 ../s.bin\r\nM86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C\r\n"
-                            "\r\nsecond part\r\nM86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C\r\nend\r\n");
+  Write(dir + "/table.txt", "table\r\n !\"#$%&'()*+,-./0123456789:;<=>?\r\n@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_\r\n"
+                            "begin 644 t.txt\r\n#86)C\r\n`\r\nend\r\n");
+  Write(dir + "/split.txt",
+        "begin 644 ../s.bin\r\nM86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C\r\n"
+        "\r\nsecond part\r\nM86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C\r\nend\r\n");
   Write(dir + "/nonane.txt", "QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphYmNkZWZnaGlqa2xtbm9w\r\n");
   // Long runs of lines that each look like a header: each must stay cheap however many there are
   // (kept short, so that the fuzzer's runs stay quick).
-  const char *runs[] = {"table\r\n", "base64\r\n", "name=\r\n", "name=a.txt\r\n", "begin 644 a\r\n",
-                        "begin 644 a\r\nM\r\n", "(This file\r\n", "(This file\r\n:\r\n",
-                        "name=a.txt\r\nbase64\r\n\r\nQUJD\r\n"};
+  const char *runs[] = {"table\r\n",      "base64\r\n",          "name=\r\n",
+                        "name=a.txt\r\n", "begin 644 a\r\n",     "begin 644 a\r\nM\r\n",
+                        "(This file\r\n", "(This file\r\n:\r\n", "name=a.txt\r\nbase64\r\n\r\nQUJD\r\n"};
   int r = 0;
   for (const char *line : runs) {
     std::string text;

@@ -22,7 +22,8 @@ struct Entry {
 
 std::string text(int seed) {
   std::string s;
-  for (int i = 0; s.size() < 1500; ++i) s += "line " + std::to_string(i * seed) + " of seed " + std::to_string(seed) + "\n";
+  for (int i = 0; s.size() < 1500; ++i)
+    s += "line " + std::to_string(i * seed) + " of seed " + std::to_string(seed) + "\n";
   return s;
 }
 
@@ -32,7 +33,8 @@ bool write(const std::string &path, const std::vector<Entry> &entries) {
   if (!z) return false;
   for (const Entry &e : entries) {
     zip_source_t *src = zip_source_buffer(z, e.data.data(), e.data.size(), 0);
-    const zip_int64_t i = e.name.back() == '/' ? zip_dir_add(z, e.name.c_str(), 0) : zip_file_add(z, e.name.c_str(), src, 0);
+    const zip_int64_t i =
+        e.name.back() == '/' ? zip_dir_add(z, e.name.c_str(), 0) : zip_file_add(z, e.name.c_str(), src, 0);
     if (i < 0) {
       zip_source_free(src);
       continue;
@@ -74,7 +76,7 @@ void dropCrc(std::string &zip) {
   }
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv) {
   if (argc != 2) return 2;
@@ -85,8 +87,11 @@ int main(int argc, char **argv) {
       {"pkware", {{"secret.txt", text(3), ZIP_CM_DEFLATE, ZIP_EM_TRAD_PKWARE}}},
       {"aes", {{"d.txt", text(4), ZIP_CM_DEFLATE, ZIP_EM_AES_256}, {"s.txt", text(5), ZIP_CM_STORE, ZIP_EM_AES_128}}},
       {"same", {{"same.txt", "first", ZIP_CM_STORE}, {"SAME.tx_", "second", ZIP_CM_STORE}}},
-      {"hostile", {{"../up.txt", "u"}, {"c:/drive.txt", "d"}, {"link", "/etc/passwd", ZIP_CM_STORE, ZIP_EM_NONE, true},
-                   {"ok.txt", "ok"}}},
+      {"hostile",
+       {{"../up.txt", "u"},
+        {"c:/drive.txt", "d"},
+        {"link", "/etc/passwd", ZIP_CM_STORE, ZIP_EM_NONE, true},
+        {"ok.txt", "ok"}}},
   };
   for (const auto &[name, entries] : seeds) {
     const std::string path = dir + "/" + name + ".zip";

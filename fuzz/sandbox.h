@@ -62,4 +62,4 @@ private:
   std::filesystem::path root_, in_;
 };
 
-}  // namespace fuzz
+} // namespace fuzz

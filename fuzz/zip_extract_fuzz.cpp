@@ -49,7 +49,7 @@ void extract(const Scratch &s, archive::UnzipCommand &cmd, archive::UnzipStrings
   archive::dunzipVB(cmd, strings, info, aux, entries);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static Scratch s;

@@ -23,8 +23,8 @@ namespace brevex {
 namespace {
 
 constexpr char kAlphabet[] = "!\"#$%&'()*+,-012345689@ABCDEFGHIJKLMNPQRSTUVXYZ[`abcdefhijklmpqr";
-constexpr unsigned char kSkip = 0xFE;  // CR, LF and blank between characters
-constexpr unsigned char kStop = 0xFF;  // anything else ends the text
+constexpr unsigned char kSkip = 0xFE; // CR, LF and blank between characters
+constexpr unsigned char kStop = 0xFF; // anything else ends the text
 
 constexpr std::array<unsigned char, 256> MakeValues() {
   std::array<unsigned char, 256> t{};
@@ -44,8 +44,7 @@ constexpr std::array<std::array<uint16_t, 256>, 8> MakeCrcTables() {
     t[0][i] = c;
   }
   for (int k = 1; k < 8; ++k)
-    for (int i = 0; i < 256; ++i)
-      t[k][i] = static_cast<uint16_t>((t[k - 1][i] << 8) ^ t[0][t[k - 1][i] >> 8]);
+    for (int i = 0; i < 256; ++i) t[k][i] = static_cast<uint16_t>((t[k - 1][i] << 8) ^ t[0][t[k - 1][i] >> 8]);
   return t;
 }
 constexpr auto kCrc = MakeCrcTables();
@@ -135,10 +134,8 @@ KESTRUN_CLMUL void CrcFold(uint16_t crc, const unsigned char *p, size_t blocks, 
 }
 
 // CrcFold with the four lanes in one 512-bit register.
-__attribute__((target("avx512f,avx512bw,vpclmulqdq,pclmul,ssse3"))) void CrcFoldWide(uint16_t crc,
-                                                                                    const unsigned char *p,
-                                                                                    size_t blocks,
-                                                                                    unsigned char out[16]) {
+__attribute__((target("avx512f,avx512bw,vpclmulqdq,pclmul,ssse3"))) void
+CrcFoldWide(uint16_t crc, const unsigned char *p, size_t blocks, unsigned char out[16]) {
   const __m512i by64 = _mm512_set_epi64(kBy576, kBy512, kBy576, kBy512, kBy576, kBy512, kBy576, kBy512);
   const __m512i reverse = _mm512_set4_epi32(0x00010203, 0x04050607, 0x08090a0b, 0x0c0d0e0f);
   __m512i x = _mm512_xor_si512(_mm512_shuffle_epi8(_mm512_loadu_si512(p), reverse),
@@ -168,10 +165,10 @@ struct HeldGroup {
 struct Squeezed {
   static constexpr size_t kSteps = 64;
   alignas(64) unsigned char values[kSteps * 64 + 64];
-  uint64_t valid[kSteps];   // the step's characters that are values
-  uint32_t before[kSteps];  // values of the steps before it
+  uint64_t valid[kSteps];  // the step's characters that are values
+  uint32_t before[kSteps]; // values of the steps before it
   size_t steps = 0, count = 0;
-  bool ended = false;       // a character that ends the text was met
+  bool ended = false; // a character that ends the text was met
 
   // The characters up to the count-th value (count >= 1), from the stretch's start.
   KESTRUN_WIDE size_t Through(size_t count) const {
@@ -203,7 +200,7 @@ KESTRUN_WIDE void Squeeze(const unsigned char *p, const unsigned char *end, Sque
     const __m512i values = _mm512_ternarylogic_epi32(_mm512_permutex2var_epi8(lo, chars, hi), chars, high, 0xF8);
     __mmask64 valid = _mm512_cmplt_epu8_mask(values, sixtyFour);
     const __mmask64 other = _mm512_cmpgt_epu8_mask(values, sixtyFour) & in;
-    if (other != 0) valid &= (other & (0 - other)) - 1;  // only what comes before it
+    if (other != 0) valid &= (other & (0 - other)) - 1; // only what comes before it
     sq.valid[i] = valid;
     sq.before[i] = static_cast<uint32_t>(count);
     _mm512_storeu_si512(sq.values + count, _mm512_maskz_compress_epi8(valid, values));
@@ -234,9 +231,10 @@ KESTRUN_WIDE size_t DecodeWide(const unsigned char *&cursor, const unsigned char
                                          54, 48, 49, 50, 44, 45, 46, 40, 41, 42, 36, 37, 38, 32, 33, 34, 28, 29, 30, 24,
                                          25, 26, 20, 21, 22, 16, 17, 18, 12, 13, 14, 8, 9, 10, 4, 5, 6, 0, 1, 2);
   const __mmask64 all = ~__mmask64(0);
-  const __m512i iota = _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43,
-                                       42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22,
-                                       21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  const __m512i iota =
+      _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42, 41, 40,
+                      39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16,
+                      15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
   Squeezed sq;
   const unsigned char *p = cursor;
   size_t n = 0;
@@ -268,7 +266,7 @@ KESTRUN_WIDE size_t DecodeWide(const unsigned char *&cursor, const unsigned char
       bool stop = false;
       while (r < raw) {
         const uint64_t ahead = marks >> r;
-        const size_t next = ahead != 0 ? r + _tzcnt_u64(ahead) : raw;  // the next marker
+        const size_t next = ahead != 0 ? r + _tzcnt_u64(ahead) : raw; // the next marker
         const size_t take = std::min(next - r, room - n);
         // Bytes r.. moved to the front, take of them stored.
         const __m512i from = _mm512_add_epi8(iota, _mm512_set1_epi8(static_cast<char>(r)));
@@ -277,7 +275,7 @@ KESTRUN_WIDE size_t DecodeWide(const unsigned char *&cursor, const unsigned char
         n += take;
         r += take;
         if (r < next) {
-          stop = true;  // the room is full
+          stop = true; // the room is full
           break;
         }
         if (r == raw) break;
@@ -320,14 +318,10 @@ inline uint16_t CrcByte(uint16_t crc, unsigned char b) {
   return static_cast<uint16_t>((crc << 8) ^ kCrc[0][((crc >> 8) ^ b) & 0xFF]);
 }
 
-bool IsBanner(const char *line, size_t length) {
-  return length >= 10 && std::memcmp(line, "(This file", 10) == 0;
-}
+bool IsBanner(const char *line, size_t length) { return length >= 10 && std::memcmp(line, "(This file", 10) == 0; }
 
 // Bit 7 of each byte of x set where x's byte is zero; the lowest set bit is exact.
-inline uint64_t ZeroBytes(uint64_t x) {
-  return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
-}
+inline uint64_t ZeroBytes(uint64_t x) { return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull; }
 
 // How many of p[0..n) are written as they stand after a byte last (-1: none): none repeats the
 // byte before it and none is the run marker 0x90.
@@ -355,12 +349,12 @@ public:
 
   void Begin() {
     out_.append("(This file must be converted with BinHex 4.0)\r\n:");
-    column_ = 1;  // the ":" opens the first line
+    column_ = 1; // the ":" opens the first line
   }
 
   void Put(unsigned char b) {
     if (b == last_) {
-      if (++count_ == 254) {  // 255 in all
+      if (++count_ == 254) { // 255 in all
         Emit(0x90);
         Emit(0xFF);
         last_ = -1;
@@ -435,7 +429,7 @@ private:
       i += got;
       if (got > 0) last_ = p[i - 1];
       if (raw_ == kRaw) Pack(false);
-      else if (i < n) Put(p[i++]);  // the byte that ended the stretch
+      else if (i < n) Put(p[i++]); // the byte that ended the stretch
     }
   }
 #endif
@@ -516,7 +510,7 @@ private:
   char chars_[kRaw / 3 * 4 + 8];
 };
 
-}  // namespace
+} // namespace
 
 void UseBinHexPath(BinHexPath path) { gPath = path; }
 
@@ -524,9 +518,8 @@ namespace {
 
 uint16_t TableCrc(uint16_t crc, const unsigned char *p, size_t size) {
   while (size >= 8) {
-    crc = static_cast<uint16_t>(kCrc[7][p[0] ^ (crc >> 8)] ^ kCrc[6][p[1] ^ (crc & 0xFF)] ^
-                                kCrc[5][p[2]] ^ kCrc[4][p[3]] ^ kCrc[3][p[4]] ^ kCrc[2][p[5]] ^
-                                kCrc[1][p[6]] ^ kCrc[0][p[7]]);
+    crc = static_cast<uint16_t>(kCrc[7][p[0] ^ (crc >> 8)] ^ kCrc[6][p[1] ^ (crc & 0xFF)] ^ kCrc[5][p[2]] ^
+                                kCrc[4][p[3]] ^ kCrc[3][p[4]] ^ kCrc[2][p[5]] ^ kCrc[1][p[6]] ^ kCrc[0][p[7]]);
     p += 8;
     size -= 8;
   }
@@ -636,8 +629,8 @@ int BinHexReader::ReadRunLengthByte(ByteInput &in) {
       last_ = 0x90;
       return 0x90;
     }
-    if (c == 1) continue;  // a run of one: nothing to repeat
-    if (last_ < 0) return -1;  // a run with nothing before it: damaged text
+    if (c == 1) continue;     // a run of one: nothing to repeat
+    if (last_ < 0) return -1; // a run with nothing before it: damaged text
     repeats_ = static_cast<uint32_t>(c - 2);
     return last_;
   }
@@ -683,7 +676,7 @@ bool BinHexReader::ReadHeader(ByteInput &in) {
 size_t BinHexReader::ReadPlainBytes(ByteInput &in, unsigned char *out, size_t limit) {
   const unsigned char *p = in.cur, *e = in.end;
   size_t n = 0;
-  auto holdGroup = [&](const unsigned char *b) {  // the group goes through the per-byte path
+  auto holdGroup = [&](const unsigned char *b) { // the group goes through the per-byte path
     group_[0] = b[0], group_[1] = b[1], group_[2] = b[2];
     groupPos_ = 0;
     groupLength_ = 3;
@@ -718,7 +711,7 @@ size_t BinHexReader::ReadPlainBytes(ByteInput &in, unsigned char *out, size_t li
       ++q;
       if (x != kSkip) v[got++] = x;
     }
-    if (got < 4) break;  // left to the per-character path
+    if (got < 4) break; // left to the per-character path
     p = q;
     unsigned char b[3] = {static_cast<unsigned char>((v[0] << 2) | (v[1] >> 4)),
                           static_cast<unsigned char>(((v[1] & 15) << 4) | (v[2] >> 2)),
@@ -873,7 +866,7 @@ private:
   OutputFile &out_;
 };
 
-}  // namespace
+} // namespace
 
 int ReadBinHexSectionHeader(LineReader &in, std::string &name) {
   LineReaderInput input(in);
@@ -902,13 +895,13 @@ bool EncodeBinHex(const std::string &name, uint32_t dataLength, int sourceFd, Bu
   header[h++] = static_cast<unsigned char>(n);
   std::memcpy(header + h, name.data(), n);
   h += n;
-  header[h++] = 0;  // version
+  header[h++] = 0; // version
   std::memcpy(header + h, "IBM?BRVX", 8);
   h += 8;
-  header[h++] = 0;  // flags
+  header[h++] = 0; // flags
   header[h++] = 0;
   for (int shift = 24; shift >= 0; shift -= 8) header[h++] = static_cast<unsigned char>(dataLength >> shift);
-  for (int i = 0; i < 4; ++i) header[h++] = 0;  // resource fork length
+  for (int i = 0; i < 4; ++i) header[h++] = 0; // resource fork length
 
   auto writer = std::make_unique<Writer>(out);
   writer->Begin();
@@ -930,10 +923,10 @@ bool EncodeBinHex(const std::string &name, uint32_t dataLength, int sourceFd, Bu
   }
   writer->Put(static_cast<unsigned char>(crc >> 8));
   writer->Put(static_cast<unsigned char>(crc));
-  writer->Put(0);  // CRC of the empty resource fork
+  writer->Put(0); // CRC of the empty resource fork
   writer->Put(0);
   writer->Finish();
   return out.ok();
 }
 
-}  // namespace brevex
+} // namespace brevex

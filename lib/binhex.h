@@ -20,7 +20,7 @@ void UseBinHexPath(BinHexPath path);
 
 // Fields of a BinHex 4.0 header.
 struct BinHexHeader {
-  std::string name;  // as stored, up to 255 bytes
+  std::string name; // as stored, up to 255 bytes
   unsigned char type[4] = {0, 0, 0, 0};
   unsigned char creator[4] = {0, 0, 0, 0};
   uint16_t flags = 0;
@@ -50,7 +50,7 @@ private:
   int ReadChar(ByteInput &in);
   int ReadSixBitByte(ByteInput &in);
   int ReadRunLengthByte(ByteInput &in);
-  int ReadByte(ByteInput &in);  // also fed into the CRC
+  int ReadByte(ByteInput &in); // also fed into the CRC
   bool ReadBytes(ByteInput &in, unsigned char *out, size_t n);
   // Bytes of the 6-bit stream straight into out, for the data fork; stops at a run-length marker,
   // a character that is not a plain group, or when limit bytes are there. Gives the count.
@@ -63,8 +63,8 @@ private:
   uint16_t crc_ = 0;
   unsigned char group_[3] = {0, 0, 0};
   int groupPos_ = 0, groupLength_ = 0;
-  bool ended_ = false;  // the 6-bit stream met its end
-  int last_ = -1;       // last byte for runs; -1 none
+  bool ended_ = false; // the 6-bit stream met its end
+  int last_ = -1;      // last byte for runs; -1 none
   uint32_t repeats_ = 0;
 };
 
@@ -86,4 +86,4 @@ bool DecodeBinHexBody(ByteInput &in, ByteSink *out);
 // A read error ends the data like the end of the file; false when a write failed.
 bool EncodeBinHex(const std::string &name, uint32_t dataLength, int sourceFd, BufferedWriter &out);
 
-}  // namespace brevex
+} // namespace brevex

@@ -126,7 +126,7 @@ struct Decoded {
   std::string name;
   bool complete = false;
   std::string data;
-  std::string rest;  // what the input still holds after the section
+  std::string rest; // what the input still holds after the section
 };
 
 // Runs the recognizer's BinHex step on the first line of text and decodes the section.
@@ -147,10 +147,10 @@ Decoded Decode(const std::string &text) {
   return d;
 }
 
-}  // namespace
+} // namespace
 
 TEST(BinHexCrc, MatchesTheShiftInRegisterForEveryLength) {
-  EXPECT_EQ(BinHexCrc(0, "123456789", 9), 0x31C3);  // CRC-16/XMODEM check value
+  EXPECT_EQ(BinHexCrc(0, "123456789", 9), 0x31C3); // CRC-16/XMODEM check value
   std::string data = SomeBytes(1000, 7);
   // Folded 64 bytes at a time where the CPU can (the default), by the table otherwise.
   for (BinHexPath path : {BinHexPath::Best, BinHexPath::Block}) {
@@ -170,12 +170,10 @@ TEST(BinHexCrc, MatchesTheShiftInRegisterForEveryLength) {
 
 TEST(BinHexWriter, HeaderAndRunLengthCoding) {
   // Header of a.txt with 3 bytes: name, version, type, creator, flags, both fork lengths, CRC.
-  std::string fields = Bytes({5}) + "a.txt" + Bytes({0}) + "IBM?BRVX" +
-                       Bytes({0, 0, 0, 0, 0, 3, 0, 0, 0, 0});
+  std::string fields = Bytes({5}) + "a.txt" + Bytes({0}) + "IBM?BRVX" + Bytes({0, 0, 0, 0, 0, 3, 0, 0, 0, 0});
   uint16_t crc = ShiftInCrc(fields);
   std::string raw = Unpack(Encode("a.txt", "xyz"));
-  EXPECT_EQ(raw.substr(0, 19), Bytes({5}) + "a.txt" + Bytes({0}) + "IBM?BRVX" +
-                                   Bytes({0x00, 0x90, 0x05, 0x03}));
+  EXPECT_EQ(raw.substr(0, 19), Bytes({5}) + "a.txt" + Bytes({0}) + "IBM?BRVX" + Bytes({0x00, 0x90, 0x05, 0x03}));
   EXPECT_EQ(raw.substr(19, 6), Bytes({0x00, 0x00, 0x00, 0x00, crc >> 8, crc & 0xFF}));
   uint16_t dataCrc = ShiftInCrc("xyz");
   EXPECT_EQ(raw.substr(25), "xyz" + Bytes({dataCrc >> 8, dataCrc & 0xFF, 0, 0}));
@@ -306,7 +304,7 @@ TEST(BinHexReader, StreamEdgesAndRuns) {
   std::string header = HeaderBytes("f", 6);
   struct Case {
     const char *what;
-    std::string stream;  // bytes after the header, before packing
+    std::string stream; // bytes after the header, before packing
     std::string data;
     bool complete;
   } cases[] = {
@@ -391,12 +389,12 @@ TEST(BinHexReader, SectionsInMailsAreListedUnderTheirPlainNames) {
 }
 
 TEST(BinHexPaths, BlocksMatchTheByteAtATimePaths) {
-  std::string runs;  // runs of every length up to past 255, of 0x90 too, between single bytes
+  std::string runs; // runs of every length up to past 255, of 0x90 too, between single bytes
   for (int len = 1; len < 300; len += 7) runs += std::string(len, static_cast<char>(len % 3 ? len : 0x90)) + "xy";
   std::string mixed = SomeBytes(70000, 7);
   for (size_t i = 0; i < mixed.size(); i += 997) mixed.replace(i, 5, i % 2 ? "\x90\x90\x90\x90\x90" : "aaaaa");
-  const std::string inputs[] = {"", "a", std::string(1, '\x90'), SomeBytes(200000, 3), runs, mixed,
-                                std::string(100000, '\x90'), std::string(70000, 'z')};
+  const std::string inputs[] = {"",   "a",   std::string(1, '\x90'),      SomeBytes(200000, 3),
+                                runs, mixed, std::string(100000, '\x90'), std::string(70000, 'z')};
   for (const std::string &data : inputs) {
     UseBinHexPath(BinHexPath::Plain);
     std::string plainText = Encode("p.bin", data);
@@ -419,8 +417,8 @@ TEST(BinHexPaths, BlocksMatchTheByteAtATimePaths) {
   std::string packed = Pack(header + stream);
   std::string spaced;
   for (size_t i = 0; i < packed.size(); ++i) spaced += packed[i] + std::string(i % 37 == 5 ? "\n " : "");
-  for (const std::string &text : {packed, spaced, packed.substr(0, packed.size() / 2),
-                                  packed.substr(0, 2000) + "~" + packed.substr(2000)}) {
+  for (const std::string &text :
+       {packed, spaced, packed.substr(0, packed.size() / 2), packed.substr(0, 2000) + "~" + packed.substr(2000)}) {
     UseBinHexPath(BinHexPath::Plain);
     Decoded plain = Decode("(This file\r\n" + text);
     UseBinHexPath(BinHexPath::Best);
@@ -462,7 +460,7 @@ private:
 struct Section {
   bool complete = false;
   std::string data;
-  uint64_t end = 0;  // where the input stands after
+  uint64_t end = 0; // where the input stands after
   bool operator==(const Section &) const = default;
 };
 
@@ -496,7 +494,7 @@ std::string Reflow(const std::string &packed, unsigned seed) {
   return text;
 }
 
-}  // namespace
+} // namespace
 
 TEST(BinHexPaths, EveryPathDecodesAnyTextAsTheByteAtATimePath) {
   // Streams dense with run markers: runs of every count, 0x90 0x00, runs of one, runs right after
@@ -518,8 +516,8 @@ TEST(BinHexPaths, EveryPathDecodesAnyTextAsTheByteAtATimePath) {
     std::string packed = Pack(HeaderBytes("f", static_cast<uint32_t>(expanded)) + stream);
     std::string shorter = Pack(HeaderBytes("f", static_cast<uint32_t>(expanded - 300)) + stream);
     std::string longer = Pack(HeaderBytes("f", static_cast<uint32_t>(expanded + 9)) + stream);
-    std::vector<std::string> texts = {packed, shorter, longer, Reflow(packed, 5), Reflow(packed, 77),
-                                      packed.substr(0, packed.size() * 2 / 3)};
+    std::vector<std::string> texts = {
+        packed, shorter, longer, Reflow(packed, 5), Reflow(packed, 77), packed.substr(0, packed.size() * 2 / 3)};
     // A stray character ends the text: "~", and bytes from 0x80 on, whatever their low bits
     // (those of "!" and of LF here).
     for (const char *stray : {"~", "\xA1", "\x8A"})

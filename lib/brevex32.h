@@ -26,8 +26,14 @@ BREVEX_API int SplitFile(char *buffer, int partSize);
 // takes its default button and Save As is cancelled.
 // Button sets and answers use the classic message-box numbers.
 enum {
-  BrevexOk = 0, BrevexOkCancel = 1, BrevexYesNoCancel = 3, BrevexYesNo = 4,
-  BrevexIdOk = 1, BrevexIdCancel = 2, BrevexIdYes = 6, BrevexIdNo = 7
+  BrevexOk = 0,
+  BrevexOkCancel = 1,
+  BrevexYesNoCancel = 3,
+  BrevexYesNo = 4,
+  BrevexIdOk = 1,
+  BrevexIdCancel = 2,
+  BrevexIdYes = 6,
+  BrevexIdNo = 7
 };
 // Shows text under title with the given button set; returns the answer.
 typedef int (*BrevexMessageBoxHook)(const char *text, const char *title, int buttons);

@@ -34,7 +34,7 @@ std::string BinHexText(const std::string &name, const std::string &data) {
   return text.substr(text.find("(This file"));
 }
 
-}  // namespace
+} // namespace
 
 TEST(Codecs, EveryTypeRoundTripsThroughTheDecodeSequence) {
   std::vector<size_t> sizes = {0, 1, 2, 3, 44, 45, 46, 57, 58, 3 * 1024 * 1024 + 7};
@@ -55,9 +55,9 @@ TEST(Codecs, EveryTypeRoundTripsThroughTheDecodeSequence) {
 TEST(Codecs, FilesOtherToolsWriteDecode) {
   std::string data = SomeBytes(200000) + std::string(5000, '\x90') + std::string(777, 'z');
   struct Peer {
-    std::vector<std::string> args;  // run in the source folder, output to stdout
+    std::vector<std::string> args; // run in the source folder, output to stdout
     int kind;
-    std::string name;  // the name the output takes
+    std::string name; // the name the output takes
   } peers[] = {
       {{"uuencode", "data.bin", "data.bin"}, BrevexUuencode, "data.bin"},
       {{"uuenview", "-x", "data.bin"}, BrevexXxencode, "data.bin"},
@@ -95,27 +95,37 @@ TEST(Codecs, BinHexSectionsInMails) {
   } cases[] = {
       {"as written", "Subject: x\r\n\r\n" + hqxA, BrevexBinHex, {"a.bin"}},
       {"text between the banner and the colon line",
-       banner(hqxA) + "\r\nThis is a BinHex file.\r\n  : not yet\r\n\r\n" + body(hqxA), BrevexBinHex, {"a.bin"}},
-      {"another banner", "(This file must be converted; you knew that already.)\r\n\r\n" + body(hqxA),
-       BrevexBinHex, {"a.bin"}},
-      {"LF line ends", [&] {
+       banner(hqxA) + "\r\nThis is a BinHex file.\r\n  : not yet\r\n\r\n" + body(hqxA),
+       BrevexBinHex,
+       {"a.bin"}},
+      {"another banner",
+       "(This file must be converted; you knew that already.)\r\n\r\n" + body(hqxA),
+       BrevexBinHex,
+       {"a.bin"}},
+      {"LF line ends",
+       [&] {
          std::string t = hqxA;
          for (size_t at; (at = t.find("\r\n")) != std::string::npos;) t.erase(at, 1);
          return t;
        }(),
-       BrevexBinHex, {"a.bin"}},
+       BrevexBinHex,
+       {"a.bin"}},
       {"two sections", hqxA + "\r\nand another:\r\n" + hqxB, BrevexBinHex, {"a.bin", "b.txt"}},
-      {"BinHex, then uuencode", hqxB + "begin 644 u.txt\r\n#86)C\r\n`\r\nend\r\n", BrevexUuencode,
-       {"b.txt", "u.txt"}},
+      {"BinHex, then uuencode", hqxB + "begin 644 u.txt\r\n#86)C\r\n`\r\nend\r\n", BrevexUuencode, {"b.txt", "u.txt"}},
       {"a banner in the text before a uuencoded file",
-       "(This file comes as uuencode.)\r\nbegin 644 u.txt\r\n#86)C\r\n`\r\nend\r\n", BrevexUuencode, {"u.txt"}},
+       "(This file comes as uuencode.)\r\nbegin 644 u.txt\r\n#86)C\r\n`\r\nend\r\n",
+       BrevexUuencode,
+       {"u.txt"}},
       {"a banner far before a uuencoded file",
-       "(This file comes as uuencode.)\r\n" + [] {
-         std::string filler;
-         for (int i = 0; i < 200; ++i) filler += std::string(1000, 'w') + "\r\n";
-         return filler;
-       }() + "begin 644 u.txt\r\n#86)C\r\n`\r\nend\r\n",
-       BrevexUuencode, {"u.txt"}},
+       "(This file comes as uuencode.)\r\n" +
+           [] {
+             std::string filler;
+             for (int i = 0; i < 200; ++i) filler += std::string(1000, 'w') + "\r\n";
+             return filler;
+           }() +
+           "begin 644 u.txt\r\n#86)C\r\n`\r\nend\r\n",
+       BrevexUuencode,
+       {"u.txt"}},
   };
   for (const Case &c : cases) {
     TempFolder dir;

@@ -28,4 +28,4 @@ bool WideClmul() { return false; }
 
 #endif
 
-}  // namespace brevex::cpu
+} // namespace brevex::cpu

@@ -27,14 +27,14 @@ bool gInPlace = true;
 LineView viewOf(const TextLine &line) { return {line.bytes(), line.length, line.length, line.ended}; }
 
 class Decoder {
- public:
+public:
   Decoder(const char *path, const char *names, int mode) : path_(path ? path : ""), mode_(mode) {
     splitNames(names ? names : "");
   }
 
   int run();
 
- private:
+private:
   enum class Output { None, File, Nothing };
   enum class Start { Go, NextTurn, EndCall };
 
@@ -94,10 +94,10 @@ class Decoder {
   int endOfCall();
 
   const std::string path_;
-  std::vector<std::string> names_;  // the caller's list (mode 1)
+  std::vector<std::string> names_; // the caller's list (mode 1)
   std::vector<bool> used_;
-  size_t nextName_ = 0;  // the next name in turn
-  bool listEndsOpen_ = false;  // a list ending in ";" gives the headers' names once used up
+  size_t nextName_ = 0;       // the next name in turn
+  bool listEndsOpen_ = false; // a list ending in ";" gives the headers' names once used up
   const int mode_;
 
   LineReader in_;
@@ -105,16 +105,16 @@ class Decoder {
   char lower_[sizeof line_.text] = {};
   OutputFile file_;
   Output out_ = Output::None;
-  std::string outPath_;  // the output file, created when first needed
-  std::string outHeaderPath_;  // the output's path as its header named it
+  std::string outPath_;       // the output file, created when first needed
+  std::string outHeaderPath_; // the output's path as its header named it
   bool created_ = false;
-  SectionState state_;  // its name is the output name
+  SectionState state_; // its name is the output name
   std::string pending_;
   int kind_ = kNoSection;
   bool headerMode_ = true;
   bool reuseLine_ = false;
   bool startOnReuse_ = false;
-  bool reexamine_ = false;  // the line that ended a section goes through the recognizer
+  bool reexamine_ = false; // the line that ended a section goes through the recognizer
   int offered_ = 0;
   int accepted_ = 0;
   int scanned_ = 0;
@@ -125,10 +125,10 @@ class Decoder {
   unsigned char carry_[4] = {};
   size_t carryLength_ = 0;
   bool carryFromLineEnd_ = false;
-  std::vector<std::string> boundaries_;  // MIME boundaries declared so far
-  bool kindSinceBoundary_ = false;  // a header line gave a kind since the last boundary line
-  bool ownKind_ = false;  // the open output's own part gave its encoding
-  bool boundaryAfterStart_ = false;  // a boundary line passed since the open output started
+  std::vector<std::string> boundaries_; // MIME boundaries declared so far
+  bool kindSinceBoundary_ = false;      // a header line gave a kind since the last boundary line
+  bool ownKind_ = false;                // the open output's own part gave its encoding
+  bool boundaryAfterStart_ = false;     // a boundary line passed since the open output started
   // MIME parts: the header of the part after a boundary line, up to its empty line.
   int part_ = 0; // boundary lines passed
   bool inPartHeader_ = false;
@@ -138,7 +138,7 @@ class Decoder {
   bool partContainer_ = false; // a multipart or message part
   int outputPart_ = -1;        // the part in which the open output started
   bool plainOutput_ = false;   // the open output holds a part's body as it stands: nothing continues it
-  bool sawBlank_ = false;  // the output's uuencode lines write zero as a blank
+  bool sawBlank_ = false;      // the output's uuencode lines write zero as a blank
   // Lines still looked at for a blank: an encoder that writes zero as a blank shows one within
   // the first lines of random-looking data.
   int blankScanLeft_ = 0;
@@ -217,8 +217,7 @@ int Decoder::run() {
     if (reexamine_) {
       reexamine_ = false;
     } else if (state_.table && (IsDataLine(line_.bytes(), line_.length, *state_.table) ||
-                                (state_.afterBegin && isShortFirstLine()) ||
-                                isShortBase64Body(afterEmptyLine))) {
+                                (state_.afterBegin && isShortFirstLine()) || isShortBase64Body(afterEmptyLine))) {
       if (!state_.name.empty() || (accepted_ != 0 && !plainOutput_)) {
         headerMode_ = false;
       } else if (plainOutput_) {
@@ -248,8 +247,8 @@ bool Decoder::isShortFirstLine() const {
 
 bool Decoder::isShortBase64Body(bool afterEmptyLine) const {
   // The body of a file of up to 15 bytes: one line of whole groups after the part's empty line.
-  return afterEmptyLine && kind_ == kBase64Section && out_ != Output::None && linesWritten_ == 0 &&
-         line_.length >= 4 && line_.length % 4 == 0 && InsideAlphabet(line_.bytes(), line_.length, *state_.table);
+  return afterEmptyLine && kind_ == kBase64Section && out_ != Output::None && linesWritten_ == 0 && line_.length >= 4 &&
+         line_.length % 4 == 0 && InsideAlphabet(line_.bytes(), line_.length, *state_.table);
 }
 
 bool Decoder::closeOutput() {
@@ -700,8 +699,7 @@ void Decoder::decodeDataLine(const LineView &line, bool fresh) {
   int g = static_cast<int>(DecodeGroups(text, whole, bytes, table));
   for (; 3 * g < count; ++g) {
     size_t at = 4 * static_cast<size_t>(g);
-    int r = DecodeQuad(text + (at < length ? at : length), at < length ? length - at : 0,
-                       bytes + 3 * g, table);
+    int r = DecodeQuad(text + (at < length ? at : length), at < length ? length - at : 0, bytes + 3 * g, table);
     if (kind_ == kBase64Section && r < 3) {
       if (!lastGroupHere || 3 * (g + 1) < count) r = 0;
       else count += r - 3;
@@ -731,8 +729,7 @@ void Decoder::flushCarry() {
   if (r > 0 && ensureCreated()) file_.write(bytes, static_cast<size_t>(r));
 }
 
-size_t Decoder::fittingLength(const unsigned char *text, size_t length, unsigned count,
-                              unsigned char *padded) const {
+size_t Decoder::fittingLength(const unsigned char *text, size_t length, unsigned count, unsigned char *padded) const {
   if (isBoundaryLine(text, length)) return 0;
   // The length character, four characters for every three bytes begun, and perhaps one check
   // character that some encoders add.
@@ -767,7 +764,7 @@ int Decoder::endOfCall() {
   return 0;
 }
 
-}  // namespace
+} // namespace
 
 void UseDecodeInPlace(bool inPlace) { gInPlace = inPlace; }
 
@@ -779,4 +776,4 @@ int DecodeTextFile(const char *path, const char *names, int mode) {
   }
 }
 
-}  // namespace brevex
+} // namespace brevex

@@ -15,4 +15,4 @@ int DecodeTextFile(const char *path, const char *names, int mode);
 // into a line first (the plain way, kept for comparison).
 void UseDecodeInPlace(bool inPlace);
 
-}  // namespace brevex
+} // namespace brevex

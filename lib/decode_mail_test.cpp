@@ -17,14 +17,12 @@ using namespace brevex_test;
 namespace {
 
 class DecodeMail : public ::testing::Test {
- protected:
+protected:
   void SetUp() override { BrevexSetDialogHooks(nullptr, nullptr); }
 
   std::string at(const std::string &name) const { return folder_ / name; }
   void Mail(const std::string &text) { WriteFile(at("mail.txt"), text); }
-  int Run(int mode, const std::string &names = "") {
-    return DecodeFile(at("mail.txt").c_str(), names.c_str(), mode);
-  }
+  int Run(int mode, const std::string &names = "") { return DecodeFile(at("mail.txt").c_str(), names.c_str(), mode); }
   int Sequence(std::vector<std::string> *names = nullptr) { return DecodeSequence(at("mail.txt"), names); }
   void Clean() {
     for (const std::string &name : Entries(folder_.path()))
@@ -51,10 +49,14 @@ std::string WithoutTrailingBlanks(const std::string &text) {
 }
 
 std::string Base64Mail(const std::string &name, const std::string &body) {
-  return "From: ann@example.com\nSubject: " + name + "\nMIME-Version: 1.0\n"
+  return "From: ann@example.com\nSubject: " + name +
+         "\nMIME-Version: 1.0\n"
          "Content-Type: multipart/mixed; boundary=\"b1\"\n\n--b1\nContent-Type: text/plain\n\nHi.\n\n"
-         "--b1\nContent-Type: application/octet-stream; name=\"" + name + "\"\n"
-         "Content-Transfer-Encoding: base64\n\n" + body + "\n--b1--\n";
+         "--b1\nContent-Type: application/octet-stream; name=\"" +
+         name +
+         "\"\n"
+         "Content-Transfer-Encoding: base64\n\n" +
+         body + "\n--b1--\n";
 }
 
 // The data that the uuencoded part of the Python fixture below carries.
@@ -220,7 +222,7 @@ std::string MpackData() {
   return data;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(DecodeMail, Base64WrappedAtAnyWidthDecodesByteForByte) {
   // Gateways re-wrap bodies; the sizes give every padding, and a last line of padding alone.
@@ -341,8 +343,10 @@ TEST_F(DecodeMail, CarriedBase64CharactersStayInTheirSection) {
   const std::string body = Base64Lines(a, 70);
   Mail("Content-Type: multipart/mixed; boundary=\"XB\"\n\n--XB\n"
        "Content-Type: application/octet-stream; name=\"a.bin\"\nContent-Transfer-Encoding: base64\n\n" +
-       body + "--XB\nContent-Type: application/octet-stream; name=\"b.bin\"\n"
-       "Content-Transfer-Encoding: base64\n\n" + Base64Lines(b, 70) + "\n--XB--\n\nThanks, Ann\n");
+       body +
+       "--XB\nContent-Type: application/octet-stream; name=\"b.bin\"\n"
+       "Content-Transfer-Encoding: base64\n\n" +
+       Base64Lines(b, 70) + "\n--XB--\n\nThanks, Ann\n");
   EXPECT_EQ(Sequence(), 2);
   EXPECT_TRUE(Same(ReadFile(at("a.bin")), a));
   EXPECT_TRUE(Same(ReadFile(at("b.bin")), b));
@@ -383,8 +387,10 @@ TEST_F(DecodeMail, UuencodedPartBeforeAMimeBoundary) {
   for (const Case &c : cases) {
     const std::string uu = Uuencoded("file.bin", file, c.alphabet);
     Mail("Content-Type: multipart/mixed; boundary=\"" + c.boundary + "\"\n\n--" + c.boundary +
-         "\nContent-Type: application/octet-stream\n\n" + uu + "--" + c.boundary + "\n"
-         "Content-Type: text/plain\n\nbye\n--" + c.boundary + "--\n");
+         "\nContent-Type: application/octet-stream\n\n" + uu + "--" + c.boundary +
+         "\n"
+         "Content-Type: text/plain\n\nbye\n--" +
+         c.boundary + "--\n");
     EXPECT_EQ(Run(5), c.alphabet == xx ? 4 : 1) << c.boundary;
     EXPECT_TRUE(Same(ReadFile(at("file.bin")), file)) << c.boundary;
     Clean();
@@ -396,8 +402,8 @@ TEST_F(DecodeMail, UuencodeLinesThatDoNotFitTheirLengthEndTheSection) {
   const std::string uu = "begin 644 f.bin\n" + UuBody(file);
   // Lines right after the data, without "end": a line longer than its length character says, and
   // a short line that ends in a blank (a line that lost its trailing blanks never does).
-  for (const char *after : {"MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM",
-                                   "-- ", "THANKS", "5 THE END OF THE FILE, AND A LONGER LINE THAN ITS LENGTH"}) {
+  for (const char *after : {"MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM", "-- ", "THANKS",
+                            "5 THE END OF THE FILE, AND A LONGER LINE THAN ITS LENGTH"}) {
     Mail(uu + after + "\nAnn\n");
     EXPECT_EQ(Run(5), 1) << after;
     EXPECT_TRUE(Same(ReadFile(at("f.bin")), file)) << after;
@@ -434,7 +440,8 @@ TEST_F(DecodeMail, EmptyAttachmentFollowedByAnother) {
       "Content-Type: application/octet-stream; name=\"empty.bin\"\nContent-Transfer-Encoding: base64\n"
       "Content-Disposition: attachment; filename=\"empty.bin\"\n\n\n--zz\n"
       "Content-Type: application/octet-stream; name=\"next.bin\"\nContent-Transfer-Encoding: base64\n"
-      "Content-Disposition: attachment; filename=\"next.bin\"\n\n" + next64 + "\n--zz--\n",
+      "Content-Disposition: attachment; filename=\"next.bin\"\n\n" +
+          next64 + "\n--zz--\n",
       // sharutils' uuencode of an empty file, then another file.
       "begin 644 empty.bin\n`\nend\n" + Uuencoded("next.bin", next),
   };
@@ -460,9 +467,10 @@ TEST_F(DecodeMail, EmptyAttachmentFollowedByAnother) {
 TEST_F(DecodeMail, CallersNamesInAnyOrderNeverShareAnOutput) {
   const std::string one = SomeBytes(300, 1), two = SomeBytes(301, 2), three = SomeBytes(302, 3);
   Mail(Uuencoded("one.bin", one) + "\n" + Uuencoded("two.bin", two) + "\n" + Uuencoded("three.bin", three));
-  const std::vector<std::vector<std::string>> orders = {
-      {"one.bin", "two.bin", "three.bin"}, {"two.bin", "one.bin", "three.bin"},
-      {"three.bin", "two.bin", "one.bin"}, {"three.bin", "one.bin", "two.bin"}};
+  const std::vector<std::vector<std::string>> orders = {{"one.bin", "two.bin", "three.bin"},
+                                                        {"two.bin", "one.bin", "three.bin"},
+                                                        {"three.bin", "two.bin", "one.bin"},
+                                                        {"three.bin", "one.bin", "two.bin"}};
   for (const auto &order : orders) {
     std::string names;
     for (const std::string &n : order) names += (names.empty() ? "" : ";") + at(n);

@@ -16,7 +16,7 @@ inline int RunDecodeSequence(const char *path, std::vector<std::string> *names =
   std::vector<std::string> kept;
   for (int i = 0; i < n; ++i) {
     char buffer[BREVEX_NAME_BUFFER];
-    if (!GetEncodedFile(buffer, i)) continue;  // a name too long for the buffer
+    if (!GetEncodedFile(buffer, i)) continue; // a name too long for the buffer
     GetUniqueFileName(buffer);
     kept.push_back(buffer);
     joined += (i ? ";" : "") + kept.back();
@@ -25,4 +25,4 @@ inline int RunDecodeSequence(const char *path, std::vector<std::string> *names =
   return DecodeFile(path, joined.c_str(), 1);
 }
 
-}  // namespace brevex
+} // namespace brevex

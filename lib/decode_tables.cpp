@@ -20,11 +20,10 @@ DecodeTable MakeUuencode() {
   return t;
 }
 
-}  // namespace
+} // namespace
 
 const DecodeTable &Base64Table() {
-  static const DecodeTable t =
-      FromAlphabet("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+  static const DecodeTable t = FromAlphabet("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
   return t;
 }
 
@@ -34,8 +33,7 @@ const DecodeTable &UuencodeTable() {
 }
 
 const DecodeTable &XxencodeTable() {
-  static const DecodeTable t =
-      FromAlphabet("+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  static const DecodeTable t = FromAlphabet("+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
   return t;
 }
 
@@ -90,4 +88,4 @@ int DecodeQuad(const unsigned char *p, size_t avail, unsigned char out[3], const
   return 3;
 }
 
-}  // namespace brevex
+} // namespace brevex

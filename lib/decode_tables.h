@@ -35,4 +35,4 @@ bool IsDataLine(const unsigned char *line, size_t length, const DecodeTable &tab
 // past them are 0.
 int DecodeQuad(const unsigned char *p, size_t avail, unsigned char out[3], const DecodeTable &table);
 
-}  // namespace brevex
+} // namespace brevex

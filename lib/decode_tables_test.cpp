@@ -18,7 +18,7 @@ bool DataLine(const std::string &s, const DecodeTable &t) {
   return IsDataLine(reinterpret_cast<const unsigned char *>(s.data()), s.size(), t);
 }
 
-}  // namespace
+} // namespace
 
 TEST(DecodeTables, DecodeQuad) {
   EXPECT_EQ(Quad("QUJD", Base64Table()), "ABC");

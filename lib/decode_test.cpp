@@ -25,7 +25,7 @@ struct Expected {
   int answer;
 };
 std::deque<Expected> g_boxes;
-std::deque<std::string> g_saveAs;  // chosen paths; "" cancels
+std::deque<std::string> g_saveAs; // chosen paths; "" cancels
 
 int ScriptedBox(const char *text, const char *title, int buttons) {
   EXPECT_STREQ(title, "Brevex");
@@ -53,7 +53,7 @@ int ScriptedSaveAs(char *buffer, int size, const char *) {
 }
 
 class Decode : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     g_boxes.clear();
     g_saveAs.clear();
@@ -72,14 +72,10 @@ class Decode : public ::testing::Test {
   std::string at(const std::string &name) const { return in_ + "/" + name; }
 
   // The program's sequence: find the names, make each unique, decode silently with them.
-  int Sequence(std::vector<std::string> *names = nullptr) {
-    return brevex_test::DecodeSequence(at("mail.txt"), names);
-  }
+  int Sequence(std::vector<std::string> *names = nullptr) { return brevex_test::DecodeSequence(at("mail.txt"), names); }
 
   void Mail(const std::string &text) { WriteFile(at("mail.txt"), text); }
-  int Run(int mode, const std::string &names = "") {
-    return DecodeFile(at("mail.txt").c_str(), names.c_str(), mode);
-  }
+  int Run(int mode, const std::string &names = "") { return DecodeFile(at("mail.txt").c_str(), names.c_str(), mode); }
 
   TempFolder root_;
   std::string in_;
@@ -93,15 +89,15 @@ std::string Part(const std::string &headers, const std::string &body) {
 
 std::string MultipartMail(const std::string &parts) {
   return "From: \"Ann\" <ann@example.com>\r\nTo: bob@example.com\r\nSubject: files\r\n"
-         "MIME-Version: 1.0\r\nContent-Type: multipart/mixed;\r\n\tboundary=\"" + kBoundary +
-         "\"\r\n\r\nThis is a multi-part message in MIME format.\r\n\r\n" +
+         "MIME-Version: 1.0\r\nContent-Type: multipart/mixed;\r\n\tboundary=\"" +
+         kBoundary + "\"\r\n\r\nThis is a multi-part message in MIME format.\r\n\r\n" +
          Part("Content-Type: text/plain;\r\n\tcharset=\"iso-8859-1\"\r\n"
               "Content-Transfer-Encoding: 7bit\r\n",
               "Here are the files.\r\n") +
          parts + "--" + kBoundary + "--\r\n\r\n";
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(Decode, MultipartMailWithBase64Attachments) {
   const std::string photo = SomeBytes(10000, 7), report = SomeBytes(4097, 8), tiny = SomeBytes(16);
@@ -113,8 +109,7 @@ TEST_F(Decode, MultipartMailWithBase64Attachments) {
            "Content-Transfer-Encoding: base64\r\n"
            "Content-Disposition: attachment; filename=\"C:\\Docs\\report.pdf\"\r\n",
            Base64Lines(report)) +
-      Part("Content-Type: text/plain; name=\"t.txt\"\r\nContent-Transfer-Encoding: base64\r\n",
-           Base64Lines(tiny))));
+      Part("Content-Type: text/plain; name=\"t.txt\"\r\nContent-Transfer-Encoding: base64\r\n", Base64Lines(tiny))));
   std::vector<std::string> names;
   EXPECT_EQ(Sequence(&names), 2);
   EXPECT_EQ(names, (std::vector<std::string>{at("photo.jpg"), at("report.pdf"), at("t.txt")}));
@@ -139,8 +134,7 @@ TEST_F(Decode, NamedPartsWithoutEncodedDataKeepTheNamesInStep) {
            Base64Lines(sheet))));
   std::vector<std::string> names;
   EXPECT_EQ(Sequence(&names), 2);
-  EXPECT_EQ(names, (std::vector<std::string>{at("readme.txt"), at("photo1.jpg"), at("page.htm"),
-                                             at("sheet.xls")}));
+  EXPECT_EQ(names, (std::vector<std::string>{at("readme.txt"), at("photo1.jpg"), at("page.htm"), at("sheet.xls")}));
   EXPECT_TRUE(Same(ReadFile(at("photo1.jpg")), photo));
   EXPECT_TRUE(Same(ReadFile(at("sheet.xls")), sheet));
   EXPECT_EQ(ReadFile(at("photo.jpg")), "an older photo");
@@ -199,8 +193,7 @@ TEST_F(Decode, TableSectionWithItsOwnAlphabet) {
   std::string alphabet = XxAlphabet();
   std::reverse(alphabet.begin(), alphabet.end());
   const std::string data = SomeBytes(2000, 9);
-  Mail("table\n" + alphabet.substr(0, 32) + "\n" + alphabet.substr(32) + "\n" +
-       Uuencoded("own.bin", data, alphabet));
+  Mail("table\n" + alphabet.substr(0, 32) + "\n" + alphabet.substr(32) + "\n" + Uuencoded("own.bin", data, alphabet));
   std::vector<std::string> names;
   EXPECT_EQ(Sequence(&names), 1);
   EXPECT_EQ(names, std::vector<std::string>{at("own.bin")});
@@ -212,13 +205,11 @@ TEST_F(Decode, SeveralAttachmentsEachToItsOwnUniqueName) {
   WriteFile(at("a1.txt"), "old a1");
   const std::string a = SomeBytes(100, 1), b = SomeBytes(200, 2), c = SomeBytes(300, 3);
   Mail(MultipartMail(
-      Part("Content-Type: text/plain; name=\"a.txt\"\r\nContent-Transfer-Encoding: base64\r\n",
-           Base64Lines(a)) +
+      Part("Content-Type: text/plain; name=\"a.txt\"\r\nContent-Transfer-Encoding: base64\r\n", Base64Lines(a)) +
       Part("Content-Type: application/octet-stream; name=\"b.bin\"\r\n"
            "Content-Transfer-Encoding: base64\r\n",
            Base64Lines(b)) +
-      Part("Content-Type: text/plain; name=\"c.txt\"\r\nContent-Transfer-Encoding: base64\r\n",
-           Base64Lines(c))));
+      Part("Content-Type: text/plain; name=\"c.txt\"\r\nContent-Transfer-Encoding: base64\r\n", Base64Lines(c))));
   std::vector<std::string> names;
   EXPECT_EQ(Sequence(&names), 2);
   EXPECT_EQ(names, (std::vector<std::string>{at("a2.txt"), at("b.bin"), at("c.txt")}));
@@ -236,7 +227,8 @@ TEST_F(Decode, SplitPostIsJoinedIntoTheFirstPiecesOutput) {
   for (int i = 0; i < 20; ++i) half = body.find('\n', half) + 1;
   Mail("Subject: big.bin (1/2)\n\nbegin 644 big.bin\n" + body.substr(0, half) +
        "\nPath: news.example.com!not-for-mail\nFrom: poster@example.com\n"
-       "Subject: big.bin (2/2)\n\n" + body.substr(half) + "end\n");
+       "Subject: big.bin (2/2)\n\n" +
+       body.substr(half) + "end\n");
   std::vector<std::string> names;
   EXPECT_EQ(Sequence(&names), 1);
   EXPECT_EQ(names, std::vector<std::string>{at("big.bin")});
@@ -247,7 +239,8 @@ TEST_F(Decode, Base64LinesLongerThanAPieceDecodeWhole) {
   for (size_t lineLength : {508u, 512u, 516u, 1000u, 1024u, 4000u, 100000u}) {
     const std::string data = SomeBytes(70000 + lineLength % 3, static_cast<unsigned>(lineLength));
     Mail("Content-Type: application/octet-stream; name=\"long.bin\"\r\n"
-         "Content-Transfer-Encoding: base64\r\n\r\n" + Base64Lines(data, lineLength) + "\r\n");
+         "Content-Transfer-Encoding: base64\r\n\r\n" +
+         Base64Lines(data, lineLength) + "\r\n");
     EXPECT_EQ(Run(5), 2) << lineLength;
     EXPECT_TRUE(Same(ReadFile(at("long.bin")), data)) << lineLength;
   }
@@ -366,8 +359,8 @@ TEST_F(Decode, LinksAndFifosNamedLikeAnOutputAreSkippedAsDeclined) {
     // A reader waits on the FIFO, so that writing into it would not block but be seen.
     const int reader = open(at("fifo.bin").c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    Mail(Uuencoded("link.bin", data) + "\n" + Uuencoded("dangling.bin", data) + "\n" +
-         Uuencoded("fifo.bin", data) + "\n" + Uuencoded("plain.bin", data));
+    Mail(Uuencoded("link.bin", data) + "\n" + Uuencoded("dangling.bin", data) + "\n" + Uuencoded("fifo.bin", data) +
+         "\n" + Uuencoded("plain.bin", data));
     for (const char *name : {"link.bin", "dangling.bin", "fifo.bin", "plain.bin"}) {
       if (mode == 0) g_boxes.push_back({"Decode file " + at(name) + "?", BrevexYesNoCancel, BrevexIdYes});
       if ((mode == 0 || mode == 2) && std::string(name) != "plain.bin")
@@ -427,7 +420,8 @@ TEST_F(Decode, NamelessBase64BodyGoesToNONAME) {
 TEST_F(Decode, AskingModeShowsEveryBox) {
   const std::string data = SomeBytes(1000, 2);
   Mail("Content-Type: image/jpeg; name=\"photo.jpg\"\r\nContent-Transfer-Encoding: base64\r\n"
-       "Content-Disposition: attachment; filename=\"photo.jpg\"\r\n\r\n" + Base64Lines(data));
+       "Content-Disposition: attachment; filename=\"photo.jpg\"\r\n\r\n" +
+       Base64Lines(data));
   WriteFile(at("photo.jpg"), "old");
   g_boxes = {{"Decode file " + at("photo.jpg") + "?", BrevexYesNoCancel, BrevexIdYes},
              {"File " + at("photo.jpg") + " exists.  \nOverwite?", BrevexYesNo, BrevexIdYes},
@@ -492,9 +486,11 @@ TEST_F(Decode, ScanAndNamesAreUntouchedByDecoding) {
 }
 
 TEST_F(Decode, HeaderNamesNeverLeaveTheFolder) {
-  Mail(Uuencoded("../../x1", "first file, long enough") + "\n" + Uuencoded("..\\..\\x2", "second file, long enough") + "\n" +
-       Uuencoded("/etc/x3", "third file, long enough") + "\nContent-Type: a/b; name=\"..\\..\\x4\"\r\n"
-       "Content-Transfer-Encoding: base64\r\n\r\n" + Base64Lines("fourth file, long enough") + "\r\n");
+  Mail(Uuencoded("../../x1", "first file, long enough") + "\n" + Uuencoded("..\\..\\x2", "second file, long enough") +
+       "\n" + Uuencoded("/etc/x3", "third file, long enough") +
+       "\nContent-Type: a/b; name=\"..\\..\\x4\"\r\n"
+       "Content-Transfer-Encoding: base64\r\n\r\n" +
+       Base64Lines("fourth file, long enough") + "\r\n");
   std::vector<std::string> names;
   EXPECT_EQ(Sequence(&names), 2);
   EXPECT_EQ(names, (std::vector<std::string>{at("x1"), at("x2"), at("x3"), at("x4")}));

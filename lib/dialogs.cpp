@@ -8,7 +8,7 @@ namespace {
 BrevexMessageBoxHook g_messageBox = nullptr;
 BrevexSaveAsHook g_saveAs = nullptr;
 
-}  // namespace
+} // namespace
 
 void SetDialogHooks(BrevexMessageBoxHook messageBox, BrevexSaveAsHook saveAs) {
   g_messageBox = messageBox;
@@ -32,4 +32,4 @@ bool ChooseSaveFileName(std::string &name) {
   return !name.empty();
 }
 
-}  // namespace brevex
+} // namespace brevex

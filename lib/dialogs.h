@@ -16,4 +16,4 @@ int ShowBox(const std::string &text, int buttons);
 // The Save As dialog, starting from name; false when cancelled (always without a host).
 bool ChooseSaveFileName(std::string &name);
 
-}  // namespace brevex
+} // namespace brevex

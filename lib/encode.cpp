@@ -24,25 +24,22 @@ std::optional<std::string> &StoredApplicationName() {
   return name;
 }
 
-constexpr SextetAlphabet kUu =
-    MakeSextetAlphabet("`!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_");
+constexpr SextetAlphabet kUu = MakeSextetAlphabet("`!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_");
 constexpr SextetAlphabet kBase64 =
     MakeSextetAlphabet("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
-constexpr SextetAlphabet kXx =
-    MakeSextetAlphabet("+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+constexpr SextetAlphabet kXx = MakeSextetAlphabet("+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
 
 const SextetAlphabet &AlphabetFor(int type) { return type == 2 ? kBase64 : type == 4 ? kXx : kUu; }
 
 EncodePath gPath = EncodePath::Best;
 
 // One line of n bytes (1 <= n <= full) into out; gives its length.
-size_t EncodeLine(const unsigned char *p, size_t n, size_t full, bool lengthChar, const SextetAlphabet &a,
-                  char *out) {
+size_t EncodeLine(const unsigned char *p, size_t n, size_t full, bool lengthChar, const SextetAlphabet &a, char *out) {
   char *o = out;
   if (lengthChar) *o++ = a.single[n];
   PackGroups(p, n / 3, a, o);
   o += n / 3 * 4;
-  if (n % 3 != 0) {  // a last group of one or two bytes, the missing ones zero
+  if (n % 3 != 0) { // a last group of one or two bytes, the missing ones zero
     const unsigned char last[3] = {p[n / 3 * 3], static_cast<unsigned char>(n % 3 == 2 ? p[n / 3 * 3 + 1] : 0), 0};
     PackGroups(last, 1, a, o);
     o += 4;
@@ -112,7 +109,7 @@ struct Fd {
   }
 };
 
-}  // namespace
+} // namespace
 
 void UseEncodePath(EncodePath path) { gPath = path; }
 
@@ -165,7 +162,8 @@ int EncodeFileAs(const char *source, const char *target, int type, bool append) 
   // The scratch file takes its room at once, which costs far less than block by block as the text
   // comes; what is left past the end (also of room taken in part) is given back once it is whole.
   const off_t room = TextSizeFor(type, sourceInfo.st_size, name.size() + app.size());
-  if (!append && ::fallocate(outFd.fd, FALLOC_FL_KEEP_SIZE, 0, room) != 0) {}  // then the writes take it
+  if (!append && ::fallocate(outFd.fd, FALLOC_FL_KEEP_SIZE, 0, room) != 0) {
+  } // then the writes take it
   static const char *const kEncodings[] = {"UUENCODED", "Base64", "BinHex", "XXENCODED"};
 
   FdSink sink(outFd.fd);
@@ -197,8 +195,10 @@ int EncodeFileAs(const char *source, const char *target, int type, bool append) 
   }
   ok = out.flush() && ok;
   struct stat written;
-  if (ok && !append && ::fstat(outFd.fd, &written) == 0 && ::ftruncate(outFd.fd, written.st_size) != 0) {}
-  if (!ok && append && ::ftruncate(outFd.fd, start) != 0) {}
+  if (ok && !append && ::fstat(outFd.fd, &written) == 0 && ::ftruncate(outFd.fd, written.st_size) != 0) {
+  }
+  if (!ok && append && ::ftruncate(outFd.fd, start) != 0) {
+  }
   int fd = outFd.fd;
   outFd.fd = -1;
   ok = ::close(fd) == 0 && ok;
@@ -209,4 +209,4 @@ int EncodeFileAs(const char *source, const char *target, int type, bool append) 
   return ok ? 1 : 0;
 }
 
-}  // namespace brevex
+} // namespace brevex

@@ -19,4 +19,4 @@ int EncodeFileAs(const char *source, const char *target, int type, bool append);
 enum class EncodePath { Best, Plain };
 void UseEncodePath(EncodePath path);
 
-}  // namespace brevex
+} // namespace brevex

@@ -22,11 +22,10 @@ using brevex_test::WriteFile;
 namespace {
 
 std::string Header(const std::string &app, const std::string &name, const std::string &encoding) {
-  return "\r\nEncoded by Brevex for " + app + "\r\n\r\nMIME-Version: 1.0\r\nContent-Description: \"" +
-         app + "\"\r\nMessage-ID: <12379094073068_" + name +
-         ">\r\nContent-Type: application/octet-stream; name=\"" + name +
-         "\"\r\nContent-Transfer-Encoding: " + encoding +
-         "\r\nContent-Disposition: attachment; filename=\"" + name + "\"\r\n\r\n";
+  return "\r\nEncoded by Brevex for " + app + "\r\n\r\nMIME-Version: 1.0\r\nContent-Description: \"" + app +
+         "\"\r\nMessage-ID: <12379094073068_" + name + ">\r\nContent-Type: application/octet-stream; name=\"" + name +
+         "\"\r\nContent-Transfer-Encoding: " + encoding + "\r\nContent-Disposition: attachment; filename=\"" + name +
+         "\"\r\n\r\n";
 }
 
 // Encodes data held in a file called name; gives the encoded text.
@@ -37,7 +36,7 @@ std::string EncodeBytes(const std::string &data, int type, const std::string &na
   return ReadFile(dir / "out");
 }
 
-}  // namespace
+} // namespace
 
 TEST(EncodeFile, LayoutOfEveryType) {
   SetEncodingApplication("Licensed Application");
@@ -57,8 +56,7 @@ TEST(EncodeFile, LayoutOfEveryType) {
   };
   static const char *kNames[] = {"", "UUENCODED", "Base64", "BinHex", "XXENCODED"};
   for (const Case &c : cases)
-    EXPECT_EQ(EncodeBytes(c.data, c.type), Header(app, "f.bin", kNames[c.type]) + c.body)
-        << c.type << " " << c.data;
+    EXPECT_EQ(EncodeBytes(c.data, c.type), Header(app, "f.bin", kNames[c.type]) + c.body) << c.type << " " << c.data;
   std::string hqx = EncodeBytes("abc", 3);
   EXPECT_EQ(hqx.rfind(Header(app, "f.bin", "BinHex") + "(This file must be converted with BinHex 4.0)\r\n:", 0), 0u);
   EXPECT_EQ(hqx.substr(hqx.size() - 3), ":\r\n");
@@ -68,17 +66,16 @@ TEST(EncodeFile, FullAndShortLines) {
   struct Case {
     int type;
     size_t size;
-    std::vector<size_t> lengths;  // data line lengths without CR LF
-    std::string lastEnd;          // how the last data line ends
+    std::vector<size_t> lengths; // data line lengths without CR LF
+    std::string lastEnd;         // how the last data line ends
   } cases[] = {
-      {1, 45, {61}, ""},       {1, 46, {61, 5}, "=="}, {1, 90, {61, 61}, ""},
-      {4, 47, {61, 5}, "="},   {2, 57, {76}, ""},      {2, 58, {76, 4}, "=="},
-      {2, 114, {76, 76}, ""}, {2, 1, {4}, "=="},
+      {1, 45, {61}, ""}, {1, 46, {61, 5}, "=="}, {1, 90, {61, 61}, ""},  {4, 47, {61, 5}, "="},
+      {2, 57, {76}, ""}, {2, 58, {76, 4}, "=="}, {2, 114, {76, 76}, ""}, {2, 1, {4}, "=="},
   };
   for (const Case &c : cases) {
     std::string text = EncodeBytes(SomeBytes(c.size, 5), c.type);
     size_t at = text.find("\"\r\n\r\n") + 5;
-    if (c.type != 2) at = text.find("\r\n", at) + 2;  // the "begin" line
+    if (c.type != 2) at = text.find("\r\n", at) + 2; // the "begin" line
     std::vector<size_t> lengths;
     std::string last;
     for (size_t i = 0; i < c.lengths.size(); ++i) {
@@ -176,9 +173,9 @@ TEST(EncodeFile, PeerToolsDecodeOurText) {
   WriteFile(dir / "data.bin", data);
   struct Peer {
     int type;
-    std::vector<std::string> args;  // run in dir on the encoded file "enc"
-    std::string output;             // the file the peer writes
-    const char *from;               // fed from this line on (empty: the whole text)
+    std::vector<std::string> args; // run in dir on the encoded file "enc"
+    std::string output;            // the file the peer writes
+    const char *from;              // fed from this line on (empty: the whole text)
   } peers[] = {
       {1, {"uudecode", "-o", "uu.out", "enc"}, "uu.out", ""},
       {3, {"hexbin", "-d", "enc"}, "data.bin.data", ""},

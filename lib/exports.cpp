@@ -8,9 +8,7 @@
 
 extern "C" {
 
-int DecodeFile(const char *path, const char *names, int mode) {
-  return brevex::DecodeTextFile(path, names, mode);
-}
+int DecodeFile(const char *path, const char *names, int mode) { return brevex::DecodeTextFile(path, names, mode); }
 int EncodeFile(const char *source, const char *target, int type, int append) {
   try {
     return brevex::EncodeFileAs(source, target, type, append != 0);
@@ -62,5 +60,4 @@ int SplitFile(char *buffer, int partSize) {
 void BrevexSetDialogHooks(BrevexMessageBoxHook messageBox, BrevexSaveAsHook saveAs) {
   brevex::SetDialogHooks(messageBox, saveAs);
 }
-
 }

@@ -5,9 +5,9 @@
 TEST(Exports, EveryExportIsFoundByName) {
   void *lib = dlopen(BREVEX_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(lib, nullptr) << dlerror();
-  for (const char *name : {"DecodeFile", "EncodeFile", "GetNumFilesToDecode", "GetEncodedFile",
-                           "SetEncodingApplication", "GetUniqueFileName", "ConcatenateRelated",
-                           "SplitFile", "BrevexSetDialogHooks"})
+  for (const char *name :
+       {"DecodeFile", "EncodeFile", "GetNumFilesToDecode", "GetEncodedFile", "SetEncodingApplication",
+        "GetUniqueFileName", "ConcatenateRelated", "SplitFile", "BrevexSetDialogHooks"})
     EXPECT_NE(dlsym(lib, name), nullptr) << name;
   dlclose(lib);
 }

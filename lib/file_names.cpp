@@ -1,8 +1,8 @@
 #include "file_names.h"
 
 #include <dirent.h>
-#include <fnmatch.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,10 +71,8 @@ bool CountsUpTo(std::string path, const std::string &candidate) {
   if (ext == std::string::npos || ext < namePos) ext = path.size();
   size_t num = ext;
   while (num > namePos + 1 && path[num - 1] >= '0' && path[num - 1] <= '9') --num;
-  const std::string prefix = path.substr(0, num), digits = path.substr(num, ext - num),
-                    suffix = path.substr(ext);
-  if (candidate.size() <= prefix.size() + suffix.size() ||
-      candidate.compare(0, prefix.size(), prefix) != 0 ||
+  const std::string prefix = path.substr(0, num), digits = path.substr(num, ext - num), suffix = path.substr(ext);
+  if (candidate.size() <= prefix.size() + suffix.size() || candidate.compare(0, prefix.size(), prefix) != 0 ||
       candidate.compare(candidate.size() - suffix.size(), suffix.size(), suffix) != 0)
     return false;
   const std::string mid = candidate.substr(prefix.size(), candidate.size() - prefix.size() - suffix.size());
@@ -123,8 +121,7 @@ void MakeFileNormal(const std::string &path) {
   int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return;
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
-    fchmod(fd, (st.st_mode & 07777) | S_IWUSR);
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) fchmod(fd, (st.st_mode & 07777) | S_IWUSR);
   close(fd);
 }
 
@@ -134,10 +131,9 @@ std::string ReadCallerBuffer(const char *buffer) {
 }
 
 bool WriteCallerBuffer(char *buffer, const std::string &text) {
-  if (!buffer || text.size() + 1 > kCallerBufferSize || text.find('\0') != std::string::npos)
-    return false;
+  if (!buffer || text.size() + 1 > kCallerBufferSize || text.find('\0') != std::string::npos) return false;
   std::memcpy(buffer, text.c_str(), text.size() + 1);
   return true;
 }
 
-}  // namespace brevex
+} // namespace brevex

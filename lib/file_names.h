@@ -50,4 +50,4 @@ std::string ReadCallerBuffer(const char *buffer);
 // Writes text and its NUL into a caller's buffer; false (buffer untouched) when it does not fit.
 bool WriteCallerBuffer(char *buffer, const std::string &text);
 
-}  // namespace brevex
+} // namespace brevex

@@ -17,10 +17,17 @@ TEST(FileNames, IncrementNameNumber) {
   struct Case {
     const char *before, *after;
   } cases[] = {
-      {"a.txt", "a1.txt"},     {"a1.txt", "a2.txt"}, {"a9.txt", "a10.txt"},
-      {"a007.txt", "a8.txt"},  {"a", "a1"},          {"file12", "file13"},
-      {"7.txt", "71.txt"},     {"12.txt", "13.txt"}, {"a.b.txt", "a.b1.txt"},
-      {".txt", "1.txt"},       {"x99999999999999999999.z", "x100000000000000000000.z"},
+      {"a.txt", "a1.txt"},
+      {"a1.txt", "a2.txt"},
+      {"a9.txt", "a10.txt"},
+      {"a007.txt", "a8.txt"},
+      {"a", "a1"},
+      {"file12", "file13"},
+      {"7.txt", "71.txt"},
+      {"12.txt", "13.txt"},
+      {"a.b.txt", "a.b1.txt"},
+      {".txt", "1.txt"},
+      {"x99999999999999999999.z", "x100000000000000000000.z"},
       {"a.abcdefghijklmnopqrstuvwxyz", "a1.abcdefghijklmnopqrs"},
   };
   for (const Case &c : cases) {
@@ -35,14 +42,12 @@ TEST(FileNames, CountsUpTo) {
     const char *path, *candidate;
     bool counts;
   } cases[] = {
-      {"/d/a.txt", "/d/a.txt", true},     {"/d/a.txt", "/d/a1.txt", true},
-      {"/d/a.txt", "/d/a10.txt", true},   {"/d/a.txt", "/d/a0.txt", false},
-      {"/d/a.txt", "/d/a01.txt", false},  {"/d/a.txt", "/d/b.txt", false},
-      {"/d/a.txt", "/e/a1.txt", false},   {"/d/a.txt", "/d/a1.txt.bak", false},
-      {"/d/a007.txt", "/d/a8.txt", true}, {"/d/a007.txt", "/d/a7.txt", false},
-      {"/d/a9.txt", "/d/a123.txt", true}, {"/d/a99.txt", "/d/a50.txt", false},
-      {"/d/.txt", "/d/12.txt", true},     {"/d/.txt", "/d/2.txt", false},
-      {"/d/file", "/d/file4", true},      {"/d/photo.jpg", "/d/photo", false},
+      {"/d/a.txt", "/d/a.txt", true},      {"/d/a.txt", "/d/a1.txt", true},      {"/d/a.txt", "/d/a10.txt", true},
+      {"/d/a.txt", "/d/a0.txt", false},    {"/d/a.txt", "/d/a01.txt", false},    {"/d/a.txt", "/d/b.txt", false},
+      {"/d/a.txt", "/e/a1.txt", false},    {"/d/a.txt", "/d/a1.txt.bak", false}, {"/d/a007.txt", "/d/a8.txt", true},
+      {"/d/a007.txt", "/d/a7.txt", false}, {"/d/a9.txt", "/d/a123.txt", true},   {"/d/a99.txt", "/d/a50.txt", false},
+      {"/d/.txt", "/d/12.txt", true},      {"/d/.txt", "/d/2.txt", false},       {"/d/file", "/d/file4", true},
+      {"/d/photo.jpg", "/d/photo", false},
   };
   for (const Case &c : cases) EXPECT_EQ(CountsUpTo(c.path, c.candidate), c.counts) << c.path << " " << c.candidate;
 }

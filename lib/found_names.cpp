@@ -85,7 +85,7 @@ KESTRUN_AVX512 size_t PassableLinesAvx512(const unsigned char *p, size_t n) {
                 open = _mm512_set1_epi8('(');
   // The last 16 bytes of the step before, then the first 48 of this one.
   const __m512i lanes = _mm512_set_epi64(13, 12, 11, 10, 9, 8, 7, 6);
-  __m512i last = lf;  // p[0] begins a line
+  __m512i last = lf; // p[0] begins a line
   Stretch run;
   for (size_t i = 0; i + 64 <= n; i += 64) {
     const __m512i v = _mm512_loadu_si512(p + i);
@@ -130,7 +130,7 @@ void SkipPlainLines(LineReader &in) {
   }
 }
 
-}  // namespace
+} // namespace
 
 void UseNameScanSkip(bool skip) { gSkip = skip; }
 
@@ -179,8 +179,7 @@ int ScanForNames(const char *path) {
       LowerCaseText(lower, line.length);
       RecognizeSectionHeader(in, lower, line, state);
     }
-    if (state.table && found.count() == 0 && state.name.empty() &&
-        IsDataLine(line.bytes(), line.length, *state.table))
+    if (state.table && found.count() == 0 && state.name.empty() && IsDataLine(line.bytes(), line.length, *state.table))
       state.name = "NONAME.DAT";
     if (!state.name.empty()) {
       found.addIfNew(folder + state.name);
@@ -204,4 +203,4 @@ void MakeUniqueFileName(char *buffer) {
   if (!WriteCallerBuffer(buffer, UniqueFilePath(ReadCallerBuffer(buffer)))) buffer[0] = 0;
 }
 
-}  // namespace brevex
+} // namespace brevex

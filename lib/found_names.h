@@ -29,4 +29,4 @@ int CopyFoundName(char *buffer, int index);
 // Rewrites the path in a caller's buffer into a name that no file has yet.
 void MakeUniqueFileName(char *buffer);
 
-}  // namespace brevex
+} // namespace brevex

@@ -37,7 +37,7 @@ std::string Uu(const std::string &name) { return "begin 644 " + name + "\r\n`\r\
 
 const std::string kB64Line = "QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphYmNkZWZnaGlqa2xtbm9wcXJzdHV2d3h5";
 
-}  // namespace
+} // namespace
 
 TEST(GetNumFilesToDecode, NamesFromHeaders) {
   TempFolder dir;
@@ -49,29 +49,35 @@ TEST(GetNumFilesToDecode, NamesFromHeaders) {
   } cases[] = {
       {"Content-Type and Content-Disposition name one file",
        "Content-Type: image/jpeg; name=\"photo.jpg\"\r\nContent-Transfer-Encoding: base64\r\n"
-       "Content-Disposition: attachment; filename=\"PHOTO.JPG\"\r\n\r\n" + kB64Line + "\r\n",
+       "Content-Disposition: attachment; filename=\"PHOTO.JPG\"\r\n\r\n" +
+           kB64Line + "\r\n",
        {d + "photo.jpg"}},
-      {"only a repeat of the last name is dropped",
-       Uu("a") + Uu("b") + Uu("a"), {d + "a", d + "b", d + "a"}},
+      {"only a repeat of the last name is dropped", Uu("a") + Uu("b") + Uu("a"), {d + "a", d + "b", d + "a"}},
       {"a header name is listed without data after it", "name=lonely.txt\r\n", {d + "lonely.txt"}},
       {"a header on line 550 is past the scan", Lines(549) + "begin 644 late.bin\r\n", {}},
       {"once a name is found the scan goes to the end",
-       Lines(9) + "begin 644 one\r\n" + Lines(890) + "begin 644 two\r\n", {d + "one", d + "two"}},
+       Lines(9) + "begin 644 one\r\n" + Lines(890) + "begin 644 two\r\n",
+       {d + "one", d + "two"}},
       {"a Base64 body without a name",
-       "Content-Transfer-Encoding: base64\r\n\r\n" + kB64Line + "\r\n", {d + "NONAME.DAT"}},
+       "Content-Transfer-Encoding: base64\r\n\r\n" + kB64Line + "\r\n",
+       {d + "NONAME.DAT"}},
       {"a nameless body after a named one adds nothing",
-       "begin 644 first.bin\r\n`\r\nend\r\nContent-Transfer-Encoding: base64\r\n\r\n" + kB64Line +
-           "\r\n",
+       "begin 644 first.bin\r\n`\r\nend\r\nContent-Transfer-Encoding: base64\r\n\r\n" + kB64Line + "\r\n",
        {d + "first.bin"}},
       {"names never leave the folder",
-       Uu("../../x") + "name=\"..\\..\\y\"\r\nfilename=/etc/z\r\n", {d + "x", d + "y", d + "z"}},
+       Uu("../../x") + "name=\"..\\..\\y\"\r\nfilename=/etc/z\r\n",
+       {d + "x", d + "y", d + "z"}},
       {"table rows are not a nameless body",
        "table\r\n`!\"#$%&'()*+,-./0123456789:;<=>?\r\n@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_\r\n"
        "begin 644 t.bin\r\n",
        {d + "t.bin"}},
       {"no headers at all", Lines(20), {}},
       {"empty file", "", {}},
-      {"binary bytes", std::string("\0\xFF\x80name=\0\n\r\x01\x02" "begin 6", 20), {}},
+      {"binary bytes",
+       std::string("\0\xFF\x80name=\0\n\r\x01\x02"
+                   "begin 6",
+                   20),
+       {}},
   };
   for (const Case &c : cases) {
     WriteFile(dir / "mail.txt", c.text);
@@ -149,10 +155,10 @@ TEST(GetNumFilesToDecode, HeadersAfterLongRunsOfDataAnywhereInTheBuffer) {
     std::string text = Uu("first.txt") + std::string(shift, 'y') + "\n";
     while (text.size() < 128 * 1024 - 30) text += data;
     text += std::string(text.size() % 3, 'z') + "\r\n";
-    text += "begin 644 second.txt\r\n";  // about the buffer's end
+    text += "begin 644 second.txt\r\n"; // about the buffer's end
     text += Lines(3000, data.substr(0, 61)) + longLine + "\r" + Lines(2, "plain") + "\n";
     text += "Content-Type: text/plain; name=\"third.txt\"\n" + Lines(1000, kB64Line);
-    text += std::string(600, 'q') + "name=cut.txt\r\n";  // a header's words past the first piece
+    text += std::string(600, 'q') + "name=cut.txt\r\n"; // a header's words past the first piece
     text += "(This file must be converted with BinHex 4.0)\r\n";
     WriteFile(dir / "mail.txt", text);
     const std::string f = dir / "";

@@ -90,15 +90,15 @@ DecodeGroupLinesAvx512(const unsigned char *text, size_t stride, size_t lines, s
 
 // Eight groups at a time: the table looked up sixteen entries at a time by the high half of each
 // character, the values joined as on the wider path, twenty-four bytes stored.
-__attribute__((target("avx2,bmi"))) size_t
-DecodeGroupsAvx2(const unsigned char *text, size_t groups, unsigned char *out, const DecodeTable &table) {
+__attribute__((target("avx2,bmi"))) size_t DecodeGroupsAvx2(const unsigned char *text, size_t groups,
+                                                            unsigned char *out, const DecodeTable &table) {
   __m256i rows[8];
   for (int h = 0; h < 8; ++h)
     rows[h] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(table.value + 16 * h)));
   const __m256i nibble = _mm256_set1_epi8(0x0F), top = _mm256_set1_epi8(static_cast<char>(0xC0));
   const __m256i pairs = _mm256_set1_epi32(0x01400140), quads = _mm256_set1_epi32(0x00011000);
-  const __m256i gather = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1,
-                                          2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+  const __m256i gather = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2, 1, 0, 6, 5, 4, 10,
+                                          9, 8, 14, 13, 12, -1, -1, -1, -1);
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
   const __m256i six = _mm256_setr_epi32(-1, -1, -1, -1, -1, -1, 0, 0);
   size_t g = 0;
@@ -106,12 +106,12 @@ DecodeGroupsAvx2(const unsigned char *text, size_t groups, unsigned char *out, c
     const __m256i chars = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(text + 4 * g));
     const __m256i low = _mm256_and_si256(chars, nibble);
     const __m256i high = _mm256_and_si256(_mm256_srli_epi16(chars, 4), nibble);
-    __m256i values = _mm256_set1_epi8(static_cast<char>(0xFF));  // characters of 128 or more
+    __m256i values = _mm256_set1_epi8(static_cast<char>(0xFF)); // characters of 128 or more
     for (int h = 0; h < 8; ++h)
       values = _mm256_blendv_epi8(values, _mm256_shuffle_epi8(rows[h], low),
                                   _mm256_cmpeq_epi8(high, _mm256_set1_epi8(static_cast<char>(h))));
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(values, top), _mm256_setzero_si256())) != -1)
-      break;  // a character outside: the rest goes the plain way
+      break; // a character outside: the rest goes the plain way
     const __m256i joined = _mm256_madd_epi16(_mm256_maddubs_epi16(values, pairs), quads);
     const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(joined, gather), lanes);
     _mm256_maskstore_epi32(reinterpret_cast<int *>(out + 3 * g), six, bytes);
@@ -133,7 +133,7 @@ GroupPath CurrentPath() {
   return forced < 0 ? best : static_cast<GroupPath>(forced);
 }
 
-}  // namespace
+} // namespace
 
 size_t DecodeGroups(const unsigned char *text, size_t groups, unsigned char *out, const DecodeTable &table) {
 #if defined(__x86_64__)
@@ -164,4 +164,4 @@ bool UseGroupPath(GroupPath path) {
   return true;
 }
 
-}  // namespace brevex
+} // namespace brevex

@@ -23,4 +23,4 @@ enum class GroupPath { Best, Plain, Avx2, Avx512 };
 // Chooses the path (Best: the fastest the CPU has); false when the CPU lacks it.
 bool UseGroupPath(GroupPath path);
 
-}  // namespace brevex
+} // namespace brevex

@@ -20,7 +20,7 @@ std::string Alphabet(const DecodeTable &table) {
   return a;
 }
 
-}  // namespace
+} // namespace
 
 TEST(DecodeGroups, EveryPathGivesWhatThePlainPathGives) {
   const DecodeTable *tables[] = {&Base64Table(), &UuencodeTable(), &XxencodeTable()};
@@ -46,7 +46,7 @@ TEST(DecodeGroups, EveryPathGivesWhatThePlainPathGives) {
         SCOPED_TRACE(name);
         std::vector<unsigned char> got(want.size(), 0xA5);
         EXPECT_EQ(DecodeGroups(p, groups, got.data(), *table), wantGroups) << round;
-        EXPECT_EQ(got, want) << round;  // nothing written past the groups decoded
+        EXPECT_EQ(got, want) << round; // nothing written past the groups decoded
       }
     }
   }
@@ -85,7 +85,8 @@ TEST(DecodeGroups, LinesOfGroupsGiveWhatThePlainPathGives) {
 }
 
 TEST(DecodeGroups, DecodesBase64Groups) {
-  const std::string text = "TWFuIGlzIGRp" "c3Rp~";
+  const std::string text = "TWFuIGlzIGRp"
+                           "c3Rp~";
   unsigned char out[16] = {};
   for (GroupPath path : {GroupPath::Plain, GroupPath::Avx2, GroupPath::Avx512}) {
     if (!UseGroupPath(path)) continue;

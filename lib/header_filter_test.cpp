@@ -19,7 +19,7 @@ TextLine Line(const std::string &text) {
   return line;
 }
 
-}  // namespace
+} // namespace
 
 // The quick test that spares data lines the recognizer must never pass over a header.
 TEST(HeaderFilter, PassesEveryHeaderWordAtEveryPlace) {

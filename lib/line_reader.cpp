@@ -43,8 +43,8 @@ bool LineReader::open(const std::string &path) {
 
 bool LineReader::isSameFile(const std::string &path) const {
   struct stat mine, other;
-  return fd_ >= 0 && fstat(fd_, &mine) == 0 && stat(path.c_str(), &other) == 0 &&
-         mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
+  return fd_ >= 0 && fstat(fd_, &mine) == 0 && stat(path.c_str(), &other) == 0 && mine.st_dev == other.st_dev &&
+         mine.st_ino == other.st_ino;
 }
 
 void LineReader::close() {
@@ -122,4 +122,4 @@ bool LineReader::viewLine(LineView &line) {
   return true;
 }
 
-}  // namespace brevex
+} // namespace brevex

@@ -22,9 +22,9 @@ struct LineView {
 // One line or one 511-byte piece of a longer line, its LF and then its CR removed.
 struct TextLine {
   static constexpr size_t kMaxPiece = 511;
-  char text[kMaxPiece + 2] = {};  // NUL-terminated; the text may hold NUL bytes of its own
+  char text[kMaxPiece + 2] = {}; // NUL-terminated; the text may hold NUL bytes of its own
   size_t length = 0;
-  bool ended = false;  // the piece ends its line: an LF followed, or the file ended
+  bool ended = false; // the piece ends its line: an LF followed, or the file ended
 
   const unsigned char *bytes() const { return reinterpret_cast<const unsigned char *>(text); }
   bool startsWith(const char *prefix) const;
@@ -33,7 +33,7 @@ struct TextLine {
 };
 
 class LineReader {
- public:
+public:
   static constexpr size_t kBufferSize = 128 * 1024;
 
   LineReader() = default;
@@ -84,16 +84,16 @@ class LineReader {
   // The BinHex reader's last search in this file.
   SearchMemo binHexSearch;
 
- private:
+private:
   bool refill();
 
   int fd_ = -1;
   unsigned char *buffer_ = nullptr;
   size_t pos_ = 0;
   size_t end_ = 0;
-  uint64_t base_ = 0;  // file offset of buffer_[0]
+  uint64_t base_ = 0; // file offset of buffer_[0]
   bool eof_ = true;
   unsigned long linesRead_ = 0;
 };
 
-}  // namespace brevex
+} // namespace brevex

@@ -32,7 +32,7 @@ std::vector<Piece> ReadAll(const std::string &path, bool view = false) {
   return pieces;
 }
 
-}  // namespace
+} // namespace
 
 TEST(LineReader, LineEndsAndPieces) {
   const std::string a511(511, 'a'), b600(600, 'b');
@@ -46,9 +46,7 @@ TEST(LineReader, LineEndsAndPieces) {
       {"CR inside stays", "a\rb\n", {{"a\rb", true}}},
       {"CR at the end without LF", "abc\r", {{"abc", true}}},
       {"empty lines", "\n\r\n", {{"", true}, {"", true}}},
-      {"a long line in 511-byte pieces",
-       b600 + "\n",
-       {{std::string(511, 'b'), false}, {std::string(89, 'b'), true}}},
+      {"a long line in 511-byte pieces", b600 + "\n", {{std::string(511, 'b'), false}, {std::string(89, 'b'), true}}},
       {"511 characters, then the LF alone", a511 + "\nz", {{a511, false}, {"", true}, {"z", true}}},
       {"NUL bytes stay in the line", std::string("a\0b\n", 4), {{std::string("a\0b", 3), true}}},
       {"empty file", "", {}},

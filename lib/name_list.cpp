@@ -62,4 +62,4 @@ bool NameList::nameAt(int index, std::string &name) const {
   return true;
 }
 
-}  // namespace brevex
+} // namespace brevex

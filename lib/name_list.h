@@ -8,7 +8,7 @@
 namespace brevex {
 
 class NameList {
- public:
+public:
   static constexpr int kStep = 1024;
 
   NameList() { reset(); }
@@ -26,7 +26,7 @@ class NameList {
   int count() const { return count_; }
   int capacity() const { return static_cast<int>(block_.size()); }
 
- private:
+private:
   std::vector<char> block_;
   int length_ = 0;
   int lastStart_ = 0;
@@ -36,4 +36,4 @@ class NameList {
   mutable int cursorStart_ = 0;
 };
 
-}  // namespace brevex
+} // namespace brevex

@@ -21,8 +21,8 @@ inline int OpenRegularForWriting(const std::string &path, int flags) {
   if (fd < 0) return -1;
   struct stat st;
   const int status = ::fcntl(fd, F_GETFL);
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || status < 0 ||
-      ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0 || ((flags & O_TRUNC) && ::ftruncate(fd, 0) != 0)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0 ||
+      ((flags & O_TRUNC) && ::ftruncate(fd, 0) != 0)) {
     ::close(fd);
     return -1;
   }
@@ -47,4 +47,4 @@ inline int CreateScratchBeside(const std::string &target, mode_t mode, std::stri
   return fd;
 }
 
-}  // namespace brevex
+} // namespace brevex

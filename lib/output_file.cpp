@@ -88,4 +88,4 @@ bool OutputFile::close() {
   return !failed_;
 }
 
-}  // namespace brevex
+} // namespace brevex

@@ -7,7 +7,7 @@
 namespace brevex {
 
 class OutputFile {
- public:
+public:
   static constexpr size_t kBufferSize = 128 * 1024;
 
   OutputFile() = default;
@@ -39,15 +39,15 @@ class OutputFile {
   void discard();
   bool isOpen() const { return fd_ >= 0; }
 
- private:
+private:
   void flush();
 
   int fd_ = -1;
-  std::string path_;     // the file asked for
-  std::string scratch_;  // the scratch file replacing it, or empty when path_ was made new
+  std::string path_;    // the file asked for
+  std::string scratch_; // the scratch file replacing it, or empty when path_ was made new
   unsigned char *buffer_ = nullptr;
   size_t used_ = 0;
   bool failed_ = false;
 };
 
-}  // namespace brevex
+} // namespace brevex

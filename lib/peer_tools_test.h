@@ -29,8 +29,8 @@ inline std::string FindProgram(const std::string &name) {
 
 // Runs program with args in folder cwd, its input from stdinPath and its output into stdoutPath
 // (either may be empty); gives the exit status, or -1 when it could not run.
-inline int RunProgram(const std::vector<std::string> &args, const std::string &cwd,
-                      const std::string &stdinPath = {}, const std::string &stdoutPath = {}) {
+inline int RunProgram(const std::vector<std::string> &args, const std::string &cwd, const std::string &stdinPath = {},
+                      const std::string &stdoutPath = {}) {
   std::string program = FindProgram(args.at(0));
   if (program.empty()) return -1;
   pid_t pid = ::fork();
@@ -38,8 +38,7 @@ inline int RunProgram(const std::vector<std::string> &args, const std::string &c
   if (pid == 0) {
     if (::chdir(cwd.c_str()) != 0) _exit(127);
     int in = ::open(stdinPath.empty() ? "/dev/null" : stdinPath.c_str(), O_RDONLY);
-    int out = ::open(stdoutPath.empty() ? "/dev/null" : stdoutPath.c_str(),
-                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out = ::open(stdoutPath.empty() ? "/dev/null" : stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = ::open("/dev/null", O_WRONLY);
     if (in < 0 || out < 0 || err < 0) _exit(127);
     ::dup2(in, 0);
@@ -56,9 +55,9 @@ inline int RunProgram(const std::vector<std::string> &args, const std::string &c
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace brevex_test
+} // namespace brevex_test
 
-#define REQUIRE_PROGRAM(name)                                              \
-  do {                                                                     \
-    if (brevex_test::FindProgram(name).empty()) GTEST_SKIP() << name << " is not installed"; \
+#define REQUIRE_PROGRAM(name)                                                                                          \
+  do {                                                                                                                 \
+    if (brevex_test::FindProgram(name).empty()) GTEST_SKIP() << name << " is not installed";                           \
   } while (0)

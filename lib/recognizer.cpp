@@ -14,9 +14,7 @@
 namespace brevex {
 namespace {
 
-bool IsNameStop(unsigned char c) {
-  return c != 0 && std::strchr(";\r\n()<>@,:[]?= \t", c) != nullptr;
-}
+bool IsNameStop(unsigned char c) { return c != 0 && std::strchr(";\r\n()<>@,:[]?= \t", c) != nullptr; }
 
 // The name after "name=" (eq is the position of "="), as the header writes it.
 std::string_view HeaderName(std::string_view line, size_t eq) {
@@ -29,15 +27,12 @@ std::string_view HeaderName(std::string_view line, size_t eq) {
   }
   size_t end = first;
   // A drive letter's colon belongs to the name (filename=C:\temp\pic.jpg).
-  if (end + 2 < line.size() && line[end + 1] == ':' && (line[end + 2] == '\\' || line[end + 2] == '/'))
-    end += 2;
+  if (end + 2 < line.size() && line[end + 1] == ':' && (line[end + 2] == '\\' || line[end + 2] == '/')) end += 2;
   while (end < line.size() && !IsNameStop(static_cast<unsigned char>(line[end]))) ++end;
   return first < line.size() ? line.substr(first, end - first) : std::string_view();
 }
 
-void SetName(SectionState &state, std::string_view raw) {
-  state.name = HeaderFileName(raw.substr(0, kMaxOutputName));
-}
+void SetName(SectionState &state, std::string_view raw) { state.name = HeaderFileName(raw.substr(0, kMaxOutputName)); }
 
 // The header field that line begins or goes on, unfolded: line and the continuation lines after
 // it (those that begin with a blank) that stand whole in the read buffer, without their line ends.
@@ -212,7 +207,7 @@ int TableLine(LineReader &in, TextLine &line, SectionState &state) {
   return kUuSection;
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -232,14 +227,14 @@ bool WordAt(const unsigned char *p, size_t n, size_t i) {
 }
 
 bool ContainsNameOrBase64(const unsigned char *p, size_t n) {
-  size_t i = 4;  // neither word ends before
+  size_t i = 4; // neither word ends before
 #if defined(__SSE2__)
   // Sixteen places at a time: "=" after an "e", or "6" before a "4".
   if (n >= 21) {
     const __m128i equals = _mm_set1_epi8('='), star = _mm_set1_epi8('*'), e = _mm_set1_epi8('e'),
                   six = _mm_set1_epi8('6'), four = _mm_set1_epi8('4'), fold = _mm_set1_epi8(0x20);
     for (;; i += 16) {
-      if (i + 17 > n) i = n - 17;  // the last window overlaps the one before
+      if (i + 17 > n) i = n - 17; // the last window overlaps the one before
       __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
       __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i - 1));
       __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 1));
@@ -259,12 +254,12 @@ bool ContainsNameOrBase64(const unsigned char *p, size_t n) {
   return false;
 }
 
-}  // namespace
+} // namespace
 
 bool DeclaredBoundary(const TextLine &line, std::string &boundary) {
   const unsigned char *p = line.bytes();
   const size_t n = line.length;
-  for (const void *at = std::memchr(p, '=', n); at; ) {
+  for (const void *at = std::memchr(p, '=', n); at;) {
     size_t eq = static_cast<const unsigned char *>(at) - p;
     if (eq >= 8 && FoldedEquals(p + eq - 8, "boundary", 8)) {
       std::string_view value(line.text + eq + 1, n - eq - 1);
@@ -353,4 +348,4 @@ int RecognizeSectionHeader(LineReader &in, const char *lower, TextLine &line, Se
   return kNoSection;
 }
 
-}  // namespace brevex
+} // namespace brevex

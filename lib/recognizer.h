@@ -16,10 +16,10 @@ enum SectionKind { kNoSection = 0, kUuSection = 1, kBase64Section = 2, kBinHexSe
 
 // State of one call, empty at its start.
 struct SectionState {
-  std::string name;                     // output name, a plain file name from a header
-  const DecodeTable *table = nullptr;   // none, or one of the four tables
-  bool afterBegin = false;              // the line now held is the one after a "begin" line
-  bool named = false;                   // the last line gave a name by a name= or name* parameter
+  std::string name;                   // output name, a plain file name from a header
+  const DecodeTable *table = nullptr; // none, or one of the four tables
+  bool afterBegin = false;            // the line now held is the one after a "begin" line
+  bool named = false;                 // the last line gave a name by a name= or name* parameter
   // The continuation lines read already with the field of an earlier line that gave the name
   // (the file offsets after that line and after the last of them): they give no name of their own.
   uint64_t foldFrom = 0, foldEnd = 0;
@@ -62,4 +62,4 @@ int ReadBinHexSectionHeader(LineReader &in, std::string &name);
 // is read through and nothing is written).
 void DecodeBinHexSection(LineReader &in, OutputFile *out);
 
-}  // namespace brevex
+} // namespace brevex

@@ -35,11 +35,10 @@ Result Recognize(const std::string &text, SectionState state = {}) {
   return {kind, state.name, state.table, std::string(line.text, line.length)};
 }
 
-}  // namespace
+} // namespace
 
 TEST(Recognizer, HeaderLines) {
-  const DecodeTable *none = nullptr, *b64 = &Base64Table(), *uu = &UuencodeTable(),
-                    *xx = &XxencodeTable();
+  const DecodeTable *none = nullptr, *b64 = &Base64Table(), *uu = &UuencodeTable(), *xx = &XxencodeTable();
   struct Case {
     std::string text;
     int kind;

@@ -59,7 +59,8 @@ void PlanLane(VectorPlan &p, int lane, int at, size_t firstChar, int count) {
       group = g;
       // A group whose last character alone is here needs only its last byte.
       const int bytes = part == 3 ? 1 : 3;
-      for (int b = 0; b < bytes; ++b) p.spread[8 * lane + slot + b] = static_cast<unsigned char>(3 * g + 2 - b - p.from);
+      for (int b = 0; b < bytes; ++b)
+        p.spread[8 * lane + slot + b] = static_cast<unsigned char>(3 * g + 2 - b - p.from);
       slot += bytes;
     }
     // The group's 24 bits begin at the slot of its last byte.
@@ -114,7 +115,11 @@ struct WideVector {
 #define KESTRUN_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
 KESTRUN_VBMI inline WideVector LoadPlan(const VectorPlan &p) {
-  return {p.from, p.load, _mm512_loadu_si512(p.spread), _mm512_loadu_si512(p.shift), p.fixed,
+  return {p.from,
+          p.load,
+          _mm512_loadu_si512(p.spread),
+          _mm512_loadu_si512(p.shift),
+          p.fixed,
           _mm512_loadu_si512(p.fixedBytes)};
 }
 
@@ -129,9 +134,8 @@ KESTRUN_VBMI inline void PackVector(const WideVector &v, __m512i alphabet, const
   _mm512_storeu_si512(out, chars);
 }
 
-template <int N>
-KESTRUN_VBMI void PackLines(const unsigned char *in, size_t lines, size_t bytes, size_t length, const LinePlan &plan,
-                            const char *alphabet, char *out) {
+template <int N> KESTRUN_VBMI void PackLines(const unsigned char *in, size_t lines, size_t bytes, size_t length,
+                                             const LinePlan &plan, const char *alphabet, char *out) {
   const __m512i table = _mm512_loadu_si512(alphabet);
   WideVector v[N];
   for (int n = 0; n < N; ++n) v[n] = LoadPlan(plan.v[n]);
@@ -139,7 +143,7 @@ KESTRUN_VBMI void PackLines(const unsigned char *in, size_t lines, size_t bytes,
     for (int n = 0; n < N; ++n) PackVector(v[n], table, in, out + 64 * n);
 }
 
-}  // namespace
+} // namespace
 
 void PackLinesWide(const unsigned char *in, size_t lines, LineShape shape, const char *alphabet, char *out) {
   const LinePlan plan = PlanLine(shape, alphabet);
@@ -155,4 +159,4 @@ void PackLinesWide(const unsigned char *, size_t, LineShape, const char *, char 
 
 #endif
 
-}  // namespace brevex
+} // namespace brevex

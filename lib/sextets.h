@@ -46,4 +46,4 @@ bool CanPackLinesWide();
 // last line unless LineLength(shape) is a multiple of 64. Only where CanPackLinesWide().
 void PackLinesWide(const unsigned char *in, size_t lines, LineShape shape, const char *alphabet, char *out);
 
-}  // namespace brevex
+} // namespace brevex

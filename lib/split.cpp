@@ -62,7 +62,7 @@ std::string CallerPath(const char *buffer) {
   return path.size() < kCallerBufferSize ? path : std::string();
 }
 
-}  // namespace
+} // namespace
 
 int SplitNumberedParts(char *buffer, int partSize) {
   if (partSize <= 0) return 0;
@@ -150,4 +150,4 @@ int JoinNumberedParts(bool deleteParts, char *buffer) {
   return result;
 }
 
-}  // namespace brevex
+} // namespace brevex

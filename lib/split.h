@@ -16,4 +16,4 @@ int SplitNumberedParts(char *buffer, int partSize);
 // be appended in full (that part and those after it are left as they are).
 int JoinNumberedParts(bool deleteParts, char *buffer);
 
-}  // namespace brevex
+} // namespace brevex

@@ -38,7 +38,7 @@ std::string Pattern(size_t n) {
   return s;
 }
 
-}  // namespace
+} // namespace
 
 TEST(SplitFile, PartsOfTheGivenSize) {
   struct Case {
@@ -47,7 +47,7 @@ TEST(SplitFile, PartsOfTheGivenSize) {
     std::vector<size_t> parts;
   } cases[] = {
       {70000, 32000, {32000, 32000, 6000}},
-      {64000, 32000, {32000, 32000, 0}},  // an exact multiple ends in an empty part
+      {64000, 32000, {32000, 32000, 0}}, // an exact multiple ends in an empty part
       {0, 100, {0}},
       {5, 1, {1, 1, 1, 1, 1, 0}},
       {300000, 299999, {299999, 1}},

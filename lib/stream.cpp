@@ -7,8 +7,7 @@
 
 namespace brevex {
 
-MemoryInput::MemoryInput(const void *data, size_t size)
-    : start_(static_cast<const unsigned char *>(data)) {
+MemoryInput::MemoryInput(const void *data, size_t size) : start_(static_cast<const unsigned char *>(data)) {
   cur = start_;
   end = start_ + size;
 }
@@ -19,8 +18,7 @@ bool MemoryInput::seek(uint64_t offset) {
   return true;
 }
 
-FdInput::FdInput(int fd, size_t blockSize)
-    : fd_(fd), buffer_(new unsigned char[blockSize]), size_(blockSize) {
+FdInput::FdInput(int fd, size_t blockSize) : fd_(fd), buffer_(new unsigned char[blockSize]), size_(blockSize) {
   cur = end = buffer_;
 }
 
@@ -36,7 +34,7 @@ bool FdInput::refill() {
       return true;
     }
     if (n < 0 && errno == EINTR) continue;
-    return false;  // end of file, or a read error taken as the end
+    return false; // end of file, or a read error taken as the end
   }
 }
 
@@ -77,8 +75,7 @@ bool FdSink::write(const void *data, size_t size) {
   return true;
 }
 
-BufferedWriter::BufferedWriter(ByteSink &sink, size_t size)
-    : sink_(sink), buffer_(new char[size]), size_(size) {}
+BufferedWriter::BufferedWriter(ByteSink &sink, size_t size) : sink_(sink), buffer_(new char[size]), size_(size) {}
 
 BufferedWriter::~BufferedWriter() {
   flush();
@@ -107,4 +104,4 @@ bool BufferedWriter::flush() {
   return ok_;
 }
 
-}  // namespace brevex
+} // namespace brevex

@@ -67,7 +67,7 @@ private:
   int fd_;
   unsigned char *buffer_;
   size_t size_;
-  uint64_t base_ = 0;  // file offset of buffer_[0]
+  uint64_t base_ = 0; // file offset of buffer_[0]
 };
 
 // Reads up to size bytes from fd, as many as there are; a read error counts as the end.
@@ -136,4 +136,4 @@ private:
   bool ok_ = true;
 };
 
-}  // namespace brevex
+} // namespace brevex

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
-#include <algorithm>
 
 #include "brevex32.h"
 #include "decode_sequence.h"
@@ -18,7 +18,7 @@
 namespace brevex_test {
 
 class TempFolder {
- public:
+public:
   TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "brevex-XXXXXX").string();
     if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp";
@@ -26,14 +26,13 @@ class TempFolder {
   }
   ~TempFolder() {
     std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(path_, ec);
   }
   const std::string &path() const { return path_; }
   std::string operator/(const std::string &name) const { return path_ + "/" + name; }
 
- private:
+private:
   std::string path_;
 };
 
@@ -103,9 +102,7 @@ inline std::string UuAlphabet() {
   for (int c = 33; c < 96; ++c) a += static_cast<char>(c);
   return a;
 }
-inline std::string XxAlphabet() {
-  return "+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-}
+inline std::string XxAlphabet() { return "+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"; }
 
 // The data lines of a uuencode-style body (45 bytes a line) and the zero-length line, no "end".
 inline std::string UuBody(const std::string &data, const std::string &alphabet = UuAlphabet()) {
@@ -138,4 +135,4 @@ inline int DecodeSequence(const std::string &path, std::vector<std::string> *nam
   return brevex::RunDecodeSequence(path.c_str(), names);
 }
 
-}  // namespace brevex_test
+} // namespace brevex_test

@@ -8,9 +8,9 @@ namespace archive {
 
 // A book as the contents browser hands it over.
 struct BookHandOver {
-  QStringList files;     // WorkDir joined with each row's entry name, in the rows' order
-  QStringList extracted; // those of them this run wrote; closing the reader deletes only these
-  QString folder;        // WorkDir, where they were extracted
+  QStringList files;      // WorkDir joined with each row's entry name, in the rows' order
+  QStringList extracted;  // those of them this run wrote; closing the reader deletes only these
+  QString folder;         // WorkDir, where they were extracted
   QStringList newFolders; // the folders the extraction made there, removed when empty
   QString archivePath;    // the book itself
 };

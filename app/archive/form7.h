@@ -79,19 +79,19 @@ public:
   QAction *hlpok = nullptr; // help file, F1
   QAction *abts = nullptr;  // about box
 
-  QPushButton *Command3[5] = {};       // back, first, previous, next, last
-  QPushButton *Command4 = nullptr;     // "Contents"
-  QLabel *Label2 = nullptr;            // page counter
-  QPushButton *Command1 = nullptr;     // size preview: the hint, which also closes
-  QPushButton *Command2 = nullptr;     // size preview: "Close"
-  BookView *WebBrowser1 = nullptr;     // the page shown
-  QWidget *Frame2 = nullptr;           // the Contents panel, over the whole window
-  QGroupBox *Frame1 = nullptr;         // "Contents", centred in Frame2
-  QListWidget *List4 = nullptr;        // page file names
-  QListWidget *List3 = nullptr;        // page titles
-  QLabel *Label4 = nullptr;            // "Getting subject listings - Please wait"
-  QLabel *Label5 = nullptr;            // how to use the panel
-  QPushButton *Command5 = nullptr;     // "Close" of the panel
+  QPushButton *Command3[5] = {};   // back, first, previous, next, last
+  QPushButton *Command4 = nullptr; // "Contents"
+  QLabel *Label2 = nullptr;        // page counter
+  QPushButton *Command1 = nullptr; // size preview: the hint, which also closes
+  QPushButton *Command2 = nullptr; // size preview: "Close"
+  BookView *WebBrowser1 = nullptr; // the page shown
+  QWidget *Frame2 = nullptr;       // the Contents panel, over the whole window
+  QGroupBox *Frame1 = nullptr;     // "Contents", centred in Frame2
+  QListWidget *List4 = nullptr;    // page file names
+  QListWidget *List3 = nullptr;    // page titles
+  QLabel *Label4 = nullptr;        // "Getting subject listings - Please wait"
+  QLabel *Label5 = nullptr;        // how to use the panel
+  QPushButton *Command5 = nullptr; // "Close" of the panel
 
   QStringList List1; // hidden: the book's files, sorted ignoring case; not empty in book mode
   QStringList List2; // hidden: the pages among them, in the same order

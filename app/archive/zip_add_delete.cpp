@@ -29,11 +29,9 @@ constexpr int DeflateLevel = 6;
 // replaces that file and not the link; empty for a link that leads nowhere.
 QByteArray realArchivePath(const QByteArray &path) {
   struct stat st {};
-  if (path.isEmpty() || ::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-    return path;
+  if (path.isEmpty() || ::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
   char *real = ::realpath(path.constData(), nullptr);
-  if (!real)
-    return {};
+  if (!real) return {};
   const QByteArray resolved(real);
   std::free(real);
   return resolved;
@@ -157,15 +155,13 @@ std::int16_t addItem(AddRun &run, const ZipAddItem &item, std::size_t i, bool &s
 
 std::int16_t addFiles(ZipCommand &cmd, ZipStrings &strings, const std::vector<ZipAddItem> *given) {
   const QByteArray path = realArchivePath(readFilledText(strings.ArchivePath));
-  if (path.isEmpty())
-    return ZipErrOpen;
+  if (path.isEmpty()) return ZipErrOpen;
   const std::vector<ZipAddItem> fromSpec = given ? std::vector<ZipAddItem>() : itemsOfSpec(strings);
   const std::vector<ZipAddItem> &items = given ? *given : fromSpec;
   if (items.empty()) return ZipErrNothing;
   const bool encrypt = cmd.EncryptFlag != 0;
   const QByteArray password = encrypt ? passwordOf(strings.Password) : QByteArray();
-  if (encrypt && password.isEmpty())
-    return ZipErrPassword;
+  if (encrypt && password.isEmpty()) return ZipErrPassword;
 
   dropOpen();
   struct stat ast {};
@@ -196,24 +192,21 @@ std::int16_t addFiles(ZipCommand &cmd, ZipStrings &strings, const std::vector<Zi
 
 std::int16_t deleteEntries(ZipStrings &strings, const ZipEntryIndexes *entries) {
   const QByteArray path = realArchivePath(readFilledText(strings.ArchivePath));
-  const std::vector<QByteArray> names = entries ? std::vector<QByteArray>() : splitFileSpec(readFilledText(strings.FileSpec));
-  if (entries ? entries->empty() : names.empty())
-    return ZipErrNothing;
+  const std::vector<QByteArray> names =
+      entries ? std::vector<QByteArray>() : splitFileSpec(readFilledText(strings.FileSpec));
+  if (entries ? entries->empty() : names.empty()) return ZipErrNothing;
   dropOpen();
   FileId id;
-  if (path.isEmpty() || !fileId(path, id))
-    return ZipErrOpen;
+  if (path.isEmpty() || !fileId(path, id)) return ZipErrOpen;
   int err = 0;
   ZipArchivePtr z(zip_open(path.constData(), 0, &err));
-  if (!z)
-    return ZipErrOpen;
+  if (!z) return ZipErrOpen;
   const zip_int64_t total = zip_get_num_entries(z.get(), 0);
   zip_int64_t deleted = 0;
   std::int16_t result = ZipOk;
   for (const zip_int64_t i : chosenEntries(z.get(), entries, names)) {
     if (i >= 0 && zip_delete(z.get(), zip_uint64_t(i)) == 0) ++deleted;
-    else
-      result = ZipErrNoEntry;
+    else result = ZipErrNoEntry;
   }
   if (deleted == 0) return result;
   if (deleted == total) {

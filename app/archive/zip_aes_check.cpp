@@ -10,25 +10,19 @@
 namespace archive::ziplib {
 
 int aesKeyBits(const zip_stat_t &st) {
-  if (!(st.valid & ZIP_STAT_ENCRYPTION_METHOD))
-    return 0;
+  if (!(st.valid & ZIP_STAT_ENCRYPTION_METHOD)) return 0;
   switch (st.encryption_method) {
-  case ZIP_EM_AES_128:
-    return 128;
-  case ZIP_EM_AES_192:
-    return 192;
-  case ZIP_EM_AES_256:
-    return 256;
-  default:
-    return 0;
+  case ZIP_EM_AES_128: return 128;
+  case ZIP_EM_AES_192: return 192;
+  case ZIP_EM_AES_256: return 256;
+  default: return 0;
   }
 }
 
 std::int16_t readAesEntry(zip_t *z, zip_uint64_t index, const zip_stat_t &st, const QByteArray &password,
                           BoundedSink *sink) {
   AesEntryDecoder aes(aesKeyBits(st));
-  if (password.isEmpty())
-    return ZipErrPassword;
+  if (password.isEmpty()) return ZipErrPassword;
   const std::uint64_t head = aes.saltLength() + AesEntryDecoder::VerifierLength;
   if (!(st.valid & ZIP_STAT_COMP_SIZE) || st.comp_size < aes.overhead() ||
       (sink && st.comp_size - aes.overhead() != st.size))
@@ -50,8 +44,7 @@ std::int16_t readAesEntry(zip_t *z, zip_uint64_t index, const zip_stat_t &st, co
       if (pos != st.comp_size || zip_error_code_zip(zip_file_get_error(f.get())) != ZIP_ER_CRC) result = ZipErrRead;
       break;
     }
-    if (n == 0)
-      break;
+    if (n == 0) break;
     if (pos + std::uint64_t(n) > st.comp_size) {
       result = ZipErrRead;
       break;
@@ -67,10 +60,8 @@ std::int16_t readAesEntry(zip_t *z, zip_uint64_t index, const zip_stat_t &st, co
           result = ZipErrPassword;
       } else if (pos < dataEnd) {
         take = std::size_t(std::min<std::uint64_t>(left, dataEnd - pos));
-        if (!aes.decrypt(p, take))
-          result = ZipErrRead;
-        else if (sink)
-          result = sink->put(p, take);
+        if (!aes.decrypt(p, take)) result = ZipErrRead;
+        else if (sink) result = sink->put(p, take);
       } else {
         take = left;
         std::memcpy(code + (pos - dataEnd), p, take);

@@ -23,8 +23,7 @@ struct BoundedSink {
     return std::size_t(std::min<std::uint64_t>(BlockSize, declared - std::min(declared, written) + 1));
   }
   std::int16_t put(const void *p, std::size_t n) {
-    if (written + n > declared)
-      return ZipErrRead;
+    if (written + n > declared) return ZipErrRead;
     if (!platform::writeAll(fd, p, n)) return ZipErrWrite;
     written += n;
     return ZipOk;

@@ -37,8 +37,7 @@ std::size_t g_extractionThreads = 0;
 bool isLinkEntry(zip_t *z, zip_uint64_t index) {
   zip_uint8_t opsys = 0;
   zip_uint32_t attr = 0;
-  if (zip_file_get_external_attributes(z, index, 0, &opsys, &attr) != 0)
-    return false;
+  if (zip_file_get_external_attributes(z, index, 0, &opsys, &attr) != 0) return false;
   return opsys == ZIP_OPSYS_UNIX && ((attr >> 16) & S_IFMT) == S_IFLNK;
 }
 
@@ -81,18 +80,15 @@ UniqueFd scratchFile(int dir, QByteArray &name) {
 // Inflates a raw deflate stream read from f.
 std::int16_t inflateRaw(zip_file_t *f, BoundedSink &sink) {
   z_stream zs{};
-  if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
-    return ZipErrRead;
+  if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return ZipErrRead;
   std::unique_ptr<char[]> buf(new char[BlockSize]), inflated(new char[BlockSize]);
   std::int16_t result = ZipOk;
   bool streamEnd = false;
   // Read to the end even after the stream's end: libzip checks an AES entry's code there.
   while (result == ZipOk) {
     const zip_int64_t n = zip_fread(f, buf.get(), BlockSize);
-    if (n < 0)
-      result = ZipErrRead;
-    if (n <= 0)
-      break;
+    if (n < 0) result = ZipErrRead;
+    if (n <= 0) break;
     zs.next_in = reinterpret_cast<Bytef *>(buf.get());
     zs.avail_in = uInt(n);
     while (result == ZipOk && zs.avail_in > 0 && !streamEnd) {
@@ -100,11 +96,9 @@ std::int16_t inflateRaw(zip_file_t *f, BoundedSink &sink) {
       zs.avail_out = uInt(sink.room());
       const uInt room = zs.avail_out;
       const int zr = inflate(&zs, Z_NO_FLUSH);
-      if (zr != Z_OK && zr != Z_STREAM_END && zr != Z_BUF_ERROR)
-        result = ZipErrRead;
+      if (zr != Z_OK && zr != Z_STREAM_END && zr != Z_BUF_ERROR) result = ZipErrRead;
       streamEnd = zr == Z_STREAM_END;
-      if (result == ZipOk)
-        result = sink.put(inflated.get(), room - zs.avail_out);
+      if (result == ZipOk) result = sink.put(inflated.get(), room - zs.avail_out);
     }
   }
   inflateEnd(&zs);
@@ -119,14 +113,11 @@ std::int16_t readPlain(zip_file_t *f, BoundedSink &sink, bool noCrc, const QByte
     const zip_int64_t n = zip_fread(f, buf.get(), sink.room());
     if (n < 0) {
       const int ze = zip_error_code_zip(zip_file_get_error(f));
-      if (noCrc && ze == ZIP_ER_CRC && sink.written == sink.declared)
-        return ZipOk;
+      if (noCrc && ze == ZIP_ER_CRC && sink.written == sink.declared) return ZipOk;
       return ze == ZIP_ER_CRC && !password.isEmpty() ? ZipErrPassword : ZipErrRead;
     }
-    if (n == 0)
-      return ZipOk;
-    if (const std::int16_t r = sink.put(buf.get(), std::size_t(n)); r != ZipOk)
-      return r;
+    if (n == 0) return ZipOk;
+    if (const std::int16_t r = sink.put(buf.get(), std::size_t(n)); r != ZipOk) return r;
   }
 }
 
@@ -136,15 +127,12 @@ std::int16_t readPlain(zip_file_t *f, BoundedSink &sink, bool noCrc, const QByte
 std::int16_t extractEntry(zip_t *z, zip_uint64_t index, int destDir, const QByteArray &password, const FileId &archive,
                           FolderCache &folders) {
   const char *raw = zip_get_name(z, index, 0);
-  if (!raw)
-    return ZipErrRead;
+  if (!raw) return ZipErrRead;
   const QByteArray name(raw);
-  if (!isSafeEntryName(name) || isLinkEntry(z, index))
-    return ZipErrUnsafeName;
+  if (!isSafeEntryName(name) || isLinkEntry(z, index)) return ZipErrUnsafeName;
   const bool folderEntry = name.endsWith('/') || name.endsWith('\\');
   const QList<QByteArray> parts = nameParts(name);
-  if (parts.isEmpty())
-    return folderEntry ? ZipOk : ZipErrUnsafeName;
+  if (parts.isEmpty()) return folderEntry ? ZipOk : ZipErrUnsafeName;
 
   int dir = destDir;
   const qsizetype depth = folderEntry ? parts.size() : parts.size() - 1;
@@ -161,14 +149,12 @@ std::int16_t extractEntry(zip_t *z, zip_uint64_t index, int destDir, const QByte
     }
     dir = folders.dir.get();
   }
-  if (folderEntry)
-    return ZipOk;
+  if (folderEntry) return ZipOk;
   const QByteArray &leaf = parts.last();
 
   zip_stat_t st;
   zip_stat_init(&st);
-  if (zip_stat_index(z, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-    return ZipErrRead;
+  if (zip_stat_index(z, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return ZipErrRead;
   // Refused before any file is made for it, so nothing of it is left behind.
   if ((st.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(st.comp_method, 0)) return ZipErrMethod;
   // libzip 1.7 checks a CRC that AES (AE-2) entries of 20 bytes or more do not carry, and reports
@@ -179,8 +165,7 @@ std::int16_t extractEntry(zip_t *z, zip_uint64_t index, int destDir, const QByte
   const bool decryptHere = noCrc && st.comp_method == ZIP_CM_STORE;
   const bool inflateHere = noCrc && st.comp_method == ZIP_CM_DEFLATE;
   if (noCrc && !decryptHere && !inflateHere) {
-    if (const std::int16_t checked = readAesEntry(z, index, st, password, nullptr); checked != ZipOk)
-      return checked;
+    if (const std::int16_t checked = readAesEntry(z, index, st, password, nullptr); checked != ZipOk) return checked;
   }
   ZipFilePtr f;
   if (!decryptHere) {
@@ -208,8 +193,7 @@ std::int16_t extractEntry(zip_t *z, zip_uint64_t index, int destDir, const QByte
                         : inflateHere ? inflateRaw(f.get(), sink)
                                       : readPlain(f.get(), sink, noCrc, password);
   f.reset();
-  if (result == ZipOk && sink.written != st.size)
-    result = ZipErrRead;
+  if (result == ZipOk && sink.written != st.size) result = ZipErrRead;
   if (result == ZipOk) {
     if (st.valid & ZIP_STAT_MTIME) {
       struct timespec times[2] = {{st.mtime, 0}, {st.mtime, 0}};
@@ -297,14 +281,12 @@ std::int16_t extractNamed(UnzipStrings &strings, bool decrypt, const ZipEntryInd
                           const ZipEntryDone *done) {
   const QByteArray path = readFilledText(strings.ArchivePath);
   const QByteArray dest = readFilledText(strings.DestinationDir);
-  const std::vector<QByteArray> names = entries ? std::vector<QByteArray>() : splitFileSpec(readFilledText(strings.FileSpec));
-  if (entries ? entries->empty() : names.empty())
-    return ZipErrNothing;
+  const std::vector<QByteArray> names =
+      entries ? std::vector<QByteArray>() : splitFileSpec(readFilledText(strings.FileSpec));
+  if (entries ? entries->empty() : names.empty()) return ZipErrNothing;
   zip_t *z = openForReading(path);
-  if (!z)
-    return ZipErrOpen;
-  if (dest.isEmpty())
-    return ZipErrRequest;
+  if (!z) return ZipErrOpen;
+  if (dest.isEmpty()) return ZipErrRequest;
   const UniqueFd destDir(::open(dest.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!destDir.valid()) return ZipErrWrite;
   const QByteArray password = decrypt ? passwordOf(strings.Password) : QByteArray();

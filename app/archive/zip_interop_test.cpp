@@ -16,8 +16,7 @@ namespace {
 QByteArray noise(int n) {
   QByteArray b(n, 0);
   QRandomGenerator gen(42);
-  for (char &c : b)
-    c = char(gen.generate());
+  for (char &c : b) c = char(gen.generate());
   return b;
 }
 
@@ -58,8 +57,7 @@ TEST_F(ZipInterop, OurArchivesExtractWithUnzip) {
     platform::rt().ArchivePassword = pw;
     ASSERT_TRUE(AddMainListToZip(files));
     QStringList args{"-q", "-o"};
-    if (!pw.isEmpty())
-      args << "-P" << pw;
+    if (!pw.isEmpty()) args << "-P" << pw;
     QByteArray out;
     ASSERT_EQ(run("unzip", args + QStringList{"-t", archive()}, peerOut, &out), 0) << out.toStdString();
     ASSERT_EQ(run("unzip", args + QStringList{archive(), "-d", peerOut}, peerOut, &out), 0) << out.toStdString();

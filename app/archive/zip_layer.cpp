@@ -65,8 +65,7 @@ void RowList::clear() {
 void RowList::append(const QString &r) { append(QStringList{r}); }
 
 void RowList::append(const QStringList &rows) {
-  if (rows.isEmpty())
-    return;
+  if (rows.isEmpty()) return;
   beginInsertRows(QModelIndex(), count(), count() + int(rows.size()) - 1);
   for (const QString &r : rows) rows_.push(r);
   endInsertRows();
@@ -107,15 +106,13 @@ void RowList::selectOnly(int i) { selection_.select(index(i), QItemSelectionMode
 
 std::vector<int> RowList::selectedRows() const {
   std::vector<int> rows;
-  for (const QModelIndex &ix : selection_.selectedIndexes())
-    rows.push_back(ix.row());
+  for (const QModelIndex &ix : selection_.selectedIndexes()) rows.push_back(ix.row());
   std::sort(rows.begin(), rows.end());
   return rows;
 }
 
 void LabelText::setText(const QString &t) {
-  if (t == text_)
-    return;
+  if (t == text_) return;
   text_ = t;
   Q_EMIT changed(t);
 }
@@ -143,41 +140,35 @@ ZipLayerRecords &zipRecords() {
 int CountSelectedItems(const RowList &list) {
   int n = 0;
   for (int i = 0; i < list.count(); ++i)
-    if (list.isSelected(i))
-      ++n;
+    if (list.isSelected(i)) ++n;
   return n;
 }
 
 // ---- rows and labels
 
 int zipRatio(std::int64_t uncompressed, std::int64_t compressed) {
-  if (uncompressed <= 0)
-    return 0;
+  if (uncompressed <= 0) return 0;
   const __int128 num = (__int128(uncompressed) - compressed) * 100;
-  if (num < 0)
-    return 0;
+  if (num < 0) return 0;
   __int128 q = num / uncompressed;
   const __int128 twice = (num % uncompressed) * 2;
-  if (twice > uncompressed || (twice == uncompressed && (q & 1)))
-    ++q;
+  if (twice > uncompressed || (twice == uncompressed && (q & 1))) ++q;
   return int(q);
 }
 
 QString groupedSize(std::int64_t value) {
-  if (value == 0)
-    return QString();
+  if (value == 0) return QString();
   QString digits = QString::number(value < 0 ? -value : value);
   const QString sep = QLocale::system().groupSeparator();
-  for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
-    digits.insert(at, sep);
+  for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, sep);
   return value < 0 ? "-" + digits : digits;
 }
 
 QString entryRow(const QByteArray &dateText, std::int64_t compressed, std::int64_t uncompressed,
                  const QByteArray &name) {
   return QString::fromUtf8(dateText.left(15)) + '\t' + QString::number(compressed) + '\t' +
-         QString::number(uncompressed) + '\t' + QString::number(zipRatio(uncompressed, compressed)) +
-         "%\t" + QString::fromUtf8(name).toLower();
+         QString::number(uncompressed) + '\t' + QString::number(zipRatio(uncompressed, compressed)) + "%\t" +
+         QString::fromUtf8(name).toLower();
 }
 
 namespace {
@@ -185,15 +176,12 @@ namespace {
 QString withSeparator(const QString &dir) { return dir.endsWith('/') ? dir : dir + '/'; }
 
 void mainProgress(double fraction) {
-  if (zipLinks().SetMainProgress)
-    zipLinks().SetMainProgress(fraction);
+  if (zipLinks().SetMainProgress) zipLinks().SetMainProgress(fraction);
 }
 
 void closeChooser() {
-  if (zipLinks().CloseChooser)
-    zipLinks().CloseChooser();
-  else
-    shell::CloseChooser();
+  if (zipLinks().CloseChooser) zipLinks().CloseChooser();
+  else shell::CloseChooser();
 }
 
 QString archiveFile() { return rt().CurrentFileDir + '/' + rt().CurrentFileName; }
@@ -210,8 +198,7 @@ void passwordRule(std::int32_t &flag, char (&field)[66]) {
 }
 
 void makeCurrent(const QString &dir) {
-  if (!dir.isEmpty())
-    QDir::setCurrent(dir);
+  if (!dir.isEmpty()) QDir::setCurrent(dir);
 }
 
 // True when path is the current archive's file itself.
@@ -238,8 +225,7 @@ bool listArchive(RowList &list, LabelText &totalLabel, LabelText &sizeLabel, Inf
     list.clear();
     return false;
   }
-  if (!fits)
-    return false;
+  if (!fits) return false;
   presetZipEntryInfo(r.EntryInfo);
 
   const QFileInfo fi(path);
@@ -247,8 +233,7 @@ bool listArchive(RowList &list, LabelText &totalLabel, LabelText &sizeLabel, Inf
   if (!(fi.isFile() && fi.size() == 0)) {
     r.UnzipCmd.FunctionCode = 1;
     clearAux(r.Aux);
-    if (dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux) != ZipOk)
-      return false;
+    if (dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux) != ZipOk) return false;
     count = lastZipEntryCount();
   }
   list.clear();
@@ -271,8 +256,7 @@ bool listArchive(RowList &list, LabelText &totalLabel, LabelText &sizeLabel, Inf
     rows.push(row);
     if (names) names->add(e.name, row.mid(row.lastIndexOf('\t') + 1));
     total += e.uncompressedSize;
-    if (info && (r.EntryInfo.EntryFlags & EntryEncryptedBit))
-      rt().ArchiveIsEncrypted = true;
+    if (info && (r.EntryInfo.EntryFlags & EntryEncryptedBit)) rt().ArchiveIsEncrypted = true;
     ++read;
   } while (read < count);
   list.append(std::move(rows));
@@ -280,8 +264,7 @@ bool listArchive(RowList &list, LabelText &totalLabel, LabelText &sizeLabel, Inf
     totalLabel.setText(groupedSize(total));
     sizeLabel.setText(groupedSize(QFileInfo(archiveFile()).size()));
   }
-  if (complete && info)
-    info->Label5.setText(QString::number(count) + " items");
+  if (complete && info) info->Label5.setText(QString::number(count) + " items");
   return complete;
 }
 
@@ -291,12 +274,10 @@ bool addRequest(const std::vector<ZipAddItem> &items) {
   ResetZipStatus();
   ZipCommand cmd{};
   InitZipCommand(cmd, r.ZipStr, r.Aux);
-  if (!fitText(r.ZipStr.ArchivePath, zipArchivePath()))
-    return false;
+  if (!fitText(r.ZipStr.ArchivePath, zipArchivePath())) return false;
   QByteArray spec;
   for (const ZipAddItem &item : items) {
-    if (!spec.isEmpty())
-      spec += ' ';
+    if (!spec.isEmpty()) spec += ' ';
     spec += item.path.toUtf8();
   }
   fitText(r.ZipStr.FileSpec, spec);
@@ -310,20 +291,17 @@ bool addRequest(const std::vector<ZipAddItem> &items) {
 std::vector<ZipAddItem> itemsOf(const QStringList &paths) {
   std::vector<ZipAddItem> items;
   items.reserve(std::size_t(paths.size()));
-  for (const QString &p : paths)
-    items.push_back({platform::GetShortPath(p), QString()});
+  for (const QString &p : paths) items.push_back({platform::GetShortPath(p), QString()});
   return items;
 }
 
 // Copies src to dst, replacing dst in one step; false when anything fails.
 bool copyReplacing(const QString &src, const QString &dst) {
   const QFileInfo s(src), d(dst);
-  if (d.exists() && s.canonicalFilePath() == d.canonicalFilePath())
-    return true;
-  const QString scratch = d.absolutePath() + "/.kestrun-" +
-                          QString::number(QRandomGenerator::global()->generate64(), 16) + ".part";
-  if (!QFile::copy(src, scratch))
-    return false;
+  if (d.exists() && s.canonicalFilePath() == d.canonicalFilePath()) return true;
+  const QString scratch =
+      d.absolutePath() + "/.kestrun-" + QString::number(QRandomGenerator::global()->generate64(), 16) + ".part";
+  if (!QFile::copy(src, scratch)) return false;
   if (!platform::replaceFile(scratch, dst)) {
     QFile::remove(scratch);
     return false;
@@ -337,8 +315,7 @@ bool copyReplacing(const QString &src, const QString &dst) {
 std::int64_t selectedEntryIndex(const QString &visibleRow) {
   const RowList &all = browserLists().List1;
   const std::vector<int> chosen = all.selectedRows();
-  if (chosen.size() == 1 && !visibleRow.isEmpty() && all.row(chosen.front()) == visibleRow)
-    return chosen.front();
+  if (chosen.size() == 1 && !visibleRow.isEmpty() && all.row(chosen.front()) == visibleRow) return chosen.front();
   return -1;
 }
 
@@ -346,13 +323,11 @@ std::int64_t selectedEntryIndex(const QString &visibleRow) {
 QByteArray entryNameAt(std::int64_t index) {
   auto &r = zipRecords();
   InitUnzipCommand(r.UnzipCmd, r.UnzipStr, r.Aux);
-  if (index < 0 || !fitText(r.UnzipStr.ArchivePath, unzipArchivePath()))
-    return {};
+  if (index < 0 || !fitText(r.UnzipStr.ArchivePath, unzipArchivePath())) return {};
   r.UnzipCmd.EntryIndex = std::int32_t(index);
   r.UnzipCmd.FunctionCode = 7;
   clearAux(r.Aux);
-  if (dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux) != ZipOk)
-    return {};
+  if (dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux) != ZipOk) return {};
   return lastZipEntry().name;
 }
 
@@ -360,21 +335,17 @@ QByteArray entryNameAt(std::int64_t index) {
 QByteArray realEntryName(const QString &rowName) {
   auto &r = zipRecords();
   InitUnzipCommand(r.UnzipCmd, r.UnzipStr, r.Aux);
-  if (rowName.isEmpty() || !fitText(r.UnzipStr.ArchivePath, unzipArchivePath()))
-    return {};
+  if (rowName.isEmpty() || !fitText(r.UnzipStr.ArchivePath, unzipArchivePath())) return {};
   r.UnzipCmd.FunctionCode = 1;
   clearAux(r.Aux);
-  if (dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux) != ZipOk)
-    return {};
+  if (dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux) != ZipOk) return {};
   const std::int64_t count = lastZipEntryCount();
   for (std::int64_t i = 0; i < count; ++i) {
     r.UnzipCmd.FunctionCode = 2;
     clearAux(r.Aux);
-    if (dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux) != ZipOk)
-      break;
+    if (dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux) != ZipOk) break;
     const QByteArray name = readText(r.EntryInfo.EntryName);
-    if (name == lastZipEntry().name && QString::fromUtf8(name).toLower() == rowName)
-      return name;
+    if (name == lastZipEntry().name && QString::fromUtf8(name).toLower() == rowName) return name;
   }
   return {};
 }
@@ -439,8 +410,8 @@ std::vector<NotExtracted> ExtractAllToOutputDir(const std::function<bool(int row
   auto &r = zipRecords();
   ResetZipStatus();
   InitUnzipCommand(r.UnzipCmd, r.UnzipStr, r.Aux);
-  const bool fits = fitText(r.UnzipStr.ArchivePath, unzipArchivePath()) &&
-                    fitText(r.UnzipStr.DestinationDir, rt().WorkDir);
+  const bool fits =
+      fitText(r.UnzipStr.ArchivePath, unzipArchivePath()) && fitText(r.UnzipStr.DestinationDir, rt().WorkDir);
   r.UnzipCmd.Flag48 = 0;
   RowList &list = browserLists().List1;
   if (!fits || list.count() == 0 || CountSelectedItems(list) == 0) return missed;
@@ -503,9 +474,7 @@ std::vector<NotExtracted> ExtractAllToOutputDir(const std::function<bool(int row
 
 bool AddMainListToZip(const QStringList &fullPaths) { return addRequest(itemsOf(fullPaths)); }
 
-bool AddMainListToZip() {
-  return AddMainListToZip(shell::compressListPaths());
-}
+bool AddMainListToZip() { return AddMainListToZip(shell::compressListPaths()); }
 
 bool AddChosenFilesToZip() {
   const shell::ChooserSelection chosen = shell::GetChooserSelection();
@@ -520,8 +489,7 @@ bool AddChosenFilesToZip(const QString &chooserDir, const QStringList &selectedN
   const QString folder = withSeparator(chooserDir);
   const QString target = withSeparator(rt().WorkDir);
   QStringList paths;
-  for (const QString &name : selectedNames)
-    paths.append(folder + name);
+  for (const QString &name : selectedNames) paths.append(folder + name);
   const std::vector<ZipAddItem> items = itemsOf(paths);
   const bool ok = addRequest(items);
   g_addedCopies.clear();
@@ -573,37 +541,31 @@ bool DeleteSelectedFromZip() {
   ResetZipStatus();
   InitZipCommand(r.DeleteCmd, r.ZipStr, r.Aux);
   InitUnzipCommand(r.UnzipCmd, r.UnzipStr, r.Aux);
-  if (!fitText(r.ZipStr.ArchivePath, zipArchivePath()))
-    return false;
+  if (!fitText(r.ZipStr.ArchivePath, zipArchivePath())) return false;
   RowList &list = browserLists().List1;
-  if (list.count() == 0 || CountSelectedItems(list) == 0)
-    return false;
-  if (!fitText(r.UnzipStr.ArchivePath, unzipArchivePath()))
-    return false;
+  if (list.count() == 0 || CountSelectedItems(list) == 0) return false;
+  if (!fitText(r.UnzipStr.ArchivePath, unzipArchivePath())) return false;
   r.UnzipCmd.FunctionCode = 1;
   clearAux(r.Aux);
-  if (dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux) != ZipOk)
-    return false;
+  if (dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux) != ZipOk) return false;
   QByteArray names;
   ZipEntryIndexes entries;
   for (int i : list.selectedRows()) {
     r.UnzipCmd.EntryIndex = i;
     r.UnzipCmd.FunctionCode = 7;
     clearAux(r.Aux);
-    if (dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux) != ZipOk)
-      continue;
+    if (dunzipVB(r.UnzipCmd, r.UnzipStr, r.EntryInfo, r.Aux) != ZipOk) continue;
     const QByteArray name = readText(r.EntryInfo.EntryName);
     names += '"' + name + "\" ";
     entries.push_back(i); // the row's own entry, not the first of its name
   }
   const bool fits = names.size() <= qsizetype(sizeof r.ZipStr.FileSpec);
-  if (fits)
-    setText(r.ZipStr.FileSpec, names);
+  if (fits) setText(r.ZipStr.FileSpec, names);
   r.DeleteCmd.FunctionCode = 2;
   ClearZipCommandFlag(r.DeleteCmd);
   clearAux(r.Aux);
-  const std::int16_t result = fits ? dzipVB(r.DeleteCmd, r.ZipStr, r.Aux, nullptr, &entries)
-                                   : std::int16_t(ZipErrNameTooLong);
+  const std::int16_t result =
+      fits ? dzipVB(r.DeleteCmd, r.ZipStr, r.Aux, nullptr, &entries) : std::int16_t(ZipErrNameTooLong);
   ListZipIntoBrowser();
   return result == ZipOk;
 }

@@ -18,8 +18,16 @@ TEST(ZipRows, RatioRoundsHalfToEvenAndNeverGoesNegative) {
     std::int64_t uncompressed, compressed;
     int ratio;
   } cases[] = {
-      {200, 101, 50}, {200, 103, 48}, {0, 0, 0},   {0, 7, 0},     {100, 150, 0},
-      {100, 0, 100},  {3, 1, 67},     {3, 2, 33},  {1000, 995, 0}, {1000, 985, 2},
+      {200, 101, 50},
+      {200, 103, 48},
+      {0, 0, 0},
+      {0, 7, 0},
+      {100, 150, 0},
+      {100, 0, 100},
+      {3, 1, 67},
+      {3, 2, 33},
+      {1000, 995, 0},
+      {1000, 985, 2},
       {std::numeric_limits<std::int64_t>::max(), 0, 100},
       {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max() / 2, 50},
   };
@@ -155,8 +163,7 @@ TEST_F(ZipFixture, PathsThatDoNotFitAreRefusedNotCut) {
   platform::rt().CurrentFileDir = base;
   QStringList paths;
   const QString deep = src + "/" + QString(200, 'p');
-  for (int i = 0; i < 60; ++i)
-    paths << put(QString("file number %1.txt").arg(i), QByteArray::number(i), deep);
+  for (int i = 0; i < 60; ++i) paths << put(QString("file number %1.txt").arg(i), QByteArray::number(i), deep);
   ASSERT_TRUE(AddMainListToZip(paths));
   ASSERT_TRUE(ListZipIntoBrowser());
   EXPECT_EQ(browserLists().List1.count(), 60);
@@ -182,8 +189,7 @@ TEST_F(ZipFixture, PasswordGoesCutToTheRecordAndEncryptsEveryEntry) {
 TEST_F(ZipFixture, WrongPasswordExtractsNothingAndLeavesNoPartialFile) {
   platform::rt().ArchivePassword = "right";
   QStringList paths;
-  for (int i = 0; i < 8; ++i)
-    paths << put(QString("f%1.txt").arg(i), sample(i + 5, 3000));
+  for (int i = 0; i < 8; ++i) paths << put(QString("f%1.txt").arg(i), sample(i + 5, 3000));
   ASSERT_TRUE(AddMainListToZip(paths));
   put("f0.txt", "an older copy", work);
   platform::rt().ArchivePassword = "wrong";
@@ -247,8 +253,8 @@ void writeHostileArchive(const QString &path) {
   int err = 0;
   zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
   ASSERT_NE(z, nullptr);
-  const char *names[] = {"../evil.txt", "/abs.txt", "c:/drive.txt", "C:\\drive2.txt", "sub\\..\\..\\up.txt",
-                         "sub/../../up2.txt", "link", "sub/ok.txt", "Plain.txt"};
+  const char *names[] = {"../evil.txt",       "/abs.txt", "c:/drive.txt", "C:\\drive2.txt", "sub\\..\\..\\up.txt",
+                         "sub/../../up2.txt", "link",     "sub/ok.txt",   "Plain.txt"};
   for (const char *n : names) {
     zip_source_t *s = zip_source_buffer(z, n, strlen(n), 0);
     const zip_int64_t i = zip_file_add(z, n, s, 0);
@@ -319,8 +325,7 @@ TEST_F(ZipFixture, BadArchivesFailCleanly) {
   ASSERT_TRUE(AddMainListToZip({put("a.txt", sample(7, 2000)), put("b.txt", sample(8, 2000))}));
   const QByteArray good = slurp(archive());
   QByteArray damaged = good;
-  for (int i = 60; i < 400; ++i)
-    damaged[i] = char(damaged[i] ^ 0x5A);
+  for (int i = 60; i < 400; ++i) damaged[i] = char(damaged[i] ^ 0x5A);
   struct Case {
     const char *what;
     QByteArray bytes;
@@ -442,10 +447,8 @@ TEST_F(ZipFixture, MutatedArchivesNeverCrashNorLeaveScratchFiles) {
   for (int round = 0; round < 150; ++round) {
     QByteArray bad = good;
     const int flips = 1 + int(gen.bounded(8));
-    for (int k = 0; k < flips; ++k)
-      bad[int(gen.bounded(quint32(bad.size())))] = char(gen.generate());
-    if (round % 5 == 0)
-      bad.truncate(int(gen.bounded(quint32(bad.size()))));
+    for (int k = 0; k < flips; ++k) bad[int(gen.bounded(quint32(bad.size())))] = char(gen.generate());
+    if (round % 5 == 0) bad.truncate(int(gen.bounded(quint32(bad.size()))));
     closeZipLibrary();
     put("test.zip", bad, base);
     browserLists().List1.clear();

@@ -13,10 +13,8 @@
 namespace archive {
 
 bool isSafeEntryName(const QByteArray &name) {
-  if (name.isEmpty() || name.contains('\0') || name.startsWith('/') || name.startsWith('\\'))
-    return false;
-  if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
-    return false;
+  if (name.isEmpty() || name.contains('\0') || name.startsWith('/') || name.startsWith('\\')) return false;
+  if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) return false;
   const qsizetype n = name.size();
   for (qsizetype at = 0, start = 0; at <= n; ++at)
     if (at == n || name[at] == '/' || name[at] == '\\') {
@@ -31,10 +29,8 @@ std::vector<QByteArray> splitFileSpec(const QByteArray &spec) {
   qsizetype i = 0;
   const qsizetype n = spec.size();
   while (i < n) {
-    while (i < n && spec[i] == ' ')
-      ++i;
-    if (i >= n)
-      break;
+    while (i < n && spec[i] == ' ') ++i;
+    if (i >= n) break;
     if (spec[i] == '"') {
       const qsizetype end = spec.indexOf('"', i + 1);
       const qsizetype stop = end < 0 ? n : end;
@@ -42,8 +38,7 @@ std::vector<QByteArray> splitFileSpec(const QByteArray &spec) {
       i = stop + 1;
     } else {
       qsizetype end = spec.indexOf(' ', i);
-      if (end < 0)
-        end = n;
+      if (end < 0) end = n;
       items.push_back(spec.mid(i, end - i));
       i = end;
     }
@@ -60,20 +55,16 @@ std::int16_t dunzipVB(UnzipCommand &cmd, UnzipStrings &strings, ZipEntryInfo &in
   case 2: return ziplib::nextListedEntry(path, info);
   case 7: return ziplib::entryAt(cmd, path, info);
   case 8: return ziplib::extractNamed(strings, cmd.DecryptFlag != 0, entries, done);
-  default:
-    return ZipErrRequest;
+  default: return ZipErrRequest;
   }
 }
 
 std::int16_t dzipVB(ZipCommand &cmd, ZipStrings &strings, ZipAux &, const std::vector<ZipAddItem> *files,
                     const ZipEntryIndexes *entries) {
   switch (cmd.FunctionCode) {
-  case 4:
-    return ziplib::addFiles(cmd, strings, files);
-  case 2:
-    return ziplib::deleteEntries(strings, entries);
-  default:
-    return ZipErrRequest;
+  case 4: return ziplib::addFiles(cmd, strings, files);
+  case 2: return ziplib::deleteEntries(strings, entries);
+  default: return ZipErrRequest;
   }
 }
 

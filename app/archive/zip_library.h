@@ -56,8 +56,8 @@ std::int16_t dunzipVB(UnzipCommand &cmd, UnzipStrings &strings, ZipEntryInfo &in
                       const ZipEntryIndexes *entries = nullptr, const ZipEntryDone *done = nullptr);
 // dzipVB: requests 4 (add) and 2 (delete). For an add, `files`, when given, lists the files in
 // place of the blank-separated FileSpec text, so that paths with blanks or of any length go whole.
-std::int16_t dzipVB(ZipCommand &cmd, ZipStrings &strings, ZipAux &aux,
-                    const std::vector<ZipAddItem> *files = nullptr, const ZipEntryIndexes *entries = nullptr);
+std::int16_t dzipVB(ZipCommand &cmd, ZipStrings &strings, ZipAux &aux, const std::vector<ZipAddItem> *files = nullptr,
+                    const ZipEntryIndexes *entries = nullptr);
 
 // What the last request 1 counted and the last request 2 or 7 found, in full: the records carry
 // counts and sizes in 32 bits, these do not.

@@ -25,13 +25,12 @@ TEST(ZipNames, UnsafeEntryNamesAreRecognised) {
     const char *name;
     bool safe;
   } cases[] = {
-      {"a.txt", true},         {"sub/a.txt", true},      {"sub\\a.txt", true},  {"a..b.txt", true},
-      {"..a", true},           {"dir/", true},           {"", false},           {"/etc/passwd", false},
-      {"\\share\\x", false},   {"C:x.txt", false},       {"c:\\x.txt", false},  {"..", false},
-      {"../x", false},         {"a/../../x", false},     {"a\\..\\x", false},   {"a/..", false},
+      {"a.txt", true},       {"sub/a.txt", true},  {"sub\\a.txt", true}, {"a..b.txt", true},
+      {"..a", true},         {"dir/", true},       {"", false},          {"/etc/passwd", false},
+      {"\\share\\x", false}, {"C:x.txt", false},   {"c:\\x.txt", false}, {"..", false},
+      {"../x", false},       {"a/../../x", false}, {"a\\..\\x", false},  {"a/..", false},
   };
-  for (const Case &c : cases)
-    EXPECT_EQ(isSafeEntryName(c.name), c.safe) << c.name;
+  for (const Case &c : cases) EXPECT_EQ(isSafeEntryName(c.name), c.safe) << c.name;
   EXPECT_FALSE(isSafeEntryName(QByteArray("a\0b", 3)));
 }
 
@@ -121,8 +120,7 @@ QByteArray zip64Archive(const QByteArray &name, quint64 size) {
   auto header = [&](bool central) {
     QByteArray h;
     le32(h, central ? 0x02014b50 : 0x04034b50);
-    if (central)
-      le16(h, 45);
+    if (central) le16(h, 45);
     le16(h, 45);
     le16(h, 0);
     le16(h, 8);
@@ -199,8 +197,7 @@ QByteArray withoutCrc(QByteArray zip) {
     const qsizetype names = at + (central ? 28 : 26);
     const qsizetype extra = at + (central ? 46 : 30) + get16(b, names);
     for (qsizetype p = extra; p + 4 <= extra + get16(b, names + 2); p += 4 + get16(b, p + 2))
-      if (get16(b, p) == 0x9901)
-        set16(b, p + 4, 2);
+      if (get16(b, p) == 0x9901) set16(b, p + 4, 2);
   });
   return zip;
 }
@@ -223,15 +220,12 @@ QByteArray libzipArchive(const QString &path, const char *name, const QByteArray
   zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
   const zip_int64_t i = zip_file_add(z, name, zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0), 0);
   zip_set_file_compression(z, zip_uint64_t(i), method, 9);
-  if (encryption != ZIP_EM_NONE)
-    zip_file_set_encryption(z, zip_uint64_t(i), encryption, password);
+  if (encryption != ZIP_EM_NONE) zip_file_set_encryption(z, zip_uint64_t(i), encryption, password);
   EXPECT_EQ(zip_close(z), 0);
   return fileBytes(path);
 }
 
-QStringList filesIn(const QString &dir) {
-  return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
-}
+QStringList filesIn(const QString &dir) { return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System); }
 
 } // namespace
 
@@ -265,16 +259,14 @@ TEST_F(ZipFixture, StoredAesEntriesWithoutCrcAreAuthenticated) {
     put("note.txt", "an older copy", work);
     platform::rt().ArchivePassword = c.password;
     EXPECT_TRUE(listAndExtract()) << c.what;
-    EXPECT_EQ(slurp(work + "/note.txt"), c.extracts ? "the user's own words, kept safe\n" : "an older copy")
-        << c.what;
+    EXPECT_EQ(slurp(work + "/note.txt"), c.extracts ? "the user's own words, kept safe\n" : "an older copy") << c.what;
     EXPECT_EQ(filesIn(work), QStringList{"note.txt"}) << c.what;
   }
 }
 
 TEST_F(ZipFixture, LargeAesEntriesWithoutCrcRoundTripAndTamperingFails) {
   QByteArray data;
-  for (int i = 0; data.size() < 300000; ++i)
-    data += QByteArray::number(i * 7919) + ' ';
+  for (int i = 0; data.size() < 300000; ++i) data += QByteArray::number(i * 7919) + ' ';
   for (zip_int32_t method : {ZIP_CM_STORE, ZIP_CM_DEFLATE}) {
     const QByteArray ae2 = withoutCrc(libzipArchive(archive(), "big.txt", data, method, ZIP_EM_AES_256, "pw"));
     ASSERT_EQ(ae2.size() > 1000, true);
@@ -302,8 +294,7 @@ TEST_F(ZipFixture, DataPastTheDeclaredSizeIsNotUnpacked) {
   } cases[] = {{"plain", ZIP_EM_NONE}, {"AES without CRC", ZIP_EM_AES_128}};
   for (const Case &c : cases) {
     QByteArray zip = libzipArchive(archive(), "bomb.bin", zeros, ZIP_CM_DEFLATE, c.encryption, "pw");
-    if (c.encryption != ZIP_EM_NONE)
-      zip = withoutCrc(zip);
+    if (c.encryption != ZIP_EM_NONE) zip = withoutCrc(zip);
     put("test.zip", declaringSize(zip, 1000), base);
     struct rlimit old {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -328,12 +319,10 @@ QByteArray sameNamedArchive(const QString &path) {
   zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
   zip_file_add(z, "same.txt", zip_source_buffer(z, "first", 5, 0), 0);
   zip_file_add(z, "SAME.tx_", zip_source_buffer(z, "second", 6, 0), 0);
-  for (zip_uint64_t i = 0; i < 2; ++i)
-    zip_set_file_compression(z, i, ZIP_CM_STORE, 0);
+  for (zip_uint64_t i = 0; i < 2; ++i) zip_set_file_compression(z, i, ZIP_CM_STORE, 0);
   EXPECT_EQ(zip_close(z), 0);
   QByteArray b = fileBytes(path);
-  for (qsizetype at = b.indexOf("SAME.tx_"); at >= 0; at = b.indexOf("SAME.tx_", at))
-    b.replace(at, 8, "same.txt");
+  for (qsizetype at = b.indexOf("SAME.tx_"); at >= 0; at = b.indexOf("SAME.tx_", at)) b.replace(at, 8, "same.txt");
   return b;
 }
 
@@ -342,15 +331,13 @@ QList<QByteArray> entryContents(const QString &path) {
   QList<QByteArray> out;
   int err = 0;
   zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-  if (!z)
-    return out;
+  if (!z) return out;
   for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
     zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0);
     char buf[64];
     const zip_int64_t n = f ? zip_fread(f, buf, sizeof buf) : -1;
     out << (n >= 0 ? QByteArray(buf, int(n)) : QByteArray("<unreadable>"));
-    if (f)
-      zip_fclose(f);
+    if (f) zip_fclose(f);
   }
   zip_discard(z);
   return out;
@@ -577,8 +564,7 @@ TEST_F(ZipFixture, PredeflatingLeavesWhatItCannotDoToTheArchive) {
   sizes.push_back(off_t(PredeflatedFiles::MinimumTotal));
   files.push_back(QByteArray()); // not readable at all
   sizes.push_back(0);
-  if (std::thread::hardware_concurrency() < 2)
-    GTEST_SKIP() << "one core";
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core";
   int err = 0;
   zip_t *z = zip_open(QFile::encodeName(base + "/probe.zip").constData(), ZIP_CREATE, &err);
   ASSERT_NE(z, nullptr);
@@ -588,8 +574,7 @@ TEST_F(ZipFixture, PredeflatingLeavesWhatItCannotDoToTheArchive) {
     for (std::size_t i = 0; i < files.size(); ++i) {
       zip_source_t *s = here.source(z, i);
       EXPECT_EQ(s != nullptr, i < 4) << i;
-      if (!s)
-        continue;
+      if (!s) continue;
       zip_stat_t st;
       ASSERT_EQ(zip_source_stat(s, &st), 0);
       EXPECT_EQ(st.size, zip_uint64_t(sizes[i]));
@@ -602,8 +587,7 @@ TEST_F(ZipFixture, PredeflatingLeavesWhatItCannotDoToTheArchive) {
     }
     PredeflatedFiles nowhere;
     nowhere.deflate(QFile::encodeName(base + "/no such folder"), files, sizes, 6, password);
-    for (std::size_t i = 0; i < files.size(); ++i)
-      EXPECT_EQ(nowhere.source(z, i), nullptr);
+    for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(nowhere.source(z, i), nullptr);
   }
   zip_discard(z);
   EXPECT_EQ(QDir(base).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
@@ -619,8 +603,7 @@ TEST_F(ZipFixture, EntriesKeepTheirFilesModesWhicheverWayTheyWereAdded) {
   const mode_t modes[] = {0644, 0600, 0755, 0444};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.shared && std::thread::hardware_concurrency() < 2)
-      continue;
+    if (c.shared && std::thread::hardware_concurrency() < 2) continue;
     QFile::remove(archive());
     closeZipLibrary();
     QStringList files;

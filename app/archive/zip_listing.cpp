@@ -25,18 +25,16 @@ QByteArray dateText(time_t t) {
   struct tm tm {};
   localtime_r(&t, &tm);
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d/%02d/%02d %02d:%02d", tm.tm_mon + 1, tm.tm_mday,
-                tm.tm_year % 100, tm.tm_hour, tm.tm_min);
+  std::snprintf(buf, sizeof buf, "%02d/%02d/%02d %02d:%02d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year % 100, tm.tm_hour,
+                tm.tm_min);
   return buf;
 }
 
 // Cuts a UTF-8 text to at most max bytes without splitting a character.
 QByteArray cutUtf8(const QByteArray &s, int max) {
-  if (s.size() <= max)
-    return s;
+  if (s.size() <= max) return s;
   int n = max;
-  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
-    --n;
+  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
   return s.left(n);
 }
 

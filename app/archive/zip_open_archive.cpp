@@ -20,8 +20,7 @@ FileId idOf(const struct stat &st) {
 
 bool fileId(const QByteArray &path, FileId &id) {
   struct stat st {};
-  if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-    return false;
+  if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   id = idOf(st);
   return true;
 }

@@ -29,8 +29,7 @@ constexpr std::size_t HeaderSize = 12;
 // made under a new name and unlinked at once.
 int scratchFile(const QByteArray &folder) {
   const int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
-  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
-    return fd;
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const QByteArray path =
         folder + "/.kestrun-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".part";
@@ -39,8 +38,7 @@ int scratchFile(const QByteArray &folder) {
       ::unlink(path.constData());
       return named;
     }
-    if (errno != EEXIST)
-      return -1;
+    if (errno != EEXIST) return -1;
   }
   return -1;
 }
@@ -62,8 +60,7 @@ public:
 
   bool add(const QByteArray &file, off_t &end, PredeflatedFiles::Piece &piece) {
     const int in = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (in < 0)
-      return false;
+    if (in < 0) return false;
     const bool ok = compressor_ && deflateFile(in, end, piece);
     ::close(in);
     if (!ok) {
@@ -77,8 +74,7 @@ public:
 private:
   bool deflateFile(int in, off_t end, PredeflatedFiles::Piece &piece) {
     struct stat st {};
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode))
-      return false;
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     const bool encrypt = !password_.isEmpty();
     piece = PredeflatedFiles::Piece{};
     piece.fd = out_;
@@ -139,8 +135,7 @@ private:
     std::uint32_t crc = 0;
     for (bool last = false; !last;) {
       const ssize_t n = readSome(in, streamIn_.data(), streamIn_.size(), -1);
-      if (n < 0)
-        return false;
+      if (n < 0) return false;
       last = n == 0;
       crc = libdeflate_crc32(crc, streamIn_.data(), std::size_t(n));
       piece.size += zip_uint64_t(n);
@@ -151,8 +146,7 @@ private:
         zs.next_out = streamOut_.data();
         zs.avail_out = uInt(streamOut_.size());
         r = ::deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
-        if (r == Z_STREAM_ERROR)
-          return false;
+        if (r == Z_STREAM_ERROR) return false;
         const std::size_t made = streamOut_.size() - zs.avail_out;
         if (made && !writeAll(out_, streamOut_.data(), made, at)) return false;
         at += off_t(made);
@@ -173,8 +167,7 @@ private:
     for (off_t at = from; at < to;) {
       const std::size_t want = std::size_t(std::min<off_t>(off_t(streamOut_.size()), to - at));
       const ssize_t n = readSome(out_, streamOut_.data(), want, at);
-      if (n <= 0)
-        return false;
+      if (n <= 0) return false;
       cipher.encrypt(streamOut_.data(), std::size_t(n));
       if (!writeAll(out_, streamOut_.data(), std::size_t(n), at)) return false;
       at += n;
@@ -199,13 +192,10 @@ struct PieceSource {
   static zip_int64_t call(void *state, void *data, zip_uint64_t len, zip_source_cmd_t cmd) {
     auto *s = static_cast<PieceSource *>(state);
     switch (cmd) {
-    case ZIP_SOURCE_OPEN:
-      s->pos = 0;
-      return 0;
+    case ZIP_SOURCE_OPEN: s->pos = 0; return 0;
     case ZIP_SOURCE_READ: {
       const zip_uint64_t n = std::min(len, s->piece.length - s->pos);
-      if (n == 0)
-        return 0;
+      if (n == 0) return 0;
       const ssize_t r = readSome(s->piece.fd, data, std::size_t(n), s->piece.offset + off_t(s->pos));
       if (r <= 0) {
         zip_error_set(&s->error, r < 0 ? ZIP_ER_READ : ZIP_ER_EOF, r < 0 ? errno : 0);
@@ -214,12 +204,10 @@ struct PieceSource {
       s->pos += zip_uint64_t(r);
       return r;
     }
-    case ZIP_SOURCE_CLOSE:
-      return 0;
+    case ZIP_SOURCE_CLOSE: return 0;
     case ZIP_SOURCE_STAT: {
       auto *st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &s->error);
-      if (!st)
-        return -1;
+      if (!st) return -1;
       zip_stat_init(st);
       st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_MTIME | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD |
                   ZIP_STAT_ENCRYPTION_METHOD;
@@ -234,15 +222,13 @@ struct PieceSource {
     case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
       // As libzip's own file source gives them: Unix mode, and the DOS read-only bit.
       auto *attr = ZIP_SOURCE_GET_ARGS(zip_file_attributes_t, data, len, &s->error);
-      if (!attr)
-        return -1;
+      if (!attr) return -1;
       attr->valid |= ZIP_FILE_ATTRIBUTES_HOST_SYSTEM | ZIP_FILE_ATTRIBUTES_EXTERNAL_FILE_ATTRIBUTES;
       attr->host_system = ZIP_OPSYS_UNIX;
       attr->external_file_attributes = (zip_uint32_t(s->piece.mode) << 16) | ((s->piece.mode & S_IWUSR) ? 0 : 1);
       return 0;
     }
-    case ZIP_SOURCE_ERROR:
-      return zip_error_to_data(&s->error, data, len);
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&s->error, data, len);
     case ZIP_SOURCE_FREE:
       zip_error_fini(&s->error);
       delete s;
@@ -251,9 +237,7 @@ struct PieceSource {
       return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
                                             ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS,
                                             ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
-    default:
-      zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
-      return -1;
+    default: zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0); return -1;
     }
   }
 };
@@ -261,8 +245,7 @@ struct PieceSource {
 } // namespace
 
 PkwareEncryption::PkwareEncryption(const QByteArray &password) : keys_{0x12345678u, 0x23456789u, 0x34567890u} {
-  for (const char c : password)
-    update(std::uint8_t(c));
+  for (const char c : password) update(std::uint8_t(c));
 }
 
 void PkwareEncryption::update(std::uint8_t plain) {
@@ -292,10 +275,8 @@ bool PkwareEncryption::header(std::uint8_t out[12], std::uint8_t check) {
   std::size_t got = 0;
   while (got < HeaderSize - 1) {
     const ssize_t r = ::getrandom(out + got, HeaderSize - 1 - got, 0);
-    if (r < 0 && errno == EINTR)
-      continue;
-    if (r <= 0)
-      return false;
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
     got += std::size_t(r);
   }
   out[HeaderSize - 1] = check;
@@ -304,8 +285,7 @@ bool PkwareEncryption::header(std::uint8_t out[12], std::uint8_t check) {
 }
 
 PredeflatedFiles::~PredeflatedFiles() {
-  for (const int fd : fds_)
-    ::close(fd);
+  for (const int fd : fds_) ::close(fd);
 }
 
 void PredeflatedFiles::deflate(const QByteArray &folder, const std::vector<QByteArray> &files,
@@ -328,8 +308,7 @@ void PredeflatedFiles::deflate(const QByteArray &folder, const std::vector<QByte
   for (std::size_t w = 0; w < workers; ++w) {
     threads.emplace_back([&, w] {
       const int fd = scratchFile(folder);
-      if (fd < 0)
-        return;
+      if (fd < 0) return;
       fds_[w] = fd;
       Deflater deflater(fd, WholeBufferLevel, level, password);
       off_t end = 0;
@@ -340,8 +319,7 @@ void PredeflatedFiles::deflate(const QByteArray &folder, const std::vector<QByte
       }
     });
   }
-  for (std::thread &t : threads)
-    t.join();
+  for (std::thread &t : threads) t.join();
   fds_.erase(std::remove(fds_.begin(), fds_.end(), -1), fds_.end());
 }
 
@@ -350,8 +328,7 @@ zip_int32_t PredeflatedFiles::method(std::size_t i) const {
 }
 
 zip_source_t *PredeflatedFiles::source(zip_t *z, std::size_t i) const {
-  if (i >= pieces_.size() || pieces_[i].fd < 0)
-    return nullptr;
+  if (i >= pieces_.size() || pieces_[i].fd < 0) return nullptr;
   auto *state = new PieceSource{pieces_[i], 0, {}};
   zip_error_init(&state->error);
   zip_source_t *src = zip_source_function(z, &PieceSource::call, state);

@@ -51,7 +51,7 @@ public:
     std::uint32_t crc = 0;
     zip_int32_t method = ZIP_CM_DEFLATE;
     std::time_t mtime = 0;
-    mode_t mode = 0;         // the file's type and permissions
+    mode_t mode = 0; // the file's type and permissions
     bool encrypted = false;
   };
 

@@ -12,8 +12,7 @@ void setText(char *field, std::size_t width, const QByteArray &text) {
 }
 
 bool fitText(char *field, std::size_t width, const QByteArray &text) {
-  if (std::size_t(text.size()) > width || text.contains('\0') || text.endsWith(' '))
-    return false;
+  if (std::size_t(text.size()) > width || text.contains('\0') || text.endsWith(' ')) return false;
   setText(field, width, text);
   return true;
 }
@@ -25,12 +24,13 @@ std::size_t textLength(const char *field, std::size_t width) {
 }
 } // namespace
 
-QByteArray readText(const char *field, std::size_t width) { return QByteArray(field, qsizetype(textLength(field, width))); }
+QByteArray readText(const char *field, std::size_t width) {
+  return QByteArray(field, qsizetype(textLength(field, width)));
+}
 
 QByteArray readFilledText(const char *field, std::size_t width) {
   std::size_t n = textLength(field, width);
-  while (n > 0 && field[n - 1] == ' ')
-    --n;
+  while (n > 0 && field[n - 1] == ' ') --n;
   return QByteArray(field, qsizetype(n));
 }
 

@@ -15,38 +15,38 @@ static_assert(std::endian::native == std::endian::little, "the records are littl
 #pragma pack(push, 1)
 
 struct UnzipCommand {
-  std::int32_t RecordSize;      // 142, although 144 bytes are passed
-  std::int32_t FunctionCode;    // 1 open and count, 2 next entry, 7 entry by index, 8 extract
+  std::int32_t RecordSize;   // 142, although 144 bytes are passed
+  std::int32_t FunctionCode; // 1 open and count, 2 next entry, 7 entry by index, 8 extract
   std::int32_t reserved8[3];
-  std::int32_t EntryIndex;      // -1, or the index for request 7
+  std::int32_t EntryIndex; // -1, or the index for request 7
   std::int32_t reserved24[6];
-  std::int32_t Flag48;          // -1; 0 during extraction
-  std::int32_t Flag52;          // -1
+  std::int32_t Flag48; // -1; 0 during extraction
+  std::int32_t Flag52; // -1
   std::int32_t reserved56;
   std::int32_t reserved60[4];
-  std::int32_t EntryCount;      // answer to request 1
+  std::int32_t EntryCount; // answer to request 1
   std::int32_t reserved80[3];
-  std::int32_t DecryptFlag;     // -1 with a password
+  std::int32_t DecryptFlag; // -1 with a password
   std::int32_t reserved96[3];
-  std::int16_t OptionBits;      // 14
+  std::int16_t OptionBits; // 14
   std::int16_t padding110;
   std::int32_t reserved112[8];
 };
 
 struct ZipCommand {
-  std::int32_t RecordSize;      // 188
-  std::int32_t FunctionCode;    // 4 add files, 2 delete entries
+  std::int32_t RecordSize;   // 188
+  std::int32_t FunctionCode; // 4 add files, 2 delete entries
   std::int32_t reserved8[8];
-  std::int32_t Field40;         // 5
+  std::int32_t Field40; // 5
   std::int32_t reserved44;
-  std::int32_t UseTempDir;      // 0
+  std::int32_t UseTempDir; // 0
   std::int32_t reserved52[6];
-  std::int32_t NoPathsFlag;     // -1 for add: files stored without their folders
+  std::int32_t NoPathsFlag; // -1 for add: files stored without their folders
   std::int32_t reserved80[15];
-  std::int32_t EncryptFlag;     // -1 with a password
+  std::int32_t EncryptFlag; // -1 with a password
   std::int32_t reserved144[3];
-  std::int16_t Field156;        // cleared before a delete
-  std::int16_t OptionBits;      // 12
+  std::int16_t Field156;   // cleared before a delete
+  std::int16_t OptionBits; // 12
   std::int32_t reserved160[7];
 };
 
@@ -61,9 +61,9 @@ struct ZipEntryInfo {
   std::int16_t padding18;
   std::int32_t Field20;
   char DateText[18];
-  char EntryName[260];          // NUL-terminated by the library
+  char EntryName[260]; // NUL-terminated by the library
   std::int16_t padding302;
-  std::int32_t EntryFlags;      // bit 0x8000: encrypted
+  std::int32_t EntryFlags; // bit 0x8000: encrypted
   std::int32_t Field308;
   std::int32_t Field312;
 };
@@ -147,7 +147,9 @@ bool fitText(char *field, std::size_t width, const QByteArray &text);
 template <std::size_t N> void setText(char (&field)[N], const QByteArray &text) { setText(field, N, text); }
 template <std::size_t N> bool fitText(char (&field)[N], const QByteArray &text) { return fitText(field, N, text); }
 template <std::size_t N> void setText(char (&field)[N], const QString &text) { setText(field, N, text.toUtf8()); }
-template <std::size_t N> bool fitText(char (&field)[N], const QString &text) { return fitText(field, N, text.toUtf8()); }
+template <std::size_t N> bool fitText(char (&field)[N], const QString &text) {
+  return fitText(field, N, text.toUtf8());
+}
 
 // A text the library wrote: up to its first NUL.
 QByteArray readText(const char *field, std::size_t width);

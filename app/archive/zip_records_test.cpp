@@ -26,8 +26,7 @@ template <typename T>
 void expectOnly(const T &r, std::initializer_list<std::pair<std::size_t, std::size_t>> ranges, unsigned char fill) {
   for (std::size_t i = 0; i < sizeof(T); ++i) {
     bool inRange = false;
-    for (auto [from, width] : ranges)
-      inRange = inRange || (i >= from && i < from + width);
+    for (auto [from, width] : ranges) inRange = inRange || (i >= from && i < from + width);
     if (!inRange) {
       ASSERT_EQ(bytes(r)[i], fill) << "byte " << i;
     }

@@ -97,8 +97,8 @@ QString repairNotWrittenMessage(const QString &path);
 // The copy that a repair pass decodes, written to scratch: the body re-flowed when its sample
 // line length asks for it, else its lines without two trailing blanks, up to a binary start.
 struct RepairCopy {
-  QString path;          // what to decode: scratch
-  bool binary = false;   // a binary start was found: its prefix is stripped instead
+  QString path;           // what to decode: scratch
+  bool binary = false;    // a binary start was found: its prefix is stripped instead
   std::int64_t count = 0; // bytes up to the end of that line
   int lineEnd = 2;        // the size of its line end
   bool written = true;    // false: the copy could not be written whole (scratch holds no copy)

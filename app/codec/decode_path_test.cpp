@@ -23,9 +23,10 @@ TEST(DecodePathDecisions, HeaderlessBase64) {
     std::vector<std::string> lines;
     std::optional<int> length;
   } cases[] = {
-      {lengths({76, 76, 76, 76}), 76}, {lengths({77, 76, 76, 76}), 77}, {lengths({55, 55, 55, 55}), std::nullopt},
-      {lengths({56, 56, 56, 56}), 56}, {lengths({76, 76, 76, 0}), std::nullopt},
-      {lengths({78, 76, 76, 76}), std::nullopt}, {lengths({77, 76, 76, 75}), std::nullopt},
+      {lengths({76, 76, 76, 76}), 76},           {lengths({77, 76, 76, 76}), 77},
+      {lengths({55, 55, 55, 55}), std::nullopt}, {lengths({56, 56, 56, 56}), 56},
+      {lengths({76, 76, 76, 0}), std::nullopt},  {lengths({78, 76, 76, 76}), std::nullopt},
+      {lengths({77, 76, 76, 75}), std::nullopt},
   };
   for (const Case &c : cases) EXPECT_EQ(codec::headerlessBase64Length(c.lines), c.length) << c.lines[0].size();
 }
@@ -73,7 +74,8 @@ TEST(DecodePathCleanups, RewriteInPlace) {
   } cases[] = {
       {"two blanks", codec::dropLastTwoCharacters, "ab  \r\ncd  \r\nef  \r\nabc\nx\r\n\r\n",
        "ab\r\ncd\r\nef\r\na\r\n\r\n\r\n"},
-      {"<BR>", codec::stripBrEndings, "one<BR>\r\ntwo<br>\r\n<BR>three\r\nfour<BR>", "one\r\ntwo<br>\r\n<BR>three\r\nfour\r\n"},
+      {"<BR>", codec::stripBrEndings, "one<BR>\r\ntwo<br>\r\n<BR>three\r\nfour<BR>",
+       "one\r\ntwo<br>\r\n<BR>three\r\nfour\r\n"},
       {"disposition", codec::removeDispositionItems,
        "Content-Type: image/gif; name=\"a.gif\"\r\nContent-Disposition: attachment; filename=\"a.gif\"\r\n"
        "  content-DISPOSITION: inline\r\n\r\nR0lG,\"x\"\r\n",
@@ -128,8 +130,8 @@ TEST(DecodePathDecisions, PartsAndLongDispositionLines) {
   TempHome home;
   QByteArray sixty(60, 'Q'), seventySix(76, 'Q');
   auto part = [](const QByteArray &line) {
-    return join({"Content-Transfer-Encoding: base64", "Content-Disposition: attachment; filename=\"a.bin\"", "",
-                 line, line, line});
+    return join({"Content-Transfer-Encoding: base64", "Content-Disposition: attachment; filename=\"a.bin\"", "", line,
+                 line, line});
   };
   struct Case {
     QByteArray text;
@@ -159,8 +161,11 @@ TEST(DecodePathDecisions, PartsAndLongDispositionLines) {
 
 TEST(DecodePathDecisions, NumberedSnapshotNames) {
   TempHome home;
-  for (auto [row, numbered] : {std::pair{"snapshot-file", true}, {"Snapshot-File7", true}, {"snapshot-f", false},
-                               {"snapshot-file1.JPG", false}, {"a.jpg", false}})
+  for (auto [row, numbered] : {std::pair{"snapshot-file", true},
+                               {"Snapshot-File7", true},
+                               {"snapshot-f", false},
+                               {"snapshot-file1.JPG", false},
+                               {"a.jpg", false}})
     EXPECT_EQ(codec::isUnnumberedSnapshot(row), numbered) << row;
   QString folder = home.path() + "/mail";
   home.write("mail/snapshot-file1.jpg", "x");
@@ -215,7 +220,8 @@ TEST(DecodePathCleanups, LinesLongerThanTheReaderHoldsKeepEveryByte) {
   } cases[] = {
       {"two blanks", codec::dropLastTwoCharacters, big + "  \r\nab  \r\n" + other,
        big + "\r\nab\r\n" + other.left(other.size() - 2) + "\r\n"},
-      {"<BR>", codec::stripBrEndings, big + "<BR>\r\n" + other + "<BR>x\n" + big, big + "\r\n" + other + "<BR>x\r\n" + big + "\r\n"},
+      {"<BR>", codec::stripBrEndings, big + "<BR>\r\n" + other + "<BR>x\n" + big,
+       big + "\r\n" + other + "<BR>x\r\n" + big + "\r\n"},
       {"disposition", codec::removeDispositionItems,
        "Content-Disposition: " + big + "\r\n" + other + ",\"" + big + "\" ,CONTENT-dispos" + other + "\r\n" + big,
        other + "\r\n" + big + "\r\n" + big + "\r\n"},
@@ -245,8 +251,9 @@ TEST(DecodePathDecisions, LinesLongerThanTheReaderHoldsAreMeasuredWhole) {
   EXPECT_TRUE(codec::hasYencStart(home.write("y2.txt", "=ybegi" + five)));
 
   const QByteArray sixty(60, 'Q');
-  const QString parts = home.write("parts.txt", "Content-Transfer-Encoding: " + five + "\r\na\r\nb\r\nc\r\n" + sixty +
-                                                    "\r\nContent-Transfer-Encoding: base64\r\na\r\nb\r\nc\r\n" + five + "\r\n");
+  const QString parts =
+      home.write("parts.txt", "Content-Transfer-Encoding: " + five + "\r\na\r\nb\r\nc\r\n" + sixty +
+                                  "\r\nContent-Transfer-Encoding: base64\r\na\r\nb\r\nc\r\n" + five + "\r\n");
   EXPECT_EQ(codec::countSixtyColumnParts(parts), 1);
   int asked = 0;
   codec::forEachLongDispositionLine(home.write("d.txt", five + "\r\nContent-Disposition: " + five + "\r\n"),
@@ -293,9 +300,9 @@ TEST(DecodePathPlan, APictureOpensUnderAJpgNameOnlyWhenItIsFree) {
 TEST(DecodePathPlan, BodyCleanUpsRunInTurnAndCountParts) {
   TempHome home;
   const QByteArray sixty(60, 'Q');
-  const QByteArray part = join({"Content-Transfer-Encoding: base64",
-                                "Content-Disposition: attachment; filename=\"" + QByteArray(70, 'n') + "\"", "",
-                                sixty, sixty, sixty});
+  const QByteArray part =
+      join({"Content-Transfer-Encoding: base64",
+            "Content-Disposition: attachment; filename=\"" + QByteArray(70, 'n') + "\"", "", sixty, sixty, sixty});
   const QString path = home.write("mail/m.txt", part + part);
   int asked = 0;
   EXPECT_EQ(codec::cleanUpBody(path, home.path() + "/mail", false, [&] { ++asked; }).parts, 2);

@@ -20,19 +20,14 @@ namespace codec {
 QString fileErrorDescription(int error) {
   switch (error) {
   case EEXIST:
-  case ENOTEMPTY:
-    return QStringLiteral("File already exists");
-  case ENOENT:
-    return QStringLiteral("File not found");
+  case ENOTEMPTY: return QStringLiteral("File already exists");
+  case ENOENT: return QStringLiteral("File not found");
   case EACCES:
   case EPERM:
-  case EROFS:
-    return QStringLiteral("Permission denied");
+  case EROFS: return QStringLiteral("Permission denied");
   case EINVAL:
-  case ENAMETOOLONG:
-    return QStringLiteral("Bad file name or number");
-  default:
-    return QStringLiteral("Path/File access error");
+  case ENAMETOOLONG: return QStringLiteral("Bad file name or number");
+  default: return QStringLiteral("Path/File access error");
   }
 }
 

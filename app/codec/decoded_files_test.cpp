@@ -17,9 +17,12 @@ TEST(DecodedFiles, RenameInTheSameFolderOnly) {
     const char *renamedTo; // "": not renamed
     const char *message;   // "": nothing said
   } cases[] = {
-      {QString("taken.txt"), "", "File already exists"},  {QString("../a.dat"), "", "Bad file name or number"},
-      {QString("sub/b.dat"), "", "Bad file name or number"}, {QString("C:\\x"), "", "Bad file name or number"},
-      {QString(".."), "", "Bad file name or number"},     {QString(), "", ""},
+      {QString("taken.txt"), "", "File already exists"},
+      {QString("../a.dat"), "", "Bad file name or number"},
+      {QString("sub/b.dat"), "", "Bad file name or number"},
+      {QString("C:\\x"), "", "Bad file name or number"},
+      {QString(".."), "", "Bad file name or number"},
+      {QString(), "", ""},
       {std::nullopt, "", ""},
   };
   for (const auto &c : cases) {
@@ -80,8 +83,10 @@ TEST(DecodedFiles, PicturesGetTheirMissingExtensionWhenTheNameIsFree) {
     const char *name;
     QByteArray bytes;
     const char *opened;
-  } cases[] = {{"picture", "GIF89a..", "picture.gif"}, {"Photo", "\xff\xd8\xff", "Photo.jpg"},
-               {"lower", "gif89a", "lower"},          {"SHOT.JPEG", "\xff\xd8", "SHOT.JPEG"},
+  } cases[] = {{"picture", "GIF89a..", "picture.gif"},
+               {"Photo", "\xff\xd8\xff", "Photo.jpg"},
+               {"lower", "gif89a", "lower"},
+               {"SHOT.JPEG", "\xff\xd8", "SHOT.JPEG"},
                {"taken", "GIF89a", "taken"}};
   for (const auto &c : cases) {
     const QString path = home.write(QString("mail/") + c.name, c.bytes);

@@ -47,11 +47,11 @@ Form4::Form4(QWidget *parent) : QWidget(parent) {
   // lower by Drop, and the frame is taller by as much.
   constexpr int Drop = 240;
   placeTwips(Frame1, 60, 120, 3135, 3255 + Drop);
-  Label1 = new QLabel(QStringLiteral(
-                          "There was no extension found on this file. This file appears to be an encoded file without a "
-                          "header to name the file nor does the file name provide a clue as to what to call it. Click "
-                          "on a type below to call it or type in your own extension for after it is decoded."),
-                      Frame1);
+  Label1 = new QLabel(
+      QStringLiteral("There was no extension found on this file. This file appears to be an encoded file without a "
+                     "header to name the file nor does the file name provide a clue as to what to call it. Click "
+                     "on a type below to call it or type in your own extension for after it is decoded."),
+      Frame1);
   Label1->setWordWrap(true);
   Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   placeTwips(Label1, 120, 240, 3000, 1455 + Drop);
@@ -64,8 +64,11 @@ Form4::Form4(QWidget *parent) : QWidget(parent) {
     int index;
     const char *caption;
     int left, top, width;
-  } options[] = {{1, ".jpg", 240, 1920, 975}, {4, ".pdf", 1080, 1920, 855}, {5, ".htm", 1920, 1920, 855},
-                 {2, ".gif", 240, 2280, 855}, {3, ".doc", 240, 2640, 735}};
+  } options[] = {{1, ".jpg", 240, 1920, 975},
+                 {4, ".pdf", 1080, 1920, 855},
+                 {5, ".htm", 1920, 1920, 855},
+                 {2, ".gif", 240, 2280, 855},
+                 {3, ".doc", 240, 2640, 735}};
   for (const auto &o : options) {
     Option1[o.index] = new QRadioButton(QString::fromLatin1(o.caption), Frame1);
     placeTwips(Option1[o.index], o.left, o.top + Drop, o.width, 255);

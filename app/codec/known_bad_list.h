@@ -9,7 +9,7 @@ namespace codec {
 
 struct KnownBadItem {
   bool isSize = false;
-  QString name;         // name item, compared as stored
+  QString name;          // name item, compared as stored
   std::int64_t size = 0; // size item: a length in bytes
 };
 

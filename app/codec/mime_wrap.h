@@ -11,7 +11,6 @@ namespace codec {
 // characters to its end. False when source could not be read or target not written.
 bool writeMimeWrap(const QString &source, const QString &target, const QString &name);
 
-
 // "It appears to be a Jpg file" when the body's first item begins "/9j", the Gif text for "R0l",
 // else empty.
 QString extensionHint(const QString &path);

@@ -1,8 +1,8 @@
 #include "codec/multipart_merge.h"
 
-#include "platform/text_stream.h"
 #include "codec/yenc.h"
 #include "platform/files.h"
+#include "platform/text_stream.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,7 +133,6 @@ MergeOutcome mergeYencParts(const QString &folder, const QStringList &names, con
   return outcome;
 }
 
-
 std::optional<long long> yencField(std::string_view line, std::string_view name) {
   std::string key(1, ' ');
   key.append(name).push_back('=');
@@ -204,8 +203,8 @@ QString yencPlanQuestion(const YencMergePlan &plan) {
   if (!plan.repeated.isEmpty())
     text += "These files repeat a part number and are left out: " + plan.repeated.join(", ") + ". ";
   if (!plan.outOfRange.isEmpty())
-    text += "These files carry a part number outside the post's parts and are left out: " +
-            plan.outOfRange.join(", ") + ". ";
+    text += "These files carry a part number outside the post's parts and are left out: " + plan.outOfRange.join(", ") +
+            ". ";
   return text + "The merged file would not be whole. Merge the parts there are anyway?";
 }
 

@@ -61,7 +61,8 @@ TEST(TextMerge, JoinsEveryLineInListOrderWithCrLf) {
   home.write("m/c.uue", "");
   const QString folder = home.path() + "/m";
   std::vector<double> overall;
-  const MergeOutcome out = mergeTextParts(folder, {"b.uue", "c.uue", "a.uue"}, {[&](double f) { overall.push_back(f); }, {}});
+  const MergeOutcome out =
+      mergeTextParts(folder, {"b.uue", "c.uue", "a.uue"}, {[&](double f) { overall.push_back(f); }, {}});
   EXPECT_TRUE(out.written);
   EXPECT_EQ(home.read("m/merged.txt"), QByteArray("M2\r\nend\r\nbegin 644 x\r\nM1\r\n"));
   EXPECT_EQ(overall, (std::vector<double>{1.0 / 3, 2.0 / 3, 1.0}));
@@ -239,7 +240,13 @@ TEST(YencParts, ThePlanSortsByNumberAndNamesWhatIsWrong) {
   } cases[] = {
       {"added 3, 1, 2", {"c", "a", "b"}, {label(3), label(1), label(2)}, {"a", "b", "c"}, {}, 0, 0},
       {"1 and 3", {"a", "c"}, {label(1), label(3)}, {"a", "c"}, {2}, 0, 0},
-      {"the last of four missing", {"a", "b", "c"}, {label(1, 4), label(2, 4), label(3, 4)}, {"a", "b", "c"}, {4}, 0, 0},
+      {"the last of four missing",
+       {"a", "b", "c"},
+       {label(1, 4), label(2, 4), label(3, 4)},
+       {"a", "b", "c"},
+       {4},
+       0,
+       0},
       {"a number twice", {"a", "b", "a2"}, {label(1), label(2), label(1)}, {"a", "b"}, {3}, 1, 0},
       {"above the total", {"a", "b", "x"}, {label(1, 2), label(2, 2), label(9, 2)}, {"a", "b"}, {}, 0, 1},
       {"zero", {"z", "a"}, {label(0), label(1)}, {"a"}, {2}, 0, 1},
@@ -262,8 +269,7 @@ TEST(YencParts, LabelsComeFromTheHeaderInFrontOfTheFirstPartLine) {
                                             "=ypart begin=1 end=9\r\ndata\r\n=ypart begin=1 end=9\r\n");
   const QString unnumbered = home.write("p2", "=ybegin line=128 size=9 name=a\r\n=ypart begin=1 end=9\r\nd\r\n");
   const QString single = home.write("p3", "=ybegin line=128 size=9 name=a\r\nd\r\n=yend size=9\r\n");
-  const YencPartLabel a = readYencPartLabel(numbered), b = readYencPartLabel(unnumbered),
-                      c = readYencPartLabel(single);
+  const YencPartLabel a = readYencPartLabel(numbered), b = readYencPartLabel(unnumbered), c = readYencPartLabel(single);
   EXPECT_TRUE(a.multipart);
   EXPECT_EQ(a.part.value_or(-1), 2);
   EXPECT_EQ(a.total.value_or(-1), 3);

@@ -103,10 +103,15 @@ std::size_t sampleLineLength(const QString &path) {
 
 bool isReflowLength(std::size_t length) {
   switch (length) {
-  case 78: case 77: case 75: case 74: case 73: case 72: case 62: case 60:
-    return true;
-  default:
-    return false;
+  case 78:
+  case 77:
+  case 75:
+  case 74:
+  case 73:
+  case 72:
+  case 62:
+  case 60: return true;
+  default: return false;
   }
 }
 

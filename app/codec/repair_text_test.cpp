@@ -58,7 +58,7 @@ TEST_F(TextFiles, KnownBadListHitsByNameAndSize) {
   EXPECT_EQ(knownBadHits(items, "readme.exe", 1024), (std::vector<H>{H::Size, H::Name}));
   EXPECT_EQ(knownBadHits(items, "other.txt", 0), (std::vector<H>{H::Size}));
   EXPECT_EQ(knownBadHits(items, "bad.scr", 2048), (std::vector<H>{H::Name, H::Size}));
-  EXPECT_TRUE(knownBadHits(items, "x", -1).empty());         // a missing file hits no size
+  EXPECT_TRUE(knownBadHits(items, "x", -1).empty()); // a missing file hits no size
   EXPECT_TRUE(readKnownBadList(dir.filePath("none.dat")).empty());
 }
 
@@ -75,9 +75,9 @@ TEST_F(TextFiles, RiskyFiles) {
   const struct {
     const char *name;
     RiskyKind kind;
-  } cases[] = {{"PHOTO.EXE", RiskyKind::Exe}, {"a.pif", RiskyKind::Pif}, {"s.Scr", RiskyKind::Scr},
-               {"photo.exe ", RiskyKind::None}, {"run.sh", RiskyKind::Runnable},
-               {"app.desktop", RiskyKind::Runnable}, {"notes.txt", RiskyKind::None}};
+  } cases[] = {{"PHOTO.EXE", RiskyKind::Exe},   {"a.pif", RiskyKind::Pif},       {"s.Scr", RiskyKind::Scr},
+               {"photo.exe ", RiskyKind::None}, {"run.sh", RiskyKind::Runnable}, {"app.desktop", RiskyKind::Runnable},
+               {"notes.txt", RiskyKind::None}};
   for (const auto &c : cases) EXPECT_EQ(riskyKind(put(c.name, "x")), c.kind) << c.name;
 
   const QString tool = put("tool", "#!/bin/true\n");
@@ -93,9 +93,9 @@ TEST_F(TextFiles, PictureExtensionFromFirstBytes) {
     std::string bytes;
     const char *ext;
   } cases[] = {
-      {"picture", "GIF89a", ".gif"},   {"p.GIF", "GIF89a", ""},     {"lower", "gif89a", ""},
+      {"picture", "GIF89a", ".gif"},     {"p.GIF", "GIF89a", ""},    {"lower", "gif89a", ""},
       {"photo", "\xff\xd8\xff", ".jpg"}, {"x.JPEG", "\xff\xd8", ""}, {"y.Jpg", "\xff", ""},
-      {"gif.jpg", "GIF8", ".gif"},     {"empty", "", ""},
+      {"gif.jpg", "GIF8", ".gif"},       {"empty", "", ""},
   };
   for (const auto &c : cases)
     EXPECT_EQ(missingPictureExtension(put(c.name, c.bytes)), QString::fromLatin1(c.ext)) << c.name;
@@ -115,8 +115,7 @@ TEST_F(TextFiles, ReflowMakesLinesOf76) {
     Items out;
   } cases[] = {
       // 78-character lines: the extra characters are carried into the next line
-      {a78 + "\r\n" + b78 + "\r\n" + "CC\r\n",
-       {std::string(76, 'A'), "AA" + std::string(74, 'B'), "BBBBCC"}},
+      {a78 + "\r\n" + b78 + "\r\n" + "CC\r\n", {std::string(76, 'A'), "AA" + std::string(74, 'B'), "BBBBCC"}},
       // two trailing blanks go, one stays
       {std::string(74, 'x') + "  \r\n" + "yy\r\n", {std::string(74, 'x') + "yy", ""}},
       {"ab \r\ncd\r\n", {"ab cd"}},
@@ -169,9 +168,8 @@ TEST_F(TextFiles, ReflowAfterDispositionKeepsTheHeader) {
                          body + "  \r\n" + body + "\r\n";
   ASSERT_TRUE(reflowAfterDisposition(put("in.txt", in), dir.filePath("out.txt")));
   EXPECT_EQ(get("out.txt"), crlf({"Content-Type: image/jpeg; name=\"a.jpg\"", "content-disposition: inline",
-                                  "Content-Disposition: attachment; filename=\"a.jpg\"", "",
-                                  std::string(76, 'Q'), std::string(78, 'Q').substr(0, 76),
-                                  std::string(4, 'Q')}));
+                                  "Content-Disposition: attachment; filename=\"a.jpg\"", "", std::string(76, 'Q'),
+                                  std::string(78, 'Q').substr(0, 76), std::string(4, 'Q')}));
   // without a Content-Disposition item every item stays a line
   ASSERT_TRUE(reflowAfterDisposition(put("in.txt", "a,b\r\nc\r\n"), dir.filePath("out.txt")));
   EXPECT_EQ(get("out.txt"), crlf({"a", "b", "c", ""}));
@@ -205,9 +203,9 @@ TEST_F(TextFiles, LineLengthSample) {
 TEST_F(TextFiles, MimeWrapStartsAtTheFirstLongLine) {
   const std::string line4(76, 'B');
   ASSERT_TRUE(writeMimeWrap(put("x.jpg", "short\nlines\n\n" + line4 + "\nab\n"), dir.filePath("1x.jpg"), "x.jpg"));
-  EXPECT_EQ(get("1x.jpg"), crlf({"Content-Type: application/octet-stream; name=\"x.jpg\"",
-                                 "Content-Transfer-Encoding: Base64",
-                                 "Content-Disposition: attachment; filename=\"x.jpg\"", "", line4, "ab"}));
+  EXPECT_EQ(get("1x.jpg"),
+            crlf({"Content-Type: application/octet-stream; name=\"x.jpg\"", "Content-Transfer-Encoding: Base64",
+                  "Content-Disposition: attachment; filename=\"x.jpg\"", "", line4, "ab"}));
   EXPECT_FALSE(writeMimeWrap(dir.filePath("missing"), dir.filePath("w"), "w"));
 }
 
@@ -272,8 +270,8 @@ TEST_F(TextFiles, RepairsCopyLinesLongerThanTheReaderHoldsByteForByte) {
   ASSERT_TRUE(reflowFile(put("in.txt", inner + "  \r\n" + other), dir.filePath("out.txt")));
   EXPECT_TRUE(get("out.txt") == crlf(in76(inner + other)));
 
-  ASSERT_TRUE(reflowAfterDisposition(put("in.txt", "Content-Disposition: " + big + "\r\n" + other + "\r\n" + big + "  "),
-                                     dir.filePath("out.txt")));
+  ASSERT_TRUE(reflowAfterDisposition(
+      put("in.txt", "Content-Disposition: " + big + "\r\n" + other + "\r\n" + big + "  "), dir.filePath("out.txt")));
   Items expected{"Content-Disposition: " + big, other};
   for (const std::string &l : in76(big)) expected.push_back(l);
   EXPECT_TRUE(get("out.txt") == crlf(expected));
@@ -281,9 +279,9 @@ TEST_F(TextFiles, RepairsCopyLinesLongerThanTheReaderHoldsByteForByte) {
   EXPECT_EQ(sampleLineLength(put("s.txt", "Content-Transfer-Encoding: base64\r\n\r\n" + big + "\r\n")), big.size());
 
   ASSERT_TRUE(writeMimeWrap(put("x.jpg", "short\n" + big + "\nab\n"), dir.filePath("1x.jpg"), "x.jpg"));
-  EXPECT_TRUE(get("1x.jpg") == crlf({"Content-Type: application/octet-stream; name=\"x.jpg\"",
-                                     "Content-Transfer-Encoding: Base64",
-                                     "Content-Disposition: attachment; filename=\"x.jpg\"", "", big, "ab"}));
+  EXPECT_TRUE(get("1x.jpg") ==
+              crlf({"Content-Type: application/octet-stream; name=\"x.jpg\"", "Content-Transfer-Encoding: Base64",
+                    "Content-Disposition: attachment; filename=\"x.jpg\"", "", big, "ab"}));
 
   const std::string binary = "\xc8" + other;
   auto r = copyLinesWithoutTrailingBlanks(put("in.txt", "one  \r\n" + big + "  \r\n" + binary + "\r\n\r\nrest"),

@@ -11,7 +11,7 @@ RiskyKind riskyKind(const QString &path) {
   if (lower.endsWith(QLatin1String(".pif"))) return RiskyKind::Pif;
   if (lower.endsWith(QLatin1String(".scr"))) return RiskyKind::Scr;
   if (lower.endsWith(QLatin1String(".desktop")) || lower.endsWith(QLatin1String(".sh"))) return RiskyKind::Runnable;
-  struct stat st{};
+  struct stat st {};
   const QByteArray native = QFile::encodeName(path);
   if (::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)))
     return RiskyKind::Runnable;
@@ -36,8 +36,7 @@ QString riskyWarning(RiskyKind kind) {
     return QStringLiteral("WARNING: This file is a high risk file for containing a virus. It is a program or script "
                           "that your computer can run. Though programs can be emailed to others in this way, they "
                           "can also be used to spread viruses or worms to other computers.");
-  case RiskyKind::None:
-    break;
+  case RiskyKind::None: break;
   }
   return QString();
 }

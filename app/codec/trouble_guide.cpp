@@ -150,7 +150,8 @@ void Form3::buildMainFace() {
   setBold(Label1);
   Option1 = option(Face, "Check to see if its a quoted-printable encoded file", 2040, 2160, 4695, 255);
   Option3 = option(Face, "How to tell if it can be decoded or not and how to edit it", 2040, 2640, 5775, 255);
-  Option2 = option(Face, "Load the file into a text editor to see if its encoded and to edit it", 2040, 3120, 6255, 255);
+  Option2 =
+      option(Face, "Load the file into a text editor to see if its encoded and to edit it", 2040, 3120, 6255, 255);
   option5 = option(Face, "Other options (for after you have looked at it in a text editor)", 2400, 3600, 5775, 255);
   option5->setEnabled(false);
   setColours(Option1, Green);
@@ -183,14 +184,15 @@ void Form3::buildTutorial() {
                     "MIME format most commonly used nowadays.",
                     Purple, 360, 1320, 8175, 615);
   // The bold "above" stands in the gap of "above   this line"; drawn inside the label's own text.
-  Label4[0] = label(Frame1,
-                    "YOU NEED TO SCROLL DOWN in the box below to see what I am talking about now. There is later in "
-                    "MIM files a line which reads Content-type like in this example. What you want to do is select by "
-                    "moving the mouse over all text <b>above</b> this line and then press the delete key or click the "
-                    "top of the file and hold the delete key down. This will eliminate anything which can interfer with "
-                    "the decoding. After having done that using a text editor, you would click on File on the top menu "
-                    "bar, then Save. Try that now to end this mini-tutorial.",
-                    Green, 360, 2040, 8175, 975);
+  Label4[0] =
+      label(Frame1,
+            "YOU NEED TO SCROLL DOWN in the box below to see what I am talking about now. There is later in "
+            "MIM files a line which reads Content-type like in this example. What you want to do is select by "
+            "moving the mouse over all text <b>above</b> this line and then press the delete key or click the "
+            "top of the file and hold the delete key down. This will eliminate anything which can interfer with "
+            "the decoding. After having done that using a text editor, you would click on File on the top menu "
+            "bar, then Save. Try that now to end this mini-tutorial.",
+            Green, 360, 2040, 8175, 975);
   Label4[0]->setTextFormat(Qt::RichText);
   Label5[0] = new QLabel("above", Frame1);
   setBold(Label5[0]);
@@ -265,8 +267,8 @@ void Form3::Form_Load() {
   for (QRadioButton *o : {Option1, Option3, Option2, option5}) platform::widenToText(o);
   platform::stackToFit({Label1, Option1, Option3, Option2, option5, Command1});
   // Every face fits the window.
-  const int faceHeight = std::max({Frame1->geometry().bottom(), Frame2->geometry().bottom(),
-                                   Command1->geometry().bottom()}) + 8;
+  const int faceHeight =
+      std::max({Frame1->geometry().bottom(), Frame2->geometry().bottom(), Command1->geometry().bottom()}) + 8;
   Face->setFixedHeight(std::max(Face->height(), faceHeight));
   adjustSize();
   if (QScreen *s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
@@ -315,7 +317,8 @@ void Form3::ope_Click() {
 
 void Form3::sav_Click() {
   platform::showMessage(
-      "   Very good, this is what you are supposed to click. Do it just like that in the text editor. If it says saving "
+      "   Very good, this is what you are supposed to click. Do it just like that in the text editor. If it says "
+      "saving "
       "it as a text file will lose all formatting, do you want to do that, say yes, that is the way you want to save "
       "it, as a simple text based file. Simply retry decoding the file again after saving it and it should decode "
       "fine.");
@@ -415,7 +418,8 @@ void Form3::Option10_Click() {
 }
 
 void Form3::refom() {
-  repairWith(" and change the <br> symbols into normal line returns, and will save the file as ", codec::writeBreaksAtBr);
+  repairWith(" and change the <br> symbols into normal line returns, and will save the file as ",
+             codec::writeBreaksAtBr);
 }
 
 void Form3::otherfom() {

@@ -45,8 +45,8 @@ public:
   void Option8_Click();  // one long line with <BR>
   void Option9_Click();  // none of these
   void Option10_Click(); // Cancel
-  void refom();    // the "<BR>" repair
-  void otherfom(); // the header repair
+  void refom();          // the "<BR>" repair
+  void otherfom();       // the header repair
 
   // Main face.
   QWidget *Face = nullptr;         // the window's own face, under the frames

@@ -1,8 +1,8 @@
 #include "codec/trouble_guide_repairs.h"
 
 #include "codec/mime_wrap.h"
-#include "platform/text_stream.h"
 #include "platform/files.h"
+#include "platform/text_stream.h"
 
 #include <string>
 

@@ -217,8 +217,9 @@ TEST_F(Guide, RepairsWriteNewMimBesideTheFileAndEndTheProgram) {
   home.write("mail folder/new.mim", "older");
   home.write("mail folder/odd; name.eml", "a<BR>b\r\n");
   script.expect("In some rare instances").expect("Answer this question", Answer::Yes);
-  script.expect(" and change the <br> symbols into normal line returns, and will save the file as " + home.path() +
-                "/mail folder/new.mim. You can try")
+  script
+      .expect(" and change the <br> symbols into normal line returns, and will save the file as " + home.path() +
+              "/mail folder/new.mim. You can try")
       .expect("finished its reformatting");
   EXPECT_TRUE(end.endsProgram([&] { w->Option8->click(); }));
   EXPECT_EQ(home.read("mail folder/new.mim"), "a\r\nb\r\n");

@@ -38,8 +38,8 @@ private:
   Header header_;
   std::uint64_t consumed_ = 0;
   std::uint64_t lineLength_ = 0;
-  std::string prefix_;  // first bytes of the line
-  std::string tail_;    // bytes after the line's last "="
+  std::string prefix_; // first bytes of the line
+  std::string tail_;   // bytes after the line's last "="
   bool tailOverflow_ = false;
   bool pendingCR_ = false;
   bool afterBegin_ = false; // the line after "=ybegin" is next
@@ -68,14 +68,13 @@ public:
   // consumed tells how many input bytes were used: once the data ended, those in front of its
   // "=yend". Unless last, up to 3 bytes at the end may stay unused: the caller hands them in again
   // in front of the next block.
-  std::size_t decode(const unsigned char *in, std::size_t n, bool last, unsigned char *out,
-                     std::size_t &consumed);
+  std::size_t decode(const unsigned char *in, std::size_t n, bool last, unsigned char *out, std::size_t &consumed);
   // True once "=yen" ended the data; later input is ignored.
   bool ended() const { return ended_; }
 
 private:
-  std::size_t decodeScalar(const unsigned char *in, std::size_t begin, std::size_t limit,
-                           std::size_t n, unsigned char *&out);
+  std::size_t decodeScalar(const unsigned char *in, std::size_t begin, std::size_t limit, std::size_t n,
+                           unsigned char *&out);
   bool news_;
   bool prevLF_ = true; // the byte in front of the data is the header's line end
   bool ended_ = false;

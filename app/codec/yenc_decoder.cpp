@@ -10,8 +10,8 @@ Decoder::Decoder(bool news) : news_(news) {}
 
 // Decodes from begin while the position is below limit; a byte's look-ahead reads up to 3
 // bytes past it, and never at or past n. Returns the position reached.
-std::size_t Decoder::decodeScalar(const unsigned char *in, std::size_t i, std::size_t limit,
-                                  std::size_t n, unsigned char *&o) {
+std::size_t Decoder::decodeScalar(const unsigned char *in, std::size_t i, std::size_t limit, std::size_t n,
+                                  unsigned char *&o) {
   auto at = [&](std::size_t k) -> int { return k < n ? in[k] : -1; };
   while (i < limit) {
     unsigned char b = in[i];
@@ -65,9 +65,7 @@ std::size_t Decoder::decodeScalar(const unsigned char *in, std::size_t i, std::s
       }
       *o++ = 4;
       break;
-    default:
-      *o++ = (unsigned char)(b - 42);
-      break;
+    default: *o++ = (unsigned char)(b - 42); break;
     }
     ++i;
     prevLF_ = false;
@@ -90,8 +88,7 @@ inline std::uint64_t unusual(const ChunkMasks &m, bool news, bool prevLF) {
   std::uint64_t lfNext = (m.lf >> 1) | (std::uint64_t(m.lfNext) << 63);
   std::uint64_t spNext = (m.sp >> 1) | (std::uint64_t(m.spNext) << 63);
   std::uint64_t escaped = m.eq << 1;
-  std::uint64_t bad = (m.eq >> 63) | (escaped & (m.eq | m.cr | m.lf | m.sp | m.y)) | (m.cr & ~lfNext) |
-                      (m.sp & spNext);
+  std::uint64_t bad = (m.eq >> 63) | (escaped & (m.eq | m.cr | m.lf | m.sp | m.y)) | (m.cr & ~lfNext) | (m.sp & spNext);
   if (news) bad |= m.dot & ((m.lf << 1) | (prevLF ? 1 : 0));
   return bad;
 }
@@ -106,8 +103,8 @@ decodeAvx512(const unsigned char *in, std::size_t n, bool news, bool &prevLF, un
   const __m512i k42 = _mm512_set1_epi8(42), k64 = _mm512_set1_epi8(64);
   while (i + 128 <= n) {
     __m512i v = _mm512_loadu_si512(in + i);
-    ChunkMasks m{eqMask(v, '='), eqMask(v, '\r'), eqMask(v, '\n'), eqMask(v, ' '), eqMask(v, 'y'),
-                 news ? eqMask(v, '.') : 0, in[i + 64] == '\n', in[i + 64] == ' '};
+    ChunkMasks m{eqMask(v, '='), eqMask(v, '\r'),           eqMask(v, '\n'),    eqMask(v, ' '),
+                 eqMask(v, 'y'), news ? eqMask(v, '.') : 0, in[i + 64] == '\n', in[i + 64] == ' '};
     if (unusual(m, news, prevLF)) {
       i = scalarChunk(i);
       continue;
@@ -146,8 +143,7 @@ __attribute__((target("avx2"))) inline std::uint64_t eqMask2(__m256i a, __m256i 
 }
 
 // The kept bytes of r (32, keep mask m) written to o, 8 at a time; up to 32 bytes are stored.
-__attribute__((target("avx2,popcnt"))) inline unsigned char *compact32(__m256i r, std::uint32_t m,
-                                                                        unsigned char *o) {
+__attribute__((target("avx2,popcnt"))) inline unsigned char *compact32(__m256i r, std::uint32_t m, unsigned char *o) {
   const __m256i idx = _mm256_add_epi8(
       _mm256_set_epi64x(std::int64_t(kCompact.index[m >> 24]), std::int64_t(kCompact.index[(m >> 16) & 255]),
                         std::int64_t(kCompact.index[(m >> 8) & 255]), std::int64_t(kCompact.index[m & 255])),
@@ -173,8 +169,8 @@ decodeAvx2(const unsigned char *in, std::size_t n, bool news, bool &prevLF, unsi
   while (i + 128 <= n) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i + 32));
-    ChunkMasks m{eqMask2(a, b, '='), eqMask2(a, b, '\r'), eqMask2(a, b, '\n'), eqMask2(a, b, ' '),
-                 eqMask2(a, b, 'y'), news ? eqMask2(a, b, '.') : 0, in[i + 64] == '\n', in[i + 64] == ' '};
+    ChunkMasks m{eqMask2(a, b, '='), eqMask2(a, b, '\r'),           eqMask2(a, b, '\n'), eqMask2(a, b, ' '),
+                 eqMask2(a, b, 'y'), news ? eqMask2(a, b, '.') : 0, in[i + 64] == '\n',  in[i + 64] == ' '};
     if (unusual(m, news, prevLF)) {
       i = scalarChunk(i);
       continue;

@@ -69,9 +69,8 @@ inline void putEscaped(unsigned char b, unsigned char *&o, int &col) {
 
 // Encodes in[0..end) in runs up to the next critical byte or the line's last column, storing 64
 // bytes at a time. Returns the position reached; needs 64 bytes of room past the output.
-__attribute__((target("avx512f,avx512bw,bmi"))) std::size_t encodeAvx512(const unsigned char *in,
-                                                                        std::size_t end,
-                                                                        unsigned char *&o, int &col) {
+__attribute__((target("avx512f,avx512bw,bmi"))) std::size_t encodeAvx512(const unsigned char *in, std::size_t end,
+                                                                         unsigned char *&o, int &col) {
   std::size_t i = 0;
   const __m512i k42 = _mm512_set1_epi8(42);
   while (i + 64 <= end) {
@@ -87,15 +86,14 @@ __attribute__((target("avx512f,avx512bw,bmi"))) std::size_t encodeAvx512(const u
     o += run;
     i += run;
     col += int(run);
-    if (run == first && first < 64 && col < 127)
-      putEscaped(in[i++], o, col);
+    if (run == first && first < 64 && col < 127) putEscaped(in[i++], o, col);
   }
   return i;
 }
 
 // encodeAvx512 over 32 bytes at a time.
-__attribute__((target("avx2"))) std::size_t encodeAvx2(const unsigned char *in, std::size_t end,
-                                                     unsigned char *&o, int &col) {
+__attribute__((target("avx2"))) std::size_t encodeAvx2(const unsigned char *in, std::size_t end, unsigned char *&o,
+                                                       int &col) {
   std::size_t i = 0;
   const __m256i k42 = _mm256_set1_epi8(42);
   while (i + 32 <= end) {
@@ -104,10 +102,9 @@ __attribute__((target("avx2"))) std::size_t encodeAvx2(const unsigned char *in, 
       continue;
     }
     __m256i v = _mm256_add_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i)), k42);
-    __m256i c = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()),
-                                                _mm256_cmpeq_epi8(v, _mm256_set1_epi8(10))),
-                                _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(13)),
-                                                _mm256_cmpeq_epi8(v, _mm256_set1_epi8(61))));
+    __m256i c = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()), _mm256_cmpeq_epi8(v, _mm256_set1_epi8(10))),
+        _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(13)), _mm256_cmpeq_epi8(v, _mm256_set1_epi8(61))));
     std::uint32_t esc = std::uint32_t(_mm256_movemask_epi8(c));
     unsigned first = esc ? unsigned(__builtin_ctz(esc)) : 32u;
     unsigned run = std::min(first, unsigned(127 - col));
@@ -115,8 +112,7 @@ __attribute__((target("avx2"))) std::size_t encodeAvx2(const unsigned char *in, 
     o += run;
     i += run;
     col += int(run);
-    if (run == first && first < 32 && col < 127)
-      putEscaped(in[i++], o, col);
+    if (run == first && first < 32 && col < 127) putEscaped(in[i++], o, col);
   }
   return i;
 }
@@ -134,10 +130,8 @@ std::size_t Encoder::feed(const unsigned char *in, std::size_t n, unsigned char 
 #if defined(__x86_64__)
   if (end >= 64) {
     Level l = level();
-    if (l == Level::Avx512)
-      i = encodeAvx512(in, end, o, col);
-    else if (l == Level::Avx2)
-      i = encodeAvx2(in, end, o, col);
+    if (l == Level::Avx512) i = encodeAvx512(in, end, o, col);
+    else if (l == Level::Avx2) i = encodeAvx2(in, end, o, col);
   }
 #endif
   while (i < end) {

@@ -12,8 +12,8 @@ namespace codec::yenc {
 
 namespace {
 
-constexpr std::size_t kPrefix = 1024;   // bytes of a header line kept for its tests and fields
-constexpr std::size_t kTailMax = 4096;  // bytes kept after a line's last "="
+constexpr std::size_t kPrefix = 1024;  // bytes of a header line kept for its tests and fields
+constexpr std::size_t kTailMax = 4096; // bytes kept after a line's last "="
 
 bool startsWith(const std::string &s, std::string_view p) { return s.compare(0, p.size(), p) == 0; }
 
@@ -64,10 +64,8 @@ bool HeaderScanner::feed(const unsigned char *data, std::size_t n) {
       pendingCR_ = false;
       add('\r');
     }
-    if (c == '\r')
-      pendingCR_ = true;
-    else
-      add(c);
+    if (c == '\r') pendingCR_ = true;
+    else add(c);
   }
   return done_;
 }

@@ -1,6 +1,6 @@
 // yEnc's names: free output names, and the targets of encoded files beside their sources.
-#include "codec/yenc.h"
 #include "codec/yenc_names.h"
+#include "codec/yenc.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -63,12 +63,9 @@ std::string yencTargetPath(const std::string &source) {
   std::string name = fileNameOf(source);
   if (name.empty()) return {};
   std::string target;
-  if (name.find('.') == std::string::npos)
-    target = source + ".ync";
-  else if (name.size() < 3)
-    return {};
-  else
-    target = source.substr(0, source.size() - 3) + "ync";
+  if (name.find('.') == std::string::npos) target = source + ".ync";
+  else if (name.size() < 3) return {};
+  else target = source.substr(0, source.size() - 3) + "ync";
   return target == source ? std::string() : target;
 }
 
@@ -87,9 +84,8 @@ std::string libraryTargetPath(const std::string &source, int kind) {
   std::string name = fileNameOf(source);
   if (ext.empty() || name.empty()) return {};
   auto dot = name.rfind('.');
-  std::string target = dot == std::string::npos
-                           ? source + "." + std::string(ext)
-                           : folderOf(source) + name.substr(0, dot + 1) + std::string(ext);
+  std::string target = dot == std::string::npos ? source + "." + std::string(ext)
+                                                : folderOf(source) + name.substr(0, dot + 1) + std::string(ext);
   return target == source ? std::string() : target;
 }
 

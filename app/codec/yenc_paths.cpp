@@ -1,6 +1,6 @@
 // Which code path yEnc's decoder and encoder take, from what the CPU has.
-#include "codec/yenc.h"
 #include "codec/yenc_paths.h"
+#include "codec/yenc.h"
 
 #include "cpu_features.h"
 
@@ -23,9 +23,7 @@ bool cpuHas(Level l) {
 }
 
 Level bestLevel() {
-  static const Level best = cpuHas(Level::Avx512) ? Level::Avx512
-                            : cpuHas(Level::Avx2) ? Level::Avx2
-                                                  : Level::Plain;
+  static const Level best = cpuHas(Level::Avx512) ? Level::Avx512 : cpuHas(Level::Avx2) ? Level::Avx2 : Level::Plain;
   return best;
 }
 

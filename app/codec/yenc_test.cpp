@@ -7,9 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <cstring>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <random>
 #include <unistd.h>
@@ -91,12 +91,10 @@ TEST(YencHeader, MeasuresOffsetNameAndNewsReader) {
   const Case cases[] = {
       {"two trailing blanks dropped", begin + "data", true, begin.size(), "my pic.jpg", false},
       {"part line belongs to header", part + "data", true, part.size(), "a.jpg", false},
-      {"headers before", "From: a\r\nSubject: b\r\n\r\n" + begin + "x", true, 23 + begin.size(), "my pic.jpg",
+      {"headers before", "From: a\r\nSubject: b\r\n\r\n" + begin + "x", true, 23 + begin.size(), "my pic.jpg", false},
+      {"LF line ends", "Subject: b\n=ybegin line=128 size=3 name=x.bin\n=ypart begin=1 end=3\nabc", true, 67, "x.bin",
        false},
-      {"LF line ends", "Subject: b\n=ybegin line=128 size=3 name=x.bin\n=ypart begin=1 end=3\nabc", true, 67,
-       "x.bin", false},
-      {"forte agent", "X-Newsreader: Forte Agent 1.93/32.576\r\n" + begin, true, 39 + begin.size(),
-       "my pic.jpg", true},
+      {"forte agent", "X-Newsreader: Forte Agent 1.93/32.576\r\n" + begin, true, 39 + begin.size(), "my pic.jpg", true},
       {"yenc power post", "X-Newsposter: yEnc-Power-Post\r\n" + begin, true, 31 + begin.size(), "my pic.jpg", true},
       {"thoth", "user-agent: Thoth/1.5\r\n" + begin, true, 23 + begin.size(), "my pic.jpg", true},
       {"other reader", "X-Newsreader: Pan 0.14\r\n" + begin, true, 24 + begin.size(), "my pic.jpg", false},
@@ -185,13 +183,13 @@ TEST(YencDecode, PiecesStraddlingBlockEndsDecodeAsOne) {
     for (int i = 0; i < 40000; ++i)
       noise += rng() % 4 ? char(0x80 + rng() % 64) : alphabet[rng() % (sizeof alphabet - 1)];
     for (const std::string &input : {tail, noise})
-    for (bool news : {false, true}) {
-      SCOPED_TRACE(news ? "news" : "plain");
-      const std::string whole = decode(input, news);
-      for (std::size_t piece : {1u, 2u, 3u, 5u, 63u, 64u, 65u, 127u, 128u, 129u, 200u, 4096u})
-        EXPECT_EQ(decodeInPieces(input, news, {piece}), whole) << "pieces of " << piece;
-      EXPECT_EQ(decodeInPieces(input, news, {131, 1, 2, 256, 3, 190}), whole);
-    }
+      for (bool news : {false, true}) {
+        SCOPED_TRACE(news ? "news" : "plain");
+        const std::string whole = decode(input, news);
+        for (std::size_t piece : {1u, 2u, 3u, 5u, 63u, 64u, 65u, 127u, 128u, 129u, 200u, 4096u})
+          EXPECT_EQ(decodeInPieces(input, news, {piece}), whole) << "pieces of " << piece;
+        EXPECT_EQ(decodeInPieces(input, news, {131, 1, 2, 256, 3, 190}), whole);
+      }
   });
 }
 
@@ -409,7 +407,7 @@ TEST(YencNames, FreeOutputNames) {
   QTemporaryDir dir;
   const std::string folder = dir.path().toStdString();
   EXPECT_EQ(freeOutputName(folder, "photo.jpg"), "photo.jpg");
-  EXPECT_TRUE(QFile::exists(dir.filePath("photo.jpg"))); // made on the way
+  EXPECT_TRUE(QFile::exists(dir.filePath("photo.jpg")));       // made on the way
   EXPECT_EQ(freeOutputName(folder, "photo.jpg"), "photo.jpg"); // still empty
   ASSERT_TRUE(writeFileBytes(dir.filePath("photo.jpg"), "x"));
   EXPECT_EQ(freeOutputName(folder, "photo.jpg"), "photo-a.jpg");
@@ -485,15 +483,13 @@ std::string referenceEncodeData(std::string_view data) {
 
 // Long plain runs broken by the bytes that matter, alone or in runs, at a given density.
 std::string adversarialText(std::size_t n, std::uint32_t seed, unsigned specialsIn) {
-  static const char *bits[] = {"=", "==", "===", "\r", "\r\r", "\n", "\n\n", "\r\n", " ", "  ", "   ", "  \r\n",
-                               ".", "..", "\r\n..", "\n..", "=y", "=ye", "=yea", "=\r", "=\n", "= ", "=.", "\t"};
+  static const char *bits[] = {"=", "==", "===",    "\r",   "\r\r", "\n",  "\n\n", "\r\n", " ",   "  ", "   ", "  \r\n",
+                               ".", "..", "\r\n..", "\n..", "=y",   "=ye", "=yea", "=\r",  "=\n", "= ", "=.",  "\t"};
   std::mt19937 rng(seed);
   std::string s;
   while (s.size() < n) {
-    if (rng() % specialsIn == 0)
-      s += bits[rng() % (sizeof bits / sizeof *bits)];
-    else
-      s += char(0x80 + rng() % 100);
+    if (rng() % specialsIn == 0) s += bits[rng() % (sizeof bits / sizeof *bits)];
+    else s += char(0x80 + rng() % 100);
   }
   s.resize(n);
   return s;
@@ -516,8 +512,8 @@ TEST(YencDecode, AgreesWithTheByteRulesOnAdversarialText) {
   forEachPath([&] {
     std::uint32_t seed = 100;
     for (unsigned density : {2u, 8u, 40u, 200u, 5000u})
-      for (std::size_t size : {0u, 1u, 3u, 63u, 64u, 65u, 127u, 128u, 129u, 130u, 131u, 191u, 192u, 193u, 255u,
-                               256u, 257u, 1000u, 4099u, 70000u}) {
+      for (std::size_t size : {0u,   1u,   3u,   63u,  64u,  65u,  127u, 128u,  129u,  130u,
+                               131u, 191u, 192u, 193u, 255u, 256u, 257u, 1000u, 4099u, 70000u}) {
         const std::string text = adversarialText(size, seed++, density);
         for (bool news : {false, true}) {
           SCOPED_TRACE("density " + std::to_string(density) + ", size " + std::to_string(size) +
@@ -548,8 +544,7 @@ TEST(YencEncode, AgreesWithTheLayoutRulesOnAdversarialData) {
     for (unsigned density : {1u, 3u, 20u, 300u, 100000u})
       for (std::size_t size : {1u, 63u, 64u, 65u, 126u, 127u, 128u, 129u, 200u, 1000u, 65537u}) {
         std::string data(size, '\0');
-        for (auto &c : data)
-          c = rng() % density == 0 ? char(kSpecial[rng() % 5]) : char(rng() % 150);
+        for (auto &c : data) c = rng() % density == 0 ? char(kSpecial[rng() % 5]) : char(rng() % 150);
         SCOPED_TRACE("density " + std::to_string(density) + ", size " + std::to_string(size));
         const std::string want = headerText(size, "r") + referenceEncodeData(data) + trailerText(size);
         ASSERT_EQ(encode(data, "r"), want);

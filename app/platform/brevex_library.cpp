@@ -36,10 +36,22 @@ int messageBox(const char *text, const char *title, int buttons) {
   r.title = title && *title ? QString::fromUtf8(title) : QStringLiteral("Brevex");
   // The library's boxes default to their first button.
   switch (buttons) {
-  case BrevexOkCancel: r.buttons = Buttons::OkCancel; r.defaultAnswer = Answer::Ok; break;
-  case BrevexYesNoCancel: r.buttons = Buttons::YesNoCancel; r.defaultAnswer = Answer::Yes; break;
-  case BrevexYesNo: r.buttons = Buttons::YesNo; r.defaultAnswer = Answer::Yes; break;
-  default: r.buttons = Buttons::Ok; r.defaultAnswer = Answer::Ok; break;
+  case BrevexOkCancel:
+    r.buttons = Buttons::OkCancel;
+    r.defaultAnswer = Answer::Ok;
+    break;
+  case BrevexYesNoCancel:
+    r.buttons = Buttons::YesNoCancel;
+    r.defaultAnswer = Answer::Yes;
+    break;
+  case BrevexYesNo:
+    r.buttons = Buttons::YesNo;
+    r.defaultAnswer = Answer::Yes;
+    break;
+  default:
+    r.buttons = Buttons::Ok;
+    r.defaultAnswer = Answer::Ok;
+    break;
   }
   try {
     switch (dialogs().message(r)) {
@@ -74,8 +86,13 @@ int saveAs(char *buffer, int size, const char *title) {
 
 namespace {
 
-const char *const exportNames[] = {"DecodeFile", "EncodeFile", "GetNumFilesToDecode", "GetEncodedFile",
-                                   "SetEncodingApplication", "GetUniqueFileName", "ConcatenateRelated",
+const char *const exportNames[] = {"DecodeFile",
+                                   "EncodeFile",
+                                   "GetNumFilesToDecode",
+                                   "GetEncodedFile",
+                                   "SetEncodingApplication",
+                                   "GetUniqueFileName",
+                                   "ConcatenateRelated",
                                    "SplitFile"};
 
 using DecodeFn = int (*)(const char *, const char *, int);

@@ -122,12 +122,10 @@ void showMessage(const QString &text, const QString &title, Icon icon) {
 }
 
 bool askYesNo(const QString &text, const QString &title, bool defaultYes, Icon icon) {
-  return dialogs().message({text, title, Buttons::YesNo, defaultYes ? Answer::Yes : Answer::No, icon}) ==
-         Answer::Yes;
+  return dialogs().message({text, title, Buttons::YesNo, defaultYes ? Answer::Yes : Answer::No, icon}) == Answer::Yes;
 }
 
-std::optional<QString> askInput(const QString &prompt, const QString &title, const QString &defaultText,
-                                bool masked) {
+std::optional<QString> askInput(const QString &prompt, const QString &title, const QString &defaultText, bool masked) {
   return dialogs().input({prompt, title, defaultText, masked});
 }
 

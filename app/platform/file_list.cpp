@@ -88,9 +88,7 @@ bool isProgramFile(const QString &path) {
   return head.startsWith("\177ELF") && head.size() >= 6 && isElfProgram(f, head);
 }
 
-bool isPicsFileName(const QString &name) {
-  return name.size() > 5 && name.right(5).toLower() == ".pics";
-}
+bool isPicsFileName(const QString &name) { return name.size() > 5 && name.right(5).toLower() == ".pics"; }
 
 int emptyTempFolder(const QString &tempDir, const QString &patterns) {
   if (tempDir.isEmpty()) return 0;

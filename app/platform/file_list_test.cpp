@@ -102,7 +102,6 @@ TEST(FileList, PicsNames) {
   for (const auto &[name, pics] : cases) EXPECT_EQ(isPicsFileName(name), pics) << name;
 }
 
-
 TEST(FileList, EmptyingTempTouchesOnlyItsOwnFiles) {
   QTemporaryDir root;
   const QString temp = root.filePath("temp");
@@ -122,4 +121,3 @@ TEST(FileList, EmptyingTempTouchesOnlyItsOwnFiles) {
   EXPECT_TRUE(QFile::exists(temp + "/sub/inner.jpg"));
   EXPECT_TRUE(QFile::exists(root.filePath("keep.txt")));
 }
-

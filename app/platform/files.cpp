@@ -35,7 +35,8 @@ bool replaceFile(const QString &scratch, const QString &target) {
 }
 
 bool sameFile(const QString &a, const QString &b) {
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
          sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }

@@ -10,13 +10,13 @@ enum Edition { Larkfen = 0, Kestrun = 1, Pellory = 2, Trunvel = 3 };
 struct RunState {
   // Start-up
   int Edition = Kestrun;
-  QString ProgramDir;        // no trailing separator
-  QString ProgramParentDir;  // ProgramDir before its last separator
+  QString ProgramDir;       // no trailing separator
+  QString ProgramParentDir; // ProgramDir before its last separator
   QString CurrentFavoritesList;
   QString LogonUserName;
-  QString WindowsDir;        // the home folder here
+  QString WindowsDir; // the home folder here
   QString CommandLineArg;
-  QString RawCommandLine;    // the command line as given, before quote stripping
+  QString RawCommandLine; // the command line as given, before quote stripping
   int StartMode = 0;
   int InfoOnlyMode = 0;
 
@@ -26,7 +26,7 @@ struct RunState {
   QString FavoritesDir;
 
   // The current file and the working folder
-  QString CurrentFileDir;    // no trailing separator, except at the root
+  QString CurrentFileDir; // no trailing separator, except at the root
   QString CurrentFileName;
   QString WorkDir;
 

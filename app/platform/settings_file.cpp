@@ -72,8 +72,6 @@ QByteArray joinLines(const QStringList &lines) {
   return out;
 }
 
-bool writeLines(const QString &path, const QStringList &lines) {
-  return writeFileAtomically(path, joinLines(lines));
-}
+bool writeLines(const QString &path, const QStringList &lines) { return writeFileAtomically(path, joinLines(lines)); }
 
 } // namespace platform

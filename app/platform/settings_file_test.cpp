@@ -134,7 +134,8 @@ TEST(Units, TwipsAndColours) {
   EXPECT_EQ(colorFromBgr(0x000000FF), QColor(255, 0, 0));
   EXPECT_EQ(colorFromBgr(0x00FF0000), QColor(0, 0, 255));
   EXPECT_EQ(colorFromBgr(0x00C0FFFF), QColor(255, 255, 0xC0));
-  for (std::uint32_t bgr : {0x0000C000u, 0x00C0C000u, 0x00123456u, 0x00FFFFFFu}) EXPECT_EQ(bgrFromColor(colorFromBgr(bgr)), bgr);
+  for (std::uint32_t bgr : {0x0000C000u, 0x00C0C000u, 0x00123456u, 0x00FFFFFFu})
+    EXPECT_EQ(bgrFromColor(colorFromBgr(bgr)), bgr);
 }
 
 TEST(ProgramDir, SettingDefaultAndFolders) {
@@ -151,7 +152,8 @@ TEST(ProgramDir, SettingDefaultAndFolders) {
 
   const QString dir = home.path() + "/data/kestrun 2004";
   ASSERT_TRUE(ensureProgramDir(dir));
-  for (const char *sub : {"temp", "favori~1", "New ZIP or HTX files"}) EXPECT_TRUE(QFileInfo(dir + "/" + sub).isDir()) << sub;
+  for (const char *sub : {"temp", "favori~1", "New ZIP or HTX files"})
+    EXPECT_TRUE(QFileInfo(dir + "/" + sub).isDir()) << sub;
   EXPECT_TRUE(ensureProgramDir(dir)); // existing folders are no error
 
   home.write("shipped/viri.dat", "");

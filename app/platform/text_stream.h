@@ -69,7 +69,7 @@ public:
 
 private:
   enum class Unit { Between, Line, Plain, Quoted, AfterQuote };
-  bool fill(); // moves the unread rest to the front and reads more; false at the end or when full
+  bool fill();     // moves the unread rest to the front and reads more; false at the end or when full
   size_t nextLf(); // index of the first LF held from begin_ on, or end_
   void settle();   // passes over what follows a closing quote, up to the next item
   std::optional<TextPiece> piece(bool item);

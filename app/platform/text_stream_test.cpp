@@ -152,13 +152,19 @@ TEST(TextReader, LinesAndItemsLongerThanItHoldsGoByInPiecesOrAsTheirEnds) {
     V lines, items;
   } cases[] = {
       {"one line, no line end", a, {a}, {a}},
-      {"items in a long line", "x," + a + ",\"" + b + "\" , z\r\n" + b + "  \r\nend",
-       {"x," + a + ",\"" + b + "\" , z", b + "  ", "end"}, {"x", a, b, "z", b + "  ", "end"}},
-      {"blanks and an open quote", std::string(6 * MiB, ' ') + "\"" + b + "\r\n\r\n", {std::string(6 * MiB, ' ') + "\"" + b, ""},
+      {"items in a long line",
+       "x," + a + ",\"" + b + "\" , z\r\n" + b + "  \r\nend",
+       {"x," + a + ",\"" + b + "\" , z", b + "  ", "end"},
+       {"x", a, b, "z", b + "  ", "end"}},
+      {"blanks and an open quote",
+       std::string(6 * MiB, ' ') + "\"" + b + "\r\n\r\n",
+       {std::string(6 * MiB, ' ') + "\"" + b, ""},
        {b, ""}},
       // 4 MiB held from each line's start: its CR LF just inside, its CR or both just outside
-      {"line ends where the held part ends", c + "\r\n" + c + "a\r\n" + c + "ab\r\n" + c + "\r\r\n" + c + "\n",
-       {c, c + "a", c + "ab", c + "\r", c}, {c, c + "a", c + "ab", c + "\r", c}},
+      {"line ends where the held part ends",
+       c + "\r\n" + c + "a\r\n" + c + "ab\r\n" + c + "\r\r\n" + c + "\n",
+       {c, c + "a", c + "ab", c + "\r", c},
+       {c, c + "a", c + "ab", c + "\r", c}},
   };
   for (const Case &k : cases) {
     SCOPED_TRACE(k.what);
@@ -190,7 +196,8 @@ TEST(TextReader, LinesAndItemsLongerThanItHoldsGoByInPiecesOrAsTheirEnds) {
 TEST(TextReader, SkippingToALineWithACharacterPassesOverLongLines) {
   TempHome home;
   const std::string a = run(9 * MiB, 4);
-  const QString path = home.write("t.txt", QByteArray::fromStdString(a + "\n" + "content-x\n" + a + "\n" + "abcdefg-" + a));
+  const QString path =
+      home.write("t.txt", QByteArray::fromStdString(a + "\n" + "content-x\n" + a + "\n" + "abcdefg-" + a));
   platform::TextReader in(path);
   V got;
   while (auto l = in.readLineWith('-', 7)) got.emplace_back(l->substr(0, 9));

@@ -1,11 +1,11 @@
 #include "shell/about_box.h"
 
 #include "platform/launcher.h"
+#include "platform/runtime.h"
 #include "platform/units.h"
 #include "shell/form_controls.h"
 #include "shell/help.h"
 #include "shell/procedures.h"
-#include "platform/runtime.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -165,8 +165,8 @@ void AboutBox::drawStar(const Star &star, std::uint32_t colour) {
 }
 
 void AboutBox::Timer1_Timer() {
-  const StarTick tick = tickStars(Stars, kAboutBoxStars, programRandom,
-                                  [this](int x, int y) { return Surface->Point(x, y) == 0; });
+  const StarTick tick =
+      tickStars(Stars, kAboutBoxStars, programRandom, [this](int x, int y) { return Surface->Point(x, y) == 0; });
   for (const Star &s : tick.erased) drawStar(s, 0x000000);
   for (const Star &s : tick.drawn) drawStar(s, kStarColour);
 }

@@ -24,9 +24,9 @@ inline const QString kDesignerPage = QStringLiteral("http://www.tamrell.example/
 struct AboutTexts {
   QString caption;
   bool showLabel15 = false;
-  QString title;          // label7(0) and label7(1)
-  QString formerName;     // label7(2)
-  QString version;        // label7(3)
+  QString title;      // label7(0) and label7(1)
+  QString formerName; // label7(2)
+  QString version;    // label7(3)
 };
 AboutTexts aboutTexts(int edition);
 
@@ -45,13 +45,13 @@ public:
   void label7_MouseDown(int index);
   void able_MouseDown();
 
-  PictureBox *Surface = nullptr; // the black client area the stars are drawn on
-  QLabel *Label15[2] = {};       // the large title of the Kestrun edition and its shadow
-  QLabel *label7[9] = {};        // titles, earlier name, version, credits, address, link, notice
-  QLabel *able = nullptr;        // link to the designer's page
+  PictureBox *Surface = nullptr;   // the black client area the stars are drawn on
+  QLabel *Label15[2] = {};         // the large title of the Kestrun edition and its shadow
+  QLabel *label7[9] = {};          // titles, earlier name, version, credits, address, link, notice
+  QLabel *able = nullptr;          // link to the designer's page
   QPushButton *Command1 = nullptr; // View help
   QPushButton *Cmd_OK = nullptr;
-  QTimer *Timer1 = nullptr;      // star animation
+  QTimer *Timer1 = nullptr;            // star animation
   QFrame *lin_HorizontalLine1[4] = {}; // the frame round the titles
 
   StarArray Stars{};

@@ -1,9 +1,9 @@
 #include "shell/about_box.h"
 #include "shell/other.h"
 
+#include "platform/runtime.h"
 #include "platform/units.h"
 #include "shell/form_controls.h"
-#include "platform/runtime.h"
 #include "testsupport/readable_text.h"
 #include "testsupport/scripted.h"
 
@@ -57,7 +57,8 @@ TEST(AboutBox, EachEditionShowsItsTextsAndEveryTextFits) {
   const Case cases[] = {
       {platform::Larkfen, "About Larkfen 2004", "Larkfen 2002", "(Formerly known as Quillon)", "Version 10.0", false},
       {platform::Kestrun, "About Kestrun 2004", "Larkfen 2002", "(Formerly known as Quillon)", "Version 10.0", true},
-      {platform::Pellory, "About Pellory XP 2004", "Pellory XP 2004", "Formerly known as Nerrow", "Version 10.0", false},
+      {platform::Pellory, "About Pellory XP 2004", "Pellory XP 2004", "Formerly known as Nerrow", "Version 10.0",
+       false},
       {platform::Trunvel, "About Trunvel 2004", "Trunvel 2004", "", "Version 10.0 - 32-bit", false},
   };
   for (const Case &c : cases) {

@@ -87,7 +87,8 @@ QImage viewerButtonPicture(QSize size) {
   p.fillPath(hill, QColor(0x30, 0xA0, 0x40));
   p.setBrush(QColor(0xFF, 0xE0, 0x40));
   p.setPen(Qt::NoPen);
-  p.drawEllipse(QPointF(r.left() + r.width() * 0.75, r.top() + r.height() * 0.28), r.height() * 0.14, r.height() * 0.14);
+  p.drawEllipse(QPointF(r.left() + r.width() * 0.75, r.top() + r.height() * 0.28), r.height() * 0.14,
+                r.height() * 0.14);
   return img;
 }
 

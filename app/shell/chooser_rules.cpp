@@ -58,9 +58,7 @@ ChooserSetup chooserSetup(ChooserJob job, int edition) {
     s.pattern = "*.*";
     s.showList1 = true;
     break;
-  case ChooserJob::Antivirus:
-    s.pattern = "*.exe";
-    break;
+  case ChooserJob::Antivirus: s.pattern = "*.exe"; break;
   case ChooserJob::CopyToHtx:
     s.pattern = "*.htm;*.html";
     s.start = Start::DriveRoot;
@@ -71,11 +69,8 @@ ChooserSetup chooserSetup(ChooserJob job, int edition) {
   case ChooserJob::EncodeUue:
   case ChooserJob::EncodeMime:
   case ChooserJob::EncodeXxe:
-  case ChooserJob::EncodeYenc:
-    s.tallTree = true;
-    break;
-  case ChooserJob::None:
-    break;
+  case ChooserJob::EncodeYenc: s.tallTree = true; break;
+  case ChooserJob::None: break;
   }
   return s;
 }

@@ -42,12 +42,12 @@ bool selectsFromList1(ChooserJob job);
 // What OpenChooser does for a mode.
 struct ChooserSetup {
   enum class Start { Unchanged, NewArchivesDir, DriveRoot };
-  QString pattern;         // empty: the pattern stays as it is
+  QString pattern; // empty: the pattern stays as it is
   Start start = Start::Unchanged;
-  bool tallTree = false;   // Dir1 as tall as File1 plus 100 twips
-  bool tabs = false;       // Image1, Image2, Line1 and Line2 shown, panels coloured
-  bool line6 = false;      // Line6 shown too
-  bool showList1 = false;  // List1 in File1's place
+  bool tallTree = false;  // Dir1 as tall as File1 plus 100 twips
+  bool tabs = false;      // Image1, Image2, Line1 and Line2 shown, panels coloured
+  bool line6 = false;     // Line6 shown too
+  bool showList1 = false; // List1 in File1's place
   bool hideFavorites = false;
   bool refreshFile1 = false;
 };
@@ -60,8 +60,8 @@ QString chooserDirPrefix(const QString &dirPath);
 // whether the wizard's step, count and "Done" follow.
 struct CopyPlan {
   QStringList toAdd;
-  bool updateWizard = false;  // false only when the last selected row was skipped
-  bool confirmOne = false;    // exactly one row selected and the wizard is updated
+  bool updateWizard = false; // false only when the last selected row was skipped
+  bool confirmOne = false;   // exactly one row selected and the wizard is updated
 };
 CopyPlan planCopySelect(const QStringList &selectedNames, const QStringList &chosenSoFar);
 QString copyConfirmText(int fileCount);

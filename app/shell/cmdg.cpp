@@ -181,12 +181,12 @@ cmdg::cmdg(QWidget *parent) : QWidget(parent) {
   File1->viewport()->installEventFilter(this);
   for (QListWidget *list : {File1, List1})
     connect(list, &QListWidget::itemDoubleClicked, this, [this] {
-      QMetaObject::invokeMethod(this, [this] { Command1_Click(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this] { Command1_Click(); }, Qt::QueuedConnection);
     });
   connect(Option1, &QRadioButton::clicked, this, [this] { Option1_Click(); });
   connect(Option2, &QRadioButton::clicked, this, [this] { Option2_Click(); });
-  connect(List5, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem *item) { List5_Click(List5->row(item)); });
+  connect(List5, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { List5_Click(List5->row(item)); });
   connect(List9, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { List9_Click(List9->row(item)); });
   connect(Option3, &QRadioButton::clicked, this, [this] { Option3_Click(); });
   Label3->onPress = [this](int) { Label3_MouseDown(); };
@@ -467,9 +467,18 @@ void cmdg::selectEncode(ChooserJob j) {
   }
   const QString path = platform::rt().ChooserDirPrefix + name;
   switch (j) {
-  case ChooserJob::EncodeUue: platform::rt().ChooserEncodingKind = 1; encod(path); break;
-  case ChooserJob::EncodeMime: platform::rt().ChooserEncodingKind = 2; encod(path); break;
-  case ChooserJob::EncodeXxe: platform::rt().ChooserEncodingKind = 4; encod(path); break;
+  case ChooserJob::EncodeUue:
+    platform::rt().ChooserEncodingKind = 1;
+    encod(path);
+    break;
+  case ChooserJob::EncodeMime:
+    platform::rt().ChooserEncodingKind = 2;
+    encod(path);
+    break;
+  case ChooserJob::EncodeXxe:
+    platform::rt().ChooserEncodingKind = 4;
+    encod(path);
+    break;
   case ChooserJob::EncodeYenc: yencod(path); break;
   default: break;
   }

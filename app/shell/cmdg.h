@@ -2,13 +2,13 @@
 #pragma once
 
 #include "codec/multipart_merge.h"
-#include "shell/chooser_rules.h"
 #include "platform/folder_lists.h"
+#include "shell/chooser_rules.h"
 #include "shell/procedures.h"
 
+#include <QLabel>
 #include <QString>
 #include <QStringList>
-#include <QLabel>
 #include <QWidget>
 #include <functional>
 
@@ -41,20 +41,18 @@ public:
   ~cmdg() override;
 
   // Tab strip and the lines that outline the tabs.
-  PressLabel *Image1 =
-      nullptr; // tabs "Files and folders" and "Merge multi-part files"
+  PressLabel *Image1 = nullptr; // tabs "Files and folders" and "Merge multi-part files"
   PressLabel *Image2 = nullptr; // tab "Recent folders"
   QFrame *Line1 = nullptr;      // under the tabs
   QFrame *Line2 = nullptr;      // between the first two tabs
   QFrame *Line6 = nullptr;      // before the recent-folders tab
 
   // The file panel and what lies on it.
-  QWidget *Picture2 = nullptr;    // the file panel
-  DirListBox *Dir1 = nullptr;     // folders
-  DriveListBox *Drive1 = nullptr; // drives (mount points)
-  QListWidget *File1 = nullptr;   // files of Dir1 matching the pattern
-  QListWidget *List1 =
-      nullptr; // the same files, in File1's place when adding or copying
+  QWidget *Picture2 = nullptr;     // the file panel
+  DirListBox *Dir1 = nullptr;      // folders
+  DriveListBox *Drive1 = nullptr;  // drives (mount points)
+  QListWidget *File1 = nullptr;    // files of Dir1 matching the pattern
+  QListWidget *List1 = nullptr;    // the same files, in File1's place when adding or copying
   QLabel *List2Caption = nullptr;  // "Files chosens thus far"
   QListWidget *List2 = nullptr;    // files chosen so far
   QPushButton *Command1 = nullptr; // Select
@@ -70,12 +68,12 @@ public:
   PressLabel *Label3 = nullptr;    // link "Add a new favorite directory"
 
   // The merge panel: parts of a multi-part post chosen from one folder and joined.
-  QWidget *Picture3 = nullptr;    // over the file panel while shown
-  DirListBox *Dir2 = nullptr;     // folder of the parts
-  DriveListBox *Drive2 = nullptr; // its drive
-  QListWidget *File2 = nullptr;   // the folder's files
-  QListWidget *List7 = nullptr;   // chosen files, in merge order
-  QListWidget *List8 = nullptr;   // hidden: part numbers of List7's files, same order
+  QWidget *Picture3 = nullptr;      // over the file panel while shown
+  DirListBox *Dir2 = nullptr;       // folder of the parts
+  DriveListBox *Drive2 = nullptr;   // its drive
+  QListWidget *File2 = nullptr;     // the folder's files
+  QListWidget *List7 = nullptr;     // chosen files, in merge order
+  QListWidget *List8 = nullptr;     // hidden: part numbers of List7's files, same order
   QPushButton *Command7 = nullptr;  // add the selected files
   QPushButton *Command8 = nullptr;  // clear the chosen files
   QPushButton *Command9 = nullptr;  // text merge
@@ -84,19 +82,19 @@ public:
   QPushButton *Command13 = nullptr; // Cancel
 
   // The link hunt, under the favourites (shell/cmdg_link_hunt.cpp).
-  QLabel *Label1[3] = {};           // 1 "Valid images on this page", 2 "Valid page links on page"
-  QListWidget *List3 = nullptr;     // valid pictures of the pages just added
-  QListWidget *List4 = nullptr;     // valid pages linked from them
-  QPushButton *Command3 = nullptr;  // "Add valid images"
-  QPushButton *Command4 = nullptr;  // "Add valid pages "
-  QPushButton *Command5 = nullptr;  // "Spyder hunt all links"
-  QPushButton *Command6 = nullptr;  // what "valid" and spyder hunting mean
+  QLabel *Label1[3] = {};          // 1 "Valid images on this page", 2 "Valid page links on page"
+  QListWidget *List3 = nullptr;    // valid pictures of the pages just added
+  QListWidget *List4 = nullptr;    // valid pages linked from them
+  QPushButton *Command3 = nullptr; // "Add valid images"
+  QPushButton *Command4 = nullptr; // "Add valid pages "
+  QPushButton *Command5 = nullptr; // "Spyder hunt all links"
+  QPushButton *Command6 = nullptr; // what "valid" and spyder hunting mean
 
   // Recent folders, under the file panel.
   QListWidget *List9 = nullptr;     // recent folders
   QPushButton *Command11 = nullptr; // Cancel on the recent-folders tab
-  QRadioButton *Option3 = nullptr; // "Clear recent directories list" (disabled)
-  QLabel *Label5 = nullptr;        // how to use the list
+  QRadioButton *Option3 = nullptr;  // "Clear recent directories list" (disabled)
+  QLabel *Label5 = nullptr;         // how to use the list
 
   // The caption is the mode.
   QString caption() const;
@@ -117,8 +115,8 @@ public:
 
   // Handlers.
   void Form_Load();
-  void Command1_Click(); // Select
-  void Command2_Click(); // Cancel, or "Done"
+  void Command1_Click();  // Select
+  void Command2_Click();  // Cancel, or "Done"
   void Command11_Click(); // Cancel on the recent-folders tab
   void Drive1_Change();
   void Dir1_Change();

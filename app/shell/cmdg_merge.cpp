@@ -55,8 +55,8 @@ bool reportMerge(const codec::MergeOutcome &outcome, const QString &folder) {
     return false;
   }
   if (!outcome.unreadable.isEmpty())
-    platform::showMessage("These files could not be read and are missing from merged.txt: " +
-                          outcome.unreadable.join(", ") + ".");
+    platform::showMessage(
+        "These files could not be read and are missing from merged.txt: " + outcome.unreadable.join(", ") + ".");
   return true;
 }
 
@@ -157,7 +157,8 @@ void cmdg::Command12_Click() {
       "merge and decode one file at a time, don't add files to the list that are not part of the file you wish to "
       "merge. This program works on merging multiple parts of one single file at a time.");
   platform::showMessage(
-      "    The third button from the top, 'CLEAR LIST OF CHOSEN FILES (NO FILE DELETING)' simply clears the list if you "
+      "    The third button from the top, 'CLEAR LIST OF CHOSEN FILES (NO FILE DELETING)' simply clears the list if "
+      "you "
       "wish to reset the list and try again if you added a wrong file or added them in the wrong order, no files will "
       "be erased.");
 }

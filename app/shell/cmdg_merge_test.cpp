@@ -42,8 +42,8 @@ QByteArray randomBytes(int n, unsigned seed) {
 
 QByteArray yencPart(int part, int total, const QByteArray &data) {
   return "=ybegin part=" + QByteArray::number(part) + " total=" + QByteArray::number(total) +
-         " line=128 size=9 name=x.bin\r\n=ypart begin=1 end=3\r\n" + data + "\r\n=yend size=3 part=" +
-         QByteArray::number(part) + "\r\n";
+         " line=128 size=9 name=x.bin\r\n=ypart begin=1 end=3\r\n" + data +
+         "\r\n=yend size=3 part=" + QByteArray::number(part) + "\r\n";
 }
 
 class MergePanel : public ::testing::Test {
@@ -103,7 +103,8 @@ TEST_F(MergePanel, TheMergeTabShowsItsListsAndButtons) {
     if (c->isVisible()) shown << c;
   for (int i = 0; i < shown.size(); ++i)
     for (int j = i + 1; j < shown.size(); ++j) EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()));
-  w->grab().save(QDir(KESTRUN_BINARY_DIR).filePath("cmdg-merge" + qEnvironmentVariable("KESTRUN_SHOT_SUFFIX") + ".png"));
+  w->grab().save(
+      QDir(KESTRUN_BINARY_DIR).filePath("cmdg-merge" + qEnvironmentVariable("KESTRUN_SHOT_SUFFIX") + ".png"));
   // the other tab hides it again
   w->Image1_MouseDown(100);
   EXPECT_FALSE(w->Picture3->isVisible());

@@ -47,7 +47,8 @@ protected:
     platform::rt().NewArchivesDir = platform::rt().ProgramDir + "/New ZIP or HTX files";
     platform::rt().FavoritesDir = platform::rt().ProgramDir + "/favori~1";
     platform::rt().ProgramParentDir = QFileInfo(platform::rt().ProgramDir).path();
-    for (const QString &dir : {platform::rt().TempDir, platform::rt().NewArchivesDir, platform::rt().FavoritesDir}) QDir().mkpath(dir);
+    for (const QString &dir : {platform::rt().TempDir, platform::rt().NewArchivesDir, platform::rt().FavoritesDir})
+      QDir().mkpath(dir);
     work = home.path() + "/work";
     QDir().mkpath(work);
     oldCwd = QDir::currentPath();
@@ -197,10 +198,10 @@ TEST_F(ChooserTest, MissingSelectionsKeepTheChooserOpen) {
     const char *message;
   };
   const Case cases[] = {
-      {ChooserModeOpenAny, NoFile},        {ChooserModeOpenArchive, NoFile},
-      {ChooserModeDecode, NoFile},         {ChooserModeAntivirus, "You did not select a program name."},
-      {ChooserModeEncodeUue, NoFile},      {ChooserModeEncodeMime, NoFile},
-      {ChooserModeEncodeXxe, NoFile},      {ChooserModeEncodeYenc, NoFile},
+      {ChooserModeOpenAny, NoFile},   {ChooserModeOpenArchive, NoFile},
+      {ChooserModeDecode, NoFile},    {ChooserModeAntivirus, "You did not select a program name."},
+      {ChooserModeEncodeUue, NoFile}, {ChooserModeEncodeMime, NoFile},
+      {ChooserModeEncodeXxe, NoFile}, {ChooserModeEncodeYenc, NoFile},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.mode.toStdString());

@@ -26,8 +26,7 @@ void setBackground(QWidget *w, std::uint32_t bgr) {
 
 std::uint32_t foreground(const QWidget *w) { return platform::bgrFromColor(w->palette().color(QPalette::WindowText)); }
 
-QLabel *makeLabel(QWidget *parent, const QString &text, int left, int top, int width, int height,
-                  Qt::Alignment align) {
+QLabel *makeLabel(QWidget *parent, const QString &text, int left, int top, int width, int height, Qt::Alignment align) {
   auto *l = new QLabel(text, parent);
   l->setAlignment(align);
   platform::placeTwips(l, left, top, width, height);
@@ -41,7 +40,8 @@ QPushButton *makeButton(QWidget *parent, const QString &text, int left, int top,
 }
 
 void setFixedOuterSizeTwips(QWidget *w, int width, int height) {
-  w->setFixedSize(platform::twipsToPixels(width - kFrameWidthTwips), platform::twipsToPixels(height - kFrameHeightTwips));
+  w->setFixedSize(platform::twipsToPixels(width - kFrameWidthTwips),
+                  platform::twipsToPixels(height - kFrameHeightTwips));
 }
 
 void centreOnScreen(QWidget *w) {

@@ -5,11 +5,11 @@
 #include "shell/about_box.h"
 #include "shell/help.h"
 #include "shell/swit.h"
+#include "testsupport/main_window.h"
+#include "testsupport/scripted.h"
 #include "viewer/frmmdi.h"
 #include "viewer/savpic.h"
 #include "viewer/viewer_support.h"
-#include "testsupport/main_window.h"
-#include "testsupport/scripted.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,9 +47,8 @@ TEST(Frame, MenusCarryTheirCaptionsShortcutsAndHiddenItems) {
   };
   const Item items[] = {
       {w->ope, "Open an encoded or compressed file", "Ctrl+O", true},
-      {w->mpics,
-       "Open a picture (Jpeg, Bmp, etc) or a set of pictures (.PICS file) into the built-in multi-viewer", "F2",
-       true},
+      {w->mpics, "Open a picture (Jpeg, Bmp, etc) or a set of pictures (.PICS file) into the built-in multi-viewer",
+       "F2", true},
       {w->ofpl, "Open a Favorite Pictures List into the built-in multi-viewer", "", true},
       {w->crzip, "Create a new encoded or compressed file, book, or picture book", "Ctrl+C", true},
       {w->exi, "E&xit this program", "F4", true},

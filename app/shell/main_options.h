@@ -25,10 +25,10 @@ inline constexpr OptionColours kOptionColours[7] = {
 
 enum class OptionJob {
   Nothing,
-  OpenChooser,   // no current file: the chooser in `chooserMode`
-  OpenArchive,   // current ZIP or HTX file
-  OpenPics,      // current PICS file
-  Decode,        // any other current file
+  OpenChooser, // no current file: the chooser in `chooserMode`
+  OpenArchive, // current ZIP or HTX file
+  OpenPics,    // current PICS file
+  Decode,      // any other current file
   VirusScan,
   CreatePanel,
   ZipInfo,
@@ -39,7 +39,7 @@ enum class OptionJob {
 
 struct OptionDecision {
   OptionJob job = OptionJob::Nothing;
-  QString chooserMode;           // for OpenChooser
+  QString chooserMode;               // for OpenChooser
   bool createNewArchivesDir = false; // before the chooser opens (edition 2)
 };
 

@@ -30,7 +30,8 @@ void swit::Opt_Click(int index) {
   // Errors are ignored: the called part reports what it must.
   platform::ignoringErrors([&] {
     auto &rt = platform::rt();
-    const shell::OptionDecision d = shell::decideOption(index, apt[1]->text(), apt[2]->text(), apt[3]->text(), rt.Edition);
+    const shell::OptionDecision d =
+        shell::decideOption(index, apt[1]->text(), apt[2]->text(), apt[3]->text(), rt.Edition);
     rt.NewArchivesDir = rt.ProgramDir + "/New ZIP or HTX files";
     switch (d.job) {
     case shell::OptionJob::OpenChooser:

@@ -19,10 +19,10 @@ public:
   void Command2_Click(); // close
 
   static constexpr int kPrograms = 5;
-  QLabel *Label1 = nullptr;            // the window's heading
-  QLabel *Label2[kPrograms] = {};      // a program's title
-  QLabel *Label3[kPrograms] = {};      // its description
-  QFrame *Line1[kPrograms - 1] = {};   // separators between the programs
+  QLabel *Label1 = nullptr;          // the window's heading
+  QLabel *Label2[kPrograms] = {};    // a program's title
+  QLabel *Label3[kPrograms] = {};    // its description
+  QFrame *Line1[kPrograms - 1] = {}; // separators between the programs
   QPushButton *Command1 = nullptr;
   QPushButton *Command2 = nullptr;
 };

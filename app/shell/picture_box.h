@@ -19,7 +19,7 @@ public:
   void setPicture(const QImage &picture, bool autoSize = false);
   const QImage &picture() const { return picture_; }
 
-  void Cls();                                               // clears the drawing
+  void Cls();                                                   // clears the drawing
   void Line(int x1, int y1, int x2, int y2, std::uint32_t bgr); // one-pixel line
   void PSet(int x, int y, std::uint32_t bgr);
   // The colour at (x, y) of background, picture and drawing; -1 outside the box.

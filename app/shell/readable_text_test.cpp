@@ -1,7 +1,7 @@
 // Every text of the main window and the chooser can be read at the default font: no label, button
 // or option is narrower than its text, and no word-wrapped label is shorter than its lines.
-#include "platform/shell_calls.h"
 #include "platform/runtime.h"
+#include "platform/shell_calls.h"
 #include "shell/cmdg.h"
 #include "shell/swit.h"
 #include "testsupport/mail_folder.h"
@@ -44,11 +44,10 @@ TEST_F(ReadableText, ChooserInEveryMode) {
   platform::rt().ProgramParentDir = QFileInfo(platform::rt().ProgramDir).path();
   for (const QString &dir : {platform::rt().TempDir, platform::rt().NewArchivesDir, platform::rt().FavoritesDir})
     QDir().mkpath(dir);
-  for (const QString &mode :
-       {shell::ChooserModeOpenArchive, shell::ChooserModeOpenAny, shell::ChooserModeDecode,
-        shell::ChooserModeAddToArchive, shell::ChooserModeAntivirus, shell::ChooserModeCopyToZip,
-        shell::ChooserModeCopyToHtx, shell::ChooserModeEncodeUue, shell::ChooserModeEncodeMime,
-        shell::ChooserModeEncodeXxe, shell::ChooserModeEncodeYenc}) {
+  for (const QString &mode : {shell::ChooserModeOpenArchive, shell::ChooserModeOpenAny, shell::ChooserModeDecode,
+                              shell::ChooserModeAddToArchive, shell::ChooserModeAntivirus, shell::ChooserModeCopyToZip,
+                              shell::ChooserModeCopyToHtx, shell::ChooserModeEncodeUue, shell::ChooserModeEncodeMime,
+                              shell::ChooserModeEncodeXxe, shell::ChooserModeEncodeYenc}) {
     shell::OpenChooser(mode);
     ASSERT_NE(shell::LoadedChooser(), nullptr) << mode.toStdString();
     EXPECT_TRUE(textsFit(shell::LoadedChooser())) << mode.toStdString();
@@ -56,4 +55,3 @@ TEST_F(ReadableText, ChooserInEveryMode) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
-

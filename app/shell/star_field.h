@@ -13,11 +13,11 @@ namespace shell {
 
 // The constants of one animation.
 struct StarRules {
-  int centreX, centreY; // a star on the centre line of an axis does not move along it
-  int maxX, maxY;       // beyond these (or below 0) a star is placed anew
+  int centreX, centreY;        // a star on the centre line of an axis does not move along it
+  int maxX, maxY;              // beyond these (or below 0) a star is placed anew
   int spawnWidth, spawnHeight; // new places are 1..spawnWidth across and 1..spawnHeight down
-  int divisor;          // a star moves (distance from the centre) / divisor per tick
-  bool respawnWhenStill; // a star that a move leaves in place is placed anew
+  int divisor;                 // a star moves (distance from the centre) / divisor per tick
+  bool respawnWhenStill;       // a star that a move leaves in place is placed anew
 };
 
 // The main window's option panel: centre (1800, 1250).

@@ -63,40 +63,42 @@ StarArray field(std::initializer_list<Star> first) {
 TEST(StarTick, OptionPanelMovesOutwardsAndRespawnsAtTheBandsEdges) {
   // Respawns take y = Int(2600 x 0.5 + 1) = 1301, then x = Int(3600 x 0.25 + 1) = 901. A star
   // placed anew in the vertical step then moves sideways: 901 - Int(901 / 30) = 871.
-  expectMoves(kOptionPanelStars, {100, 100, false}, {0.5, 0.25}, {
-      {100, 100, 100 - 1702 / 30, 100 - 1152 / 30, false}, // 44, 62
-      {3000, 2000, 3000 + 1200 / 30, 2025, false},
-      {500, 1250, 871, 1301, true},  // on the centre line: cannot move, placed anew
-      {500, 1251, 871, 1301, true},
-      {500, 1230, 871, 1301, true},  // 22 / 30 rounds to no move
-      {500, 1222, 500 - 1302 / 30, 1221, false},
-      {500, -1, 871, 1301, true},
-      {500, 2600, 500 - 1302 / 30, 2600 + 1350 / 30, false},
-      {500, 2601, 871, 1301, true},
-      {1800, 400, 901, 1301, true},  // x on its centre line: placed anew, no further move
-      {1801, 400, 901, 1301, true},
-      {3610, 400, 3610 + 1810 / 30, 400 - 852 / 30, false},
-      {3611, 400, 901, 1301, true},
-      {-1, 400, 901, 1301, true},
-  });
+  expectMoves(kOptionPanelStars, {100, 100, false}, {0.5, 0.25},
+              {
+                  {100, 100, 100 - 1702 / 30, 100 - 1152 / 30, false}, // 44, 62
+                  {3000, 2000, 3000 + 1200 / 30, 2025, false},
+                  {500, 1250, 871, 1301, true}, // on the centre line: cannot move, placed anew
+                  {500, 1251, 871, 1301, true},
+                  {500, 1230, 871, 1301, true}, // 22 / 30 rounds to no move
+                  {500, 1222, 500 - 1302 / 30, 1221, false},
+                  {500, -1, 871, 1301, true},
+                  {500, 2600, 500 - 1302 / 30, 2600 + 1350 / 30, false},
+                  {500, 2601, 871, 1301, true},
+                  {1800, 400, 901, 1301, true}, // x on its centre line: placed anew, no further move
+                  {1801, 400, 901, 1301, true},
+                  {3610, 400, 3610 + 1810 / 30, 400 - 852 / 30, false},
+                  {3611, 400, 901, 1301, true},
+                  {-1, 400, 901, 1301, true},
+              });
 }
 
 TEST(StarTick, AboutBoxStarsThatCannotMoveStayAndOthersAreReborn) {
   // Reborn: y = Int(2600 x 0.5 + 1) = 1301, x = Int(5900 x 0.5 + 1) = 2951, which the
   // horizontal step moves by Int(1 / 40) = 0.
-  expectMoves(kAboutBoxStars, {2950, 1250, false}, {0.5, 0.5}, {
-      {2950, 1213, 2950, 1213, false}, // inside both still bands: stays for ever
-      {2913, 1289, 2913, 1289, false},
-      {2912, 1212, 2912 - 40 / 40, 1212 - 40 / 40, false},
-      {2990, 1290, 2991, 1291, false},
-      {2950, 1251, 2950, 1251, false}, // rule 4 with a move of 0
-      {100, 100, 100 - 2852 / 40, 100 - 1152 / 40, false},
-      {5900, 2600, 5900 + 2950 / 40, 2600 + 1350 / 40, false},
-      {100, 2601, 2951, 1301, true},
-      {100, -5, 2951, 1301, true},
-      {5901, 100, 2951, 1301, true},
-      {-1, 100, 2951, 1301, true},
-  });
+  expectMoves(kAboutBoxStars, {2950, 1250, false}, {0.5, 0.5},
+              {
+                  {2950, 1213, 2950, 1213, false}, // inside both still bands: stays for ever
+                  {2913, 1289, 2913, 1289, false},
+                  {2912, 1212, 2912 - 40 / 40, 1212 - 40 / 40, false},
+                  {2990, 1290, 2991, 1291, false},
+                  {2950, 1251, 2950, 1251, false}, // rule 4 with a move of 0
+                  {100, 100, 100 - 2852 / 40, 100 - 1152 / 40, false},
+                  {5900, 2600, 5900 + 2950 / 40, 2600 + 1350 / 40, false},
+                  {100, 2601, 2951, 1301, true},
+                  {100, -5, 2951, 1301, true},
+                  {5901, 100, 2951, 1301, true},
+                  {-1, 100, 2951, 1301, true},
+              });
 }
 
 TEST(StarTick, ARespawnInTheVerticalStepRenewsBothAndTheNewXMovesOnTheSameTick) {

@@ -42,7 +42,7 @@ QString parentFolder(const QString &dir);
 
 // The edition-dependent texts of the main window; an unset field keeps the design text.
 struct EditionTexts {
-  std::optional<QString> label7;   // both Label7 titles
+  std::optional<QString> label7; // both Label7 titles
   bool showLabel15 = false;
   int label7Shift0 = 0, label7Shift1 = 0; // twips added to the Left of Label7(0), Label7(1)
   std::optional<int> label7Left0;         // Label7(0) moved to this Left

@@ -146,7 +146,8 @@ TEST(MainOptions, Decisions) {
   } cases[] = {
       {1, noFile, create, "", Kestrun, OptionJob::OpenChooser},
       {1, "Select/Open a ZIP or HTX file", create, "", Larkfen, OptionJob::OpenChooser},
-      {1, "Decode/open backup.ZIP", "Virus Scan backup.ZIP", "View contents of the file", Kestrun, OptionJob::OpenArchive},
+      {1, "Decode/open backup.ZIP", "Virus Scan backup.ZIP", "View contents of the file", Kestrun,
+       OptionJob::OpenArchive},
       {1, "Decode/open book.HTX", "Virus Scan book.HTX", "View contents of the file", Kestrun, OptionJob::OpenArchive},
       {1, "Decode/open report.PIC", "Virus Scan report.PIC", "", Kestrun, OptionJob::OpenPics},
       {1, "Decode/open set.pics", "Virus Scan set.pics", "", Kestrun, OptionJob::OpenPics},
@@ -163,7 +164,8 @@ TEST(MainOptions, Decisions) {
       {7, noFile, create, "", Kestrun, OptionJob::Nothing},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(decideOption(c.index, c.apt1, c.apt2, c.apt3, c.edition).job, c.job) << c.index << " " << c.apt1.toStdString();
+    EXPECT_EQ(decideOption(c.index, c.apt1, c.apt2, c.apt3, c.edition).job, c.job)
+        << c.index << " " << c.apt1.toStdString();
 
   EXPECT_EQ(chooserModeForEdition(Larkfen), ChooserModeOpenArchive);
   EXPECT_EQ(chooserModeForEdition(Kestrun), ChooserModeOpenAny);

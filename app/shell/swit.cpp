@@ -56,8 +56,13 @@ private:
 
 // Option captions and main menu texts of the window as designed, before start-up applies the
 // edition.
-const char *const kDesignCaptions[7] = {"", "Select/Open a ZIP or HTX file", "Create a compressed file (zip, htx)",
-                                        "View contents of the file", "Help", "Cancel", "Other programs preview"};
+const char *const kDesignCaptions[7] = {"",
+                                        "Select/Open a ZIP or HTX file",
+                                        "Create a compressed file (zip, htx)",
+                                        "View contents of the file",
+                                        "Help",
+                                        "Cancel",
+                                        "Other programs preview"};
 
 // The ZIP layer's progress goes to the main window's bar, over its whole width, unless a test
 // has set its own hook.
@@ -243,8 +248,8 @@ void swit::buildControls() {
   placeTwips(List3, 180, 120, 2895, 645);
   // The desktop's sans needs three lines for the hint: the label is taller and the buttons sit
   // lower, all inside the panel.
-  Label16 = makeLabel(Picture2, "You can double click on a file above to run/load it or click below to end.", 180, 840, 2775,
-                  585, Qt::AlignHCenter | Qt::AlignTop);
+  Label16 = makeLabel(Picture2, "You can double click on a file above to run/load it or click below to end.", 180, 840,
+                      2775, 585, Qt::AlignHCenter | Qt::AlignTop);
   Label16->setWordWrap(true);
   Command6 = makeButton(Picture2, "Help", 120, 1425, 855, 255);
   Command5 = makeButton(Picture2, "Rename", 960, 1425, 1335, 255);
@@ -309,7 +314,8 @@ void swit::buildControls() {
   Text3 = new QLineEdit(Picture4);
   Text3->setEchoMode(QLineEdit::Password);
   placeTwips(Text3, 4000, 1000, 2175, 285);
-  Label10 = makeLabel(Picture4, "(Note: if you choose a password you'll need to know it to open the file)", 4000, 1400, 1800, 600);
+  Label10 = makeLabel(Picture4, "(Note: if you choose a password you'll need to know it to open the file)", 4000, 1400,
+                      1800, 600);
   Label10->setWordWrap(true);
   Label11 = makeLabel(Picture4, "Password is optional, leaving it blank is o.k.", 4000, 2200, 3240, 195);
   QFont note = panelFont;
@@ -390,7 +396,6 @@ void swit::wire() {
   connect(Dir1, &platform::DirListBox::Change, this, [this] { Dir1_Change(); });
   connect(Drive1, &platform::DriveListBox::Change, this, [this] { Drive1_Change(); });
   connect(Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
-
 
   connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
   connect(Timer22, &QTimer::timeout, this, [this] { Timer22_Timer(); });
@@ -574,7 +579,8 @@ void swit::SetStarfieldRunning(bool on) {
 }
 
 void swit::ResetOptionHighlights() {
-  for (int i = 1; i <= 6; ++i) setForeground(apt[i], platform::bgrFromColor(Opt[i]->palette().color(QPalette::WindowText)));
+  for (int i = 1; i <= 6; ++i)
+    setForeground(apt[i], platform::bgrFromColor(Opt[i]->palette().color(QPalette::WindowText)));
 }
 
 void swit::Opt_MouseMove(int index) {

@@ -99,8 +99,7 @@ public:
   // Decodes one chosen file: JPEG, yEnc, header-less Base64, clean-ups, then
   // the library.
   void undec(QString &path);
-  void soso(const QString &
-                path); // the library decode sequence on path, its result unread
+  void soso(const QString &path); // the library decode sequence on path, its result unread
   // The library decode sequence on path: List1 gets the names; the result is
   // DecodeFile's. told, when given: the library said a failed write meanwhile.
   int libraryDecodeSequence(const QString &path, bool *told = nullptr);
@@ -134,22 +133,19 @@ public:
   void List3_DblClick(); // opens the decoded file, with its warnings
 
   // yEnc decoder (swit_yenc.cpp).
-  void findfirst(
-      const QString &path); // measures a yEnc post's header and picks a decoder
-  void getbytes(
-      const QString &path); // decodes it, replacing an output of the same name
-  void
-  getbytestoo(const QString &path); // decodes a news post under a free name
-  QString YencOutputName;           // from the post's "name="
-  qint32 YencDataOffset = 0;        // where its data starts
+  void findfirst(const QString &path);   // measures a yEnc post's header and picks a decoder
+  void getbytes(const QString &path);    // decodes it, replacing an output of the same name
+  void getbytestoo(const QString &path); // decodes a news post under a free name
+  QString YencOutputName;                // from the post's "name="
+  qint32 YencDataOffset = 0;             // where its data starts
 
   // Opening the current archive (shell/swit_archive.cpp).
   void OpenArchiveFile();
 
   // Create panel (shell/swit_create.cpp).
-  void Command1_Click(); // Next >
-  void Command2_Click(); // Cancel
-  void Command3_Click(); // Add to this list
+  void Command1_Click();         // Next >
+  void Command2_Click();         // Cancel
+  void Command3_Click();         // Add to this list
   void Opti_Click(int index);    // a first choice
   void Option2_Click(int index); // a second choice
   void Option4_Click();          // Cancel among the second choices
@@ -184,17 +180,17 @@ public:
 
   shell::PictureBox *Picture1 = nullptr; // option panel
   QRadioButton *Opt[7] = {};             // the six main options, 1..6
-  QLabel *apt[7] = {};             // their captions; a click acts as the option
-  QRadioButton *Option1 = nullptr; // hidden dummy option
-  QButtonGroup *OptGroup = nullptr; // Opt and Option1, one selected at most
-  QLabel *Label7[2] = {};           // edition title, (1) its shadow
-  QLabel *Label15[2] = {};  // the Kestrun edition's title, (1) its shadow
-  QLabel *Label8 = nullptr; // subtitle
-  QLabel *Label3 = nullptr; // current file
-  QLabel *Label1 = nullptr; // "Options:"
-  QLabel *Label5 = nullptr; // status line
-  QLabel *Image1 = nullptr; // picture button: favourite picture lists
-  QLabel *Image2 = nullptr; // picture button: the picture viewer
+  QLabel *apt[7] = {};                   // their captions; a click acts as the option
+  QRadioButton *Option1 = nullptr;       // hidden dummy option
+  QButtonGroup *OptGroup = nullptr;      // Opt and Option1, one selected at most
+  QLabel *Label7[2] = {};                // edition title, (1) its shadow
+  QLabel *Label15[2] = {};               // the Kestrun edition's title, (1) its shadow
+  QLabel *Label8 = nullptr;              // subtitle
+  QLabel *Label3 = nullptr;              // current file
+  QLabel *Label1 = nullptr;              // "Options:"
+  QLabel *Label5 = nullptr;              // status line
+  QLabel *Image1 = nullptr;              // picture button: favourite picture lists
+  QLabel *Image2 = nullptr;              // picture button: the picture viewer
   shell::PictureBox *Picture3 = nullptr; // splash
   shell::PictureBox *Picture5 = nullptr; // progress bar
   shell::PictureBox *Picture6 = nullptr; // its cover
@@ -202,41 +198,39 @@ public:
 
   // Decoded-files panel.
   shell::PictureBox *Picture2 = nullptr; // the panel
-  QListWidget *List3 = nullptr; // the decoded files, each row with its folder
-  QLabel *Label16 = nullptr;    // how to use the panel
-  QPushButton *Command6 = nullptr; // Help
-  QPushButton *Command5 = nullptr; // Rename
-  QPushButton *Command4 = nullptr; // Exit
-  QPushButton *Command7 = nullptr; // Erase file
-  QPushButton *Command8 = nullptr; // Virus check file
+  QListWidget *List3 = nullptr;          // the decoded files, each row with its folder
+  QLabel *Label16 = nullptr;             // how to use the panel
+  QPushButton *Command6 = nullptr;       // Help
+  QPushButton *Command5 = nullptr;       // Rename
+  QPushButton *Command4 = nullptr;       // Exit
+  QPushButton *Command7 = nullptr;       // Erase file
+  QPushButton *Command8 = nullptr;       // Virus check file
 
   platform::FileList File2, File3; // folder listings before and after a decode
 
   // Create panel.
-  shell::PictureBox *Picture4 = nullptr; // the panel, over the option panel
-  QFrame *Frame1 = nullptr;              // the first choices
-  QRadioButton *Opti[6] =
-      {}; // regular ZIP, PICS or HTX, explain, Cancel, encoded file (1..5)
-  QFrame *Frame2 = nullptr; // the second choices, over the first
-  QRadioButton *Option2[5] =
-      {}; // 0, 1, 2 and 4; captions set by the first choice
-  QRadioButton *Option4 = nullptr;       // Cancel among the second choices
-  QLabel *Label2 = nullptr;              // title: the wizard's kind
-  QLabel *Label14 = nullptr;             // "- or -"
+  shell::PictureBox *Picture4 = nullptr;    // the panel, over the option panel
+  QFrame *Frame1 = nullptr;                 // the first choices
+  QRadioButton *Opti[6] = {};               // regular ZIP, PICS or HTX, explain, Cancel, encoded file (1..5)
+  QFrame *Frame2 = nullptr;                 // the second choices, over the first
+  QRadioButton *Option2[5] = {};            // 0, 1, 2 and 4; captions set by the first choice
+  QRadioButton *Option4 = nullptr;          // Cancel among the second choices
+  QLabel *Label2 = nullptr;                 // title: the wizard's kind
+  QLabel *Label14 = nullptr;                // "- or -"
   platform::DirListBox *Dir1 = nullptr;     // the folder the archive is made in
   platform::DriveListBox *Drive1 = nullptr; // its drive (mount point)
-  QLineEdit *Text2 = nullptr;            // name of the new file
-  QLineEdit *Text3 = nullptr;            // password, masked; may stay empty
-  QLabel *Label6 = nullptr;              // "Name of file:"
-  QLabel *Label9 = nullptr;              // "Password?"
-  QLabel *Label10 = nullptr;             // the note on passwords
-  QLabel *Label11 = nullptr;             // "Password is optional, ..."
+  QLineEdit *Text2 = nullptr;               // name of the new file
+  QLineEdit *Text3 = nullptr;               // password, masked; may stay empty
+  QLabel *Label6 = nullptr;                 // "Name of file:"
+  QLabel *Label9 = nullptr;                 // "Password?"
+  QLabel *Label10 = nullptr;                // the note on passwords
+  QLabel *Label11 = nullptr;                // "Password is optional, ..."
   // The files to compress, one model that both lists show.
   archive::CompressList FilesToCompress;
-  QListView *List1 = nullptr; // names of the files to compress
-  QListView *List2 = nullptr; // their full paths (hidden), row for row
-  QLabel *Label4 = nullptr;  // step text; its first 8 characters are the step
-  QLabel *Label12 = nullptr; // number of files collected
+  QListView *List1 = nullptr;      // names of the files to compress
+  QListView *List2 = nullptr;      // their full paths (hidden), row for row
+  QLabel *Label4 = nullptr;        // step text; its first 8 characters are the step
+  QLabel *Label12 = nullptr;       // number of files collected
   QPushButton *Command1 = nullptr; // Next >, or Finish
   QPushButton *Command2 = nullptr; // Cancel
   QPushButton *Command3 = nullptr; // Add to this list

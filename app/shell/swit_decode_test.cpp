@@ -45,14 +45,16 @@ TEST(DecodePath, MailsAndPostsDecodeBesideThemselves) {
     QByteArray mail;
     QList<Attachment> expected;
   } cases[] = {
-      {"two Base64 attachments", joinLines(mimeMailLines({{"one.bin", one}, {"Two Files.DAT", two}})),
+      {"two Base64 attachments",
+       joinLines(mimeMailLines({{"one.bin", one}, {"Two Files.DAT", two}})),
        {{"one.bin", one}, {"Two Files.DAT", two}}},
       {"uuencoded news post", joinLines(newsPostLines({"pic.gif", pic})), {{"pic.gif", pic}}},
       {"lines ending in <BR>", joinLines(single, "<BR>"), {{"report.pdf", one}}},
       {"lines ending in two blanks", joinLines(single, "  "), {{"report.pdf", one}}},
       {"a file whose name begins with a dot", joinLines(mimeMailLines({{".settings", two}})), {{".settings", two}}},
       {"yEnc post, handed to its own decoder",
-       QByteArray::fromStdString(codec::yenc::encode(pic.toStdString(), "y.bin")), {{"y.bin", pic}}},
+       QByteArray::fromStdString(codec::yenc::encode(pic.toStdString(), "y.bin")),
+       {{"y.bin", pic}}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -114,7 +116,8 @@ TEST(DecodePath, SixtyColumnPartsLoseTheirDispositionLines) {
   EXPECT_EQ(w->PartCount, 2);
   const QByteArray after = home.read("m/two.mim");
   EXPECT_FALSE(after.toLower().contains("content-disposition"));
-  EXPECT_TRUE(after.contains("\r\nContent-Type: application/octet-stream; name=\"a.bin\"\r\nContent-Transfer-Encoding: base64\r\n\r\n"));
+  EXPECT_TRUE(after.contains(
+      "\r\nContent-Type: application/octet-stream; name=\"a.bin\"\r\nContent-Transfer-Encoding: base64\r\n\r\n"));
   EXPECT_EQ(home.read("m/a.bin"), a);
   EXPECT_EQ(home.read("m/b.bin"), b);
   EXPECT_FALSE(QFileInfo::exists(home.path() + "/m/tempz.txt"));

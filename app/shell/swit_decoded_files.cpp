@@ -51,16 +51,13 @@ void offerDeletion(const QString &path) {
     if (codec::removeFile(path, error))
       platform::showMessage(path + " was deleted before it was be opened. Your computer was safegaurded if the "
                                    "file did contain a virus or worm which could have infected your computer.");
-    else
-      platform::showMessage(path + " could not be deleted: " + error + ".", QString(), Icon::Exclamation);
+    else platform::showMessage(path + " could not be deleted: " + error + ".", QString(), Icon::Exclamation);
     const QString encoded = platform::rt().EncodedFilePath;
     if (platform::askYesNo("   Would you like the encoded file is program was in, " + encoded +
                                " also to be deleted fromyour computer so it cannot be run or opened?",
                            QString(), true)) {
-      if (codec::removeFile(encoded, error))
-        platform::showMessage(encoded + " has been deleted also.");
-      else
-        platform::showMessage(encoded + " could not be deleted: " + error + ".", QString(), Icon::Exclamation);
+      if (codec::removeFile(encoded, error)) platform::showMessage(encoded + " has been deleted also.");
+      else platform::showMessage(encoded + " could not be deleted: " + error + ".", QString(), Icon::Exclamation);
     }
     platform::endProgram();
     return;
@@ -151,8 +148,7 @@ void swit::Command8_Click() {
     const QString file = shell::decodedRowPath(row);
     if (std::optional<QString> program = codec::antivirusProgram(platform::rt().ProgramDir))
       startAntivirus(*program, file);
-    else
-      askToSetUpAntivirus(file);
+    else askToSetUpAntivirus(file);
   });
 }
 
@@ -161,10 +157,8 @@ void swit::scanbutt() {
     ClearOptionSelection();
     const platform::RunState &rt = platform::rt();
     const QString file = QDir(rt.CurrentFileDir).filePath(rt.CurrentFileName);
-    if (std::optional<QString> program = codec::antivirusProgram(rt.ProgramDir))
-      startAntivirus(*program, file);
-    else
-      askToSetUpAntivirus(QString());
+    if (std::optional<QString> program = codec::antivirusProgram(rt.ProgramDir)) startAntivirus(*program, file);
+    else askToSetUpAntivirus(QString());
   });
 }
 

@@ -211,9 +211,10 @@ TEST_F(Panel, OpenerOpensTheFileByItsRealName) {
 TEST_F(Panel, KnownBadAndRiskyWarningsThenOpen) {
   home.write("home/.local/share/kestrun 2004/viri.dat", "readme.exe,Readme.exe\r\n=11\r\n");
   decodedFile("README.EXE", "hello world"); // 11 bytes
-  script.expect("SEVERE VIRUS/WORM WARNING: This file is on a list of known virus or worm email attachments based "
-                "on its file name. Though it is possible it may be a coincidence, you are advised to proceed with "
-                "caution.")
+  script
+      .expect("SEVERE VIRUS/WORM WARNING: This file is on a list of known virus or worm email attachments based "
+              "on its file name. Though it is possible it may be a coincidence, you are advised to proceed with "
+              "caution.")
       .expect("NEVER open files of this type")
       .expect("   Would you like this file, " + inMail("README.EXE") +
                   " deleted from your computer so it cannot be run or opened?",
@@ -287,7 +288,9 @@ struct Throwing final : platform::Dialogs, platform::Launcher {
   std::optional<QString> folderName(const platform::FileRequest &) override { throw 1; }
   std::optional<std::uint32_t> chooseColor(std::uint32_t) override { throw 1; }
   bool openDocument(const QString &, const QString &) override { throw std::runtime_error("open"); }
-  bool startProgram(const QString &, const QStringList &, const QString &) override { throw std::runtime_error("start"); }
+  bool startProgram(const QString &, const QStringList &, const QString &) override {
+    throw std::runtime_error("start");
+  }
 };
 
 TEST_F(Panel, NoErrorEscapesAHandler) {

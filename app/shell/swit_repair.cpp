@@ -85,9 +85,7 @@ void swit::undectwo(QString &path) {
   const QStringList added = ListNewFiles();
   switch (codec::retryOutcome(File2.ListCount(), File3.ListCount())) {
   case codec::RetryOutcome::Fewer: // a folder that shrank decoded nothing either: no failed retry stays silent
-  case codec::RetryOutcome::NoneNew:
-    giveUpToTheGuide(*this);
-    return;
+  case codec::RetryOutcome::NoneNew: giveUpToTheGuide(*this); return;
   case codec::RetryOutcome::New:
     for (const QString &name : added) platform::showMessage(name);
   }

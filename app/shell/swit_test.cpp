@@ -44,7 +44,8 @@ TEST(StartUp, WithoutArgument) {
   EXPECT_EQ(rt().WindowsDir, home.path() + "/home");
   EXPECT_FALSE(rt().LogonUserName.isEmpty());
   EXPECT_EQ(QDir::currentPath(), dir);
-  for (const char *sub : {"temp", "favori~1", "New ZIP or HTX files"}) EXPECT_TRUE(QFileInfo(dir + "/" + sub).isDir()) << sub;
+  for (const char *sub : {"temp", "favori~1", "New ZIP or HTX files"})
+    EXPECT_TRUE(QFileInfo(dir + "/" + sub).isDir()) << sub;
   EXPECT_TRUE(QFileInfo(dir + "/murvane").isExecutable()); // the quoted-printable program
   for (const char *f : {"xpswitch.ini", "configks.dat"}) {
     EXPECT_TRUE(QFileInfo::exists(dir + "/" + f)) << f;
@@ -113,7 +114,8 @@ TEST(StartUp, CommandLineForms) {
     EXPECT_EQ(rt().CurrentFileName, c.name);
     EXPECT_EQ(rt().WorkDir, c.dir);
     EXPECT_EQ(w->apt[1]->text(), c.apt1);
-    EXPECT_EQ(w->apt[2]->text(), c.apt1.startsWith("Decode") ? "Virus Scan " + c.name : "Create compressed or encoded file");
+    EXPECT_EQ(w->apt[2]->text(),
+              c.apt1.startsWith("Decode") ? "Virus Scan " + c.name : "Create compressed or encoded file");
     EXPECT_EQ(shown(w->apt[3]), c.third);
     EXPECT_EQ(shown(w->Opt[3]), c.third);
     if (c.third) {

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kProgressSpan = 5055; // twips
-constexpr qint64 kRedrawMs = 40;     // the bar is not redrawn more often
+constexpr qint64 kRedrawMs = 40;    // the bar is not redrawn more often
 
 // Decodes the post's data into output, moving the progress bar; replacing: output is replaced
 // only once the new one is complete. False when it could not be written.
@@ -91,10 +91,8 @@ void swit::findfirst(const QString &path) {
   YencDataOffset = qint32(std::min<std::uint64_t>(h.dataOffset, INT32_MAX));
   // A name that cannot be made a plain file name decodes nothing, as an output that cannot be made.
   if (YencOutputName.isEmpty()) return;
-  if (h.newsReader || platform::rt().RawCommandLine.startsWith('&'))
-    getbytestoo(path);
-  else
-    getbytes(path);
+  if (h.newsReader || platform::rt().RawCommandLine.startsWith('&')) getbytestoo(path);
+  else getbytes(path);
 }
 
 void swit::getbytes(const QString &path) {

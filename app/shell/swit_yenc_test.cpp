@@ -205,7 +205,8 @@ TEST(YencWindow, AFullDiskOrAFolderThatCannotBeWrittenKeepsTheOldFileAndSaysSo) 
     SmallDisk disk(1024);
     REQUIRE_SMALL_DISK(disk);
     const QString folder = disk.path();
-    ASSERT_TRUE(writeBytes(folder + "/post.txt", post(data, "photo.jpg", news ? "X-Newsreader: Forte Agent 3.3\r\n" : "")));
+    ASSERT_TRUE(
+        writeBytes(folder + "/post.txt", post(data, "photo.jpg", news ? "X-Newsreader: Forte Agent 3.3\r\n" : "")));
     ASSERT_TRUE(writeBytes(folder + "/photo.jpg", "the user's older photo"));
     disk.fill();
     ScriptedDialogs dialogs;

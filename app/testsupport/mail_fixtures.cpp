@@ -41,24 +41,37 @@ QList<QByteArray> uuencodeLines(const QString &name, const QByteArray &bytes) {
     }
     lines << line;
   }
-  lines << "`" << "end";
+  lines << "`"
+        << "end";
   return lines;
 }
 
 QList<QByteArray> mimeMailLines(const QList<Attachment> &attachments, int width) {
-  QList<QByteArray> lines{"From: Ann <ann@example.org>", "To: Bob <bob@example.org>", "Subject: files",
-                          "MIME-Version: 1.0", "Content-Type: multipart/mixed; boundary=\"=_kestrun_=\"", "",
-                          "This is a multi-part message in MIME format.", "", "--=_kestrun_=",
-                          "Content-Type: text/plain; charset=us-ascii", "", "Here they are.", ""};
+  QList<QByteArray> lines{"From: Ann <ann@example.org>",
+                          "To: Bob <bob@example.org>",
+                          "Subject: files",
+                          "MIME-Version: 1.0",
+                          "Content-Type: multipart/mixed; boundary=\"=_kestrun_=\"",
+                          "",
+                          "This is a multi-part message in MIME format.",
+                          "",
+                          "--=_kestrun_=",
+                          "Content-Type: text/plain; charset=us-ascii",
+                          "",
+                          "Here they are.",
+                          ""};
   for (const Attachment &a : attachments) {
     QByteArray name = a.name.toUtf8();
-    lines << "--=_kestrun_=" << "Content-Type: application/octet-stream; name=\"" + name + "\""
+    lines << "--=_kestrun_="
+          << "Content-Type: application/octet-stream; name=\"" + name + "\""
           << "Content-Transfer-Encoding: base64"
-          << "Content-Disposition: attachment; filename=\"" + name + "\"" << "";
+          << "Content-Disposition: attachment; filename=\"" + name + "\""
+          << "";
     lines << base64Lines(a.bytes, width);
     lines << "";
   }
-  lines << "--=_kestrun_=--" << "";
+  lines << "--=_kestrun_=--"
+        << "";
   return lines;
 }
 

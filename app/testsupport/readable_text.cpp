@@ -39,8 +39,8 @@ int widestLine(const QFontMetrics &fm, const QString &text) {
 
 void checkLabel(const QLabel *label, QStringList &cut) {
   if (label->text().isEmpty() || !label->pixmap().isNull()) return;
-  const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
-                                                   -label->margin());
+  const QRect room =
+      label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
   const bool rich = label->textFormat() == Qt::RichText ||
                     (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
   // A path label draws a text too long for it with its start left out.
@@ -57,7 +57,8 @@ void checkLabel(const QLabel *label, QStringList &cut) {
   const QFontMetrics fm(label->font());
   if (!label->wordWrap()) {
     if (widestLine(fm, plain) > room.width())
-      cut << describe(label, plain) + QStringLiteral(" needs %1 px, has %2").arg(widestLine(fm, plain)).arg(room.width());
+      cut << describe(label, plain) +
+                 QStringLiteral(" needs %1 px, has %2").arg(widestLine(fm, plain)).arg(room.width());
     const int lines = static_cast<int>(plain.count(u'\n')) + 1;
     const int tall = (lines - 1) * fm.lineSpacing() + fm.height();
     if (tall > room.height())
@@ -70,9 +71,11 @@ void checkLabel(const QLabel *label, QStringList &cut) {
       cut << describe(label, word) + QStringLiteral(" (a word) is wider than %1 px").arg(room.width());
       return;
     }
-  const QRect needed = fm.boundingRect(QRect(0, 0, room.width(), 1 << 20), Qt::TextWordWrap | label->alignment(), plain);
+  const QRect needed =
+      fm.boundingRect(QRect(0, 0, room.width(), 1 << 20), Qt::TextWordWrap | label->alignment(), plain);
   if (needed.height() > room.height())
-    cut << describe(label, plain) + QStringLiteral(" needs %1 px of height, has %2").arg(needed.height()).arg(room.height());
+    cut << describe(label, plain) +
+               QStringLiteral(" needs %1 px of height, has %2").arg(needed.height()).arg(room.height());
 }
 
 void checkButton(const QAbstractButton *button, QStringList &cut) {

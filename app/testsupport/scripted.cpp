@@ -96,8 +96,7 @@ bool RecordingLauncher::openDocument(const QString &pathOrUrl, const QString &wo
   calls.push_back({QString(), {pathOrUrl}, workingDir});
   return succeed;
 }
-bool RecordingLauncher::startProgram(const QString &program, const QStringList &arguments,
-                                     const QString &workingDir) {
+bool RecordingLauncher::startProgram(const QString &program, const QStringList &arguments, const QString &workingDir) {
   calls.push_back({program, arguments, workingDir});
   return succeed;
 }

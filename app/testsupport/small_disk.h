@@ -33,8 +33,7 @@ public:
     mounted_ = true;
   }
   ~SmallDisk() {
-    if (mounted_)
-      ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
+    if (mounted_) ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
   }
   SmallDisk(const SmallDisk &) = delete;
   SmallDisk &operator=(const SmallDisk &) = delete;
@@ -49,8 +48,10 @@ public:
     const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
     static const char block[4096] = {};
-    while (::write(fd, block, sizeof block) > 0) {}
-    while (::write(fd, block, 1) > 0) {}
+    while (::write(fd, block, sizeof block) > 0) {
+    }
+    while (::write(fd, block, 1) > 0) {
+    }
     ::close(fd);
   }
   // Makes the file system read-only, as a folder the user cannot write.
@@ -73,8 +74,7 @@ private:
   QString why_;
 };
 
-#define REQUIRE_SMALL_DISK(disk)                                                                    \
-  if (!(disk).mounted())                                                                            \
-  GTEST_SKIP() << (disk).why().toStdString()
+#define REQUIRE_SMALL_DISK(disk)                                                                                       \
+  if (!(disk).mounted()) GTEST_SKIP() << (disk).why().toStdString()
 
 } // namespace testing_support

@@ -46,8 +46,8 @@ protected:
     auto &b = browserLists();
     b.List1.clear();
     b.List7.clear();
-    for (LabelText *l : {&b.Label18, &b.Label20, &b.Label21, &infoLists().Label1, &infoLists().Label2,
-                         &infoLists().Label5})
+    for (LabelText *l :
+         {&b.Label18, &b.Label20, &b.Label21, &infoLists().Label1, &infoLists().Label2, &infoLists().Label5})
       l->setText(QString());
     infoLists().List1.clear();
   }
@@ -77,13 +77,11 @@ protected:
   // Entry names of the browser's rows.
   static QStringList rowNames() {
     QStringList names;
-    for (int i = 0; i < browserLists().List1.count(); ++i)
-      names << browserLists().List1.row(i).section('\t', 4);
+    for (int i = 0; i < browserLists().List1.count(); ++i) names << browserLists().List1.row(i).section('\t', 4);
     return names;
   }
   static void selectAll(RowList &list) {
-    for (int i = 0; i < list.count(); ++i)
-      list.selectOnly(i);
+    for (int i = 0; i < list.count(); ++i) list.selectOnly(i);
   }
   // Lists the archive into the browser and extracts every entry into the working folder.
   static bool listAndExtract() {
@@ -100,8 +98,7 @@ protected:
     ZipEntryInfo info{};
     ZipAux aux;
     InitUnzipCommand(cmd, us, aux);
-    if (!fitText(us.ArchivePath, archive()) || !fitText(us.DestinationDir, dest))
-      return ZipErrNameTooLong;
+    if (!fitText(us.ArchivePath, archive()) || !fitText(us.DestinationDir, dest)) return ZipErrNameTooLong;
     setText(us.FileSpec, spec);
     cmd.FunctionCode = 8;
     if (!password.isEmpty()) {
@@ -118,16 +115,13 @@ protected:
     p.setWorkingDirectory(dir);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, args);
-    if (!p.waitForStarted() || !p.waitForFinished(120000))
-      return -1;
-    if (out)
-      *out = p.readAll();
+    if (!p.waitForStarted() || !p.waitForFinished(120000)) return -1;
+    if (out) *out = p.readAll();
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
   }
 };
 
-#define REQUIRE_TOOL(t)                                                                             \
-  if (!have(t))                                                                                     \
-  GTEST_SKIP() << t << " is not installed"
+#define REQUIRE_TOOL(t)                                                                                                \
+  if (!have(t)) GTEST_SKIP() << t << " is not installed"
 
 } // namespace archive::testing_zip

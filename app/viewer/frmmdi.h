@@ -42,9 +42,9 @@ public:
   // Closes the child window that holds w (w itself when it is in none).
   static void closeChild(QWidget *w);
 
-  QMdiArea *Area = nullptr;        // the frame's client area
-  QWidget *Picture1 = nullptr;     // hidden panel
-  QListWidget *List1 = nullptr;    // names of the pictures extracted from the open picture set
+  QMdiArea *Area = nullptr;     // the frame's client area
+  QWidget *Picture1 = nullptr;  // hidden panel
+  QListWidget *List1 = nullptr; // names of the pictures extracted from the open picture set
 
 protected:
   void closeEvent(QCloseEvent *e) override;

@@ -49,8 +49,8 @@ void PictureImage::setPicture(const QImage &picture) {
 void PictureImage::rescale() {
   drawn_ = QImage(); // the old size goes before the new one is made
   if (picture_.isNull() || size().isEmpty()) return;
-  drawn_ = picture_.size() == size() ? picture_
-                                     : picture_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  drawn_ =
+      picture_.size() == size() ? picture_ : picture_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   // Mirroring the drawn copy mirrors the whole picture, at no cost in memory for the natural one.
   if (mirrorH_ || mirrorV_) drawn_ = drawn_.mirrored(mirrorH_, mirrorV_);
 }
@@ -148,12 +148,14 @@ void frmPic::buildMenus() {
   f[2] = fmen->addAction("Save as (Copy the file to outside of the PICS file)", this, [this] { f_Click(2); });
   f[2]->setShortcut(QKeySequence("Ctrl+S"));
   fmen->addSeparator();
-  for (const char *blocked : {"Shrink picture", "Enlarge picture", "Print picture"}) fmen->addAction(blocked)->setEnabled(false);
+  for (const char *blocked : {"Shrink picture", "Enlarge picture", "Print picture"})
+    fmen->addAction(blocked)->setEnabled(false);
   fmen->addSeparator();
   f[8] = fmen->addAction("Scrollbars enabled on/off", this, [this] { f_Click(8); });
   f[8]->setCheckable(true);
   f[8]->setChecked(true);
-  for (const char *blocked : {"Autopan on/off", "Autopan settings", "Slideshow on/off", "Slideshow settings", "Toolbar on/off"})
+  for (const char *blocked :
+       {"Autopan on/off", "Autopan settings", "Slideshow on/off", "Slideshow settings", "Toolbar on/off"})
     fmen->addAction(blocked)->setEnabled(false);
   fmen->addSeparator();
   mend = fmen->addAction("Close", this, &frmPic::mend_Click);
@@ -181,8 +183,8 @@ void frmPic::buildMenus() {
   for (int i : {1, 2}) sm[i]->setCheckable(true);
   sm[2]->setChecked(true);
   admen->addSeparator();
-  for (const char *blocked : {"Rotate 90 degrees to the right", "Rotate 90 degrees to the left", "Gamma up", "Gamma down",
-                              "Brightness up", "Brightness down", "Contrast up", "Contrast down"})
+  for (const char *blocked : {"Rotate 90 degrees to the right", "Rotate 90 degrees to the left", "Gamma up",
+                              "Gamma down", "Brightness up", "Brightness down", "Contrast up", "Contrast down"})
     admen->addAction(blocked)->setEnabled(false);
 
   wins = new QMenu("Window", this);
@@ -190,7 +192,8 @@ void frmPic::buildMenus() {
     wins->clear();
     frmMDI *frame = frmMDI::instance();
     for (QMdiSubWindow *sub : frame->Area->subWindowList()) {
-      QAction *a = wins->addAction(sub->windowTitle().isEmpty() && sub->widget() ? sub->widget()->windowTitle() : sub->windowTitle());
+      QAction *a = wins->addAction(sub->windowTitle().isEmpty() && sub->widget() ? sub->widget()->windowTitle()
+                                                                                 : sub->windowTitle());
       a->setCheckable(true);
       a->setChecked(sub == frame->Area->activeSubWindow());
       connect(a, &QAction::triggered, frame, [frame, sub] { frame->Area->setActiveSubWindow(sub); });
@@ -221,8 +224,8 @@ void frmPic::buildPopup() {
 }
 
 QList<QAction *> frmPic::childMenuActions() const {
-  return {fmen->menuAction(), zi, zox, zmen->menuAction(), favme->menuAction(), admen->menuAction(),
-          wins->menuAction(), hlm->menuAction()};
+  return {fmen->menuAction(), zi, zox, zmen->menuAction(), favme->menuAction(), admen->menuAction(), wins->menuAction(),
+          hlm->menuAction()};
 }
 
 void frmPic::Form_Load() {
@@ -372,9 +375,7 @@ void frmPic::sm_Click(int) {
   update();
 }
 
-void frmPic::applyFlip() {
-  Image1->setMirrored(flipH_, flipV_);
-}
+void frmPic::applyFlip() { Image1->setMirrored(flipH_, flipV_); }
 
 void frmPic::fliph_Click() {
   flipH_ = !flipH_;
@@ -390,8 +391,12 @@ void frmPic::addcur_Click() {
   const QString list = platform::rt().CurrentFavoritesList;
   switch (viewer::addToFavoritesList(list, path_)) {
   case viewer::FavoriteAdded::Added: break;
-  case viewer::FavoriteAdded::AlreadyThere: platform::showMessage(path_ + " is already on the Favorite Pictures list."); break;
-  case viewer::FavoriteAdded::Failed: platform::showMessage("The picture could not be added to the Favorite Pictures List."); break;
+  case viewer::FavoriteAdded::AlreadyThere:
+    platform::showMessage(path_ + " is already on the Favorite Pictures list.");
+    break;
+  case viewer::FavoriteAdded::Failed:
+    platform::showMessage("The picture could not be added to the Favorite Pictures List.");
+    break;
   }
 }
 

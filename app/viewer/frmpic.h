@@ -108,28 +108,28 @@ public:
   QSize windowTwips() const;
   void setWindowTwips(QSize twips);
 
-  QString Tag;                              // the window's slot number
-  viewer::PictureArea *Picture1 = nullptr;  // picture area
-  viewer::PictureImage *Image1 = nullptr;   // the displayed picture
-  QImage Image20;                           // the picture at its natural size, never flipped
+  QString Tag;                             // the window's slot number
+  viewer::PictureArea *Picture1 = nullptr; // picture area
+  viewer::PictureImage *Image1 = nullptr;  // the displayed picture
+  QImage Image20;                          // the picture at its natural size, never flipped
   QScrollBar *HScroll1 = nullptr, *VScroll1 = nullptr;
-  QLabel *Label1 = nullptr;                 // hidden: the picture's folder of origin
+  QLabel *Label1 = nullptr; // hidden: the picture's folder of origin
 
   QMenu *fmen = nullptr, *rd = nullptr, *zmen = nullptr, *favme = nullptr, *admen = nullptr, *wins = nullptr,
         *hlm = nullptr;
   QAction *zi = nullptr, *zox = nullptr; // menu-bar items that act at once
   QAction *fopen = nullptr, *adir = nullptr, *mend = nullptr;
-  QAction *f[9] = {};     // 2 Save as, 8 scroll bars on/off
+  QAction *f[9] = {}; // 2 Save as, 8 scroll bars on/off
   QAction *lastf[17] = {};
   QAction *zo[viewer::ZoomLevelCount + 1] = {};
   QAction *addcur = nullptr;
   QAction *favmen[8] = {};
   QAction *fliph = nullptr, *flipv = nullptr;
-  QAction *sm[3] = {};    // 1 stretch, 2 normal
-  QAction *h[6] = {};     // 1 help, 3 blocked items, 5 about
-  QMenu *ipu = nullptr;   // pop-up menu of the picture
+  QAction *sm[3] = {};  // 1 stretch, 2 normal
+  QAction *h[6] = {};   // 1 help, 3 blocked items, 5 about
+  QMenu *ipu = nullptr; // pop-up menu of the picture
   QMenu *zlMenu = nullptr;
-  QAction *ipm[6] = {};   // 1 add to favourites, 3 zoom in, 4 zoom out, 5 zoom level
+  QAction *ipm[6] = {}; // 1 add to favourites, 3 zoom in, 4 zoom out, 5 zoom level
   QAction *zl[viewer::ZoomLevelCount + 1] = {};
   QAction *scm[3] = {};
   QAction *fhv[3] = {};

@@ -26,8 +26,9 @@ QImage quarters(QSize size) {
   const int w = size.width(), h = size.height();
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      image.setPixel(x, y, x < w / 2 ? (y < h / 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255))
-                                     : (y < h / 2 ? qRgb(0, 255, 0) : qRgb(255, 255, 0)));
+      image.setPixel(x, y,
+                     x < w / 2 ? (y < h / 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255))
+                               : (y < h / 2 ? qRgb(0, 255, 0) : qRgb(255, 255, 0)));
   return image;
 }
 

@@ -9,11 +9,11 @@ namespace viewer {
 
 // A picture window to open, as its creator asks for it.
 struct PictureRequest {
-  QString path;               // the picture's real path
-  QString caption;            // the window's caption
-  QString origin;             // folder of origin; empty from the Favorites display
-  bool saveAsEnabled = true;  // "Save as" is offered
-  bool fromStrip = false;     // the strip's placement rule, else the open dialog's
+  QString path;              // the picture's real path
+  QString caption;           // the window's caption
+  QString origin;            // folder of origin; empty from the Favorites display
+  bool saveAsEnabled = true; // "Save as" is offered
+  bool fromStrip = false;    // the strip's placement rule, else the open dialog's
 };
 
 } // namespace viewer

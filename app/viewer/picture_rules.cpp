@@ -9,12 +9,24 @@ namespace viewer {
 
 const ZoomLevel ZoomLevels[ZoomLevelCount + 1] = {
     {1, ""},
-    {0.2, "20% (1 to 5)"},        {0.25, "25% (1 to 4)"},       {0.33, "33% (1 to 3)"},
-    {0.5, "50% (1 to 5)"},        {0.66, "66% (2 to 3)"},       {0.75, "75% (3 to 4)"},
-    {1, "100% (1 to 1)"},         {1.2, "120% (1.5 to 1)"},     {1.25, "125% (1.25 to 1)"},
-    {1.5, "150% (1.5 to 1)"},     {1.66, "166% (1.66 to 1)"},   {1.75, "175% (1.75 to 1)"},
-    {2, "200% (2 to 1)"},         {2.5, "250% (2.5 to 1)"},     {3, "200% (3 to 1)"},
-    {3.5, "350% (3.5 to 1)"},     {4, "400% (4 to 1)"},         {4.5, "450% (4.5 to 1)"},
+    {0.2, "20% (1 to 5)"},
+    {0.25, "25% (1 to 4)"},
+    {0.33, "33% (1 to 3)"},
+    {0.5, "50% (1 to 5)"},
+    {0.66, "66% (2 to 3)"},
+    {0.75, "75% (3 to 4)"},
+    {1, "100% (1 to 1)"},
+    {1.2, "120% (1.5 to 1)"},
+    {1.25, "125% (1.25 to 1)"},
+    {1.5, "150% (1.5 to 1)"},
+    {1.66, "166% (1.66 to 1)"},
+    {1.75, "175% (1.75 to 1)"},
+    {2, "200% (2 to 1)"},
+    {2.5, "250% (2.5 to 1)"},
+    {3, "200% (3 to 1)"},
+    {3.5, "350% (3.5 to 1)"},
+    {4, "400% (4 to 1)"},
+    {4.5, "450% (4.5 to 1)"},
     {5, "500% (5 to 1)"},
 };
 
@@ -64,7 +76,8 @@ QRect pictureWindowGeometry(QSize pictureSize, double tpp, PictureCreator creato
 ScrollLayout scrollLayout(QSize windowTwips, QSize shown, double tpp, bool stretch, bool barsOn) {
   ScrollLayout l;
   const int bar = int(std::lround(ScrollBarTwips / tpp));
-  l.area = QSize(int(std::lround((windowTwips.width() - 120) / tpp)), int(std::lround((windowTwips.height() - 500) / tpp)));
+  l.area =
+      QSize(int(std::lround((windowTwips.width() - 120) / tpp)), int(std::lround((windowTwips.height() - 500) / tpp)));
   l.area = l.area.expandedTo(QSize(0, 0));
   if (stretch || !barsOn) return l;
   if (l.area.width() < shown.width()) {

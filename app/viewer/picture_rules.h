@@ -41,7 +41,7 @@ QRect pictureWindowGeometry(QSize pictureSize, double twipsPerPixel, PictureCrea
 // The picture area and its scroll bars for a window of the given outer size (twips) and a
 // displayed picture of shown pixels.
 struct ScrollLayout {
-  QSize area;         // the picture area in pixels, less the bars shown
+  QSize area; // the picture area in pixels, less the bars shown
   bool hBar = false, vBar = false;
   int hMax = 0, vMax = 0; // the bars run from 0, so every row and column can be reached
 };

@@ -6,11 +6,11 @@ using namespace viewer;
 
 TEST(PictureRules, ZoomTableCaptionsAndFactors) {
   const std::pair<double, const char *> table[] = {
-      {0.2, "20% (1 to 5)"},      {0.25, "25% (1 to 4)"},     {0.33, "33% (1 to 3)"},     {0.5, "50% (1 to 5)"},
-      {0.66, "66% (2 to 3)"},     {0.75, "75% (3 to 4)"},     {1, "100% (1 to 1)"},       {1.2, "120% (1.5 to 1)"},
-      {1.25, "125% (1.25 to 1)"}, {1.5, "150% (1.5 to 1)"},   {1.66, "166% (1.66 to 1)"}, {1.75, "175% (1.75 to 1)"},
-      {2, "200% (2 to 1)"},       {2.5, "250% (2.5 to 1)"},   {3, "200% (3 to 1)"},       {3.5, "350% (3.5 to 1)"},
-      {4, "400% (4 to 1)"},       {4.5, "450% (4.5 to 1)"},   {5, "500% (5 to 1)"},
+      {0.2, "20% (1 to 5)"},      {0.25, "25% (1 to 4)"},   {0.33, "33% (1 to 3)"},     {0.5, "50% (1 to 5)"},
+      {0.66, "66% (2 to 3)"},     {0.75, "75% (3 to 4)"},   {1, "100% (1 to 1)"},       {1.2, "120% (1.5 to 1)"},
+      {1.25, "125% (1.25 to 1)"}, {1.5, "150% (1.5 to 1)"}, {1.66, "166% (1.66 to 1)"}, {1.75, "175% (1.75 to 1)"},
+      {2, "200% (2 to 1)"},       {2.5, "250% (2.5 to 1)"}, {3, "200% (3 to 1)"},       {3.5, "350% (3.5 to 1)"},
+      {4, "400% (4 to 1)"},       {4.5, "450% (4.5 to 1)"}, {5, "500% (5 to 1)"},
   };
   for (int i = 1; i <= ZoomLevelCount; ++i) {
     EXPECT_DOUBLE_EQ(ZoomLevels[i].factor, table[i - 1].first) << i;
@@ -26,7 +26,7 @@ TEST(PictureRules, ZoomArithmetic) {
   s = zoomStepSize(s, true);
   EXPECT_DOUBLE_EQ(s.width(), 550);
   EXPECT_DOUBLE_EQ(zoomLevelSize(natural, 7).width(), 100);
-  EXPECT_DOUBLE_EQ(zoomLevelSize(natural, 3).width(), 33); // 0.33, not a third
+  EXPECT_DOUBLE_EQ(zoomLevelSize(natural, 3).width(), 33);                         // 0.33, not a third
   EXPECT_DOUBLE_EQ(zoomStepSize(zoomStepSize(natural, false), false).width(), 81); // steps compound
   EXPECT_EQ(zoomLevelSize(natural, 0), natural);
 }

@@ -47,16 +47,16 @@ public:
   void Form_Load();
   void Form_Unload() {}
 
-  QFrame *Frame1 = nullptr;   // the progress face
-  QLabel *Label1 = nullptr;   // "Please wait, ..."
-  QIcon Label1_DragIcon;      // the favourites icon that the window carries
-  QLabel *Picture5 = nullptr; // overall bar
+  QFrame *Frame1 = nullptr;    // the progress face
+  QLabel *Label1 = nullptr;    // "Please wait, ..."
+  QIcon Label1_DragIcon;       // the favourites icon that the window carries
+  QLabel *Picture5 = nullptr;  // overall bar
   QWidget *Picture6 = nullptr; // cover of the overall bar
-  QLabel *Picture1 = nullptr; // per-file bar
+  QLabel *Picture1 = nullptr;  // per-file bar
   QWidget *Picture2 = nullptr; // cover of the per-file bar
   QWidget *Picture3 = nullptr; // holds the two percentages
-  QLabel *Label2 = nullptr;   // overall percentage
-  QLabel *Label5 = nullptr;   // per-file percentage
+  QLabel *Label2 = nullptr;    // overall percentage
+  QLabel *Label5 = nullptr;    // per-file percentage
 
   // The manager face.
   QFrame *Frame2 = nullptr;        // the favourite-lists manager

@@ -25,8 +25,8 @@ TEST(ProgressPanel, CoverAndPercentOfAFraction) {
     double f;
     int cover;
     const char *percent;
-  } cases[] = {{0, 0, "0%"}, {0.375, 1406, "37%"}, {0.29, 1088, "29%"}, {1, 3750, "100%"}, {1.02, 3825, "102%"},
-               {0.999, 3746, "99%"}};
+  } cases[] = {{0, 0, "0%"},      {0.375, 1406, "37%"}, {0.29, 1088, "29%"},
+               {1, 3750, "100%"}, {1.02, 3825, "102%"}, {0.999, 3746, "99%"}};
   for (const auto &c : cases) {
     EXPECT_EQ(progressCoverTwips(c.f), c.cover) << c.f;
     EXPECT_EQ(progressPercent(c.f), QString(c.percent)) << c.f;

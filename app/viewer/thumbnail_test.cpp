@@ -44,7 +44,8 @@ TEST(Thumbnail, StretchedToTheSlotAndNaturalCutToIt) {
     }
   }
   // Qt writes no GIF: one red pixel, by hand.
-  const QByteArray gif = QByteArray::fromHex("47494638396101000100800000ff000000000021f90400000000002c00000000010001000002024401003b");
+  const QByteArray gif =
+      QByteArray::fromHex("47494638396101000100800000ff000000000021f90400000000002c00000000010001000002024401003b");
   const QImage g = loadThumbnail(home.write("red.gif", gif), SlotKind::Stretched, slot);
   ASSERT_EQ(g.size(), slot);
   EXPECT_GT(qRed(g.pixel(5, 5)), 200);

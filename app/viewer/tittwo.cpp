@@ -157,7 +157,8 @@ void tittwo::buildMenus() {
   viewer::addHelpMenuItems(hh, hlp, [this](int i) { hlp_Click(i); });
 
   ze = new QMenu(this);
-  remv[1] = ze->addAction("Remove this picture from the current Favorite Pictures List", this, [this] { remv_Click(1); });
+  remv[1] =
+      ze->addAction("Remove this picture from the current Favorite Pictures List", this, [this] { remv_Click(1); });
   remv[2] = ze->addAction("Delete this picture from the current directory", this, [this] { remv_Click(2); });
 }
 

@@ -122,10 +122,10 @@ public:
   QAction *howlef = nullptr; // show or hide the strip
   QAction *howf[2] = {};     // show the Files tab (0) or a favourites list (1)
   QAction *lastf[17] = {};   // recent folders 0-14, 15 a separator, 16 clears the list
-  QAction *fvmn[8] = {}; // 1, 3, 4, 5, 7 are items; 2 and 6 separators
-  QAction *hlp[6] = {};  // 1, 3, 5 are items
-  QMenu *ze = nullptr;   // pop-up menu of a thumbnail
-  QAction *remv[3] = {}; // 1 remove from the list, 2 delete the file
+  QAction *fvmn[8] = {};     // 1, 3, 4, 5, 7 are items; 2 and 6 separators
+  QAction *hlp[6] = {};      // 1, 3, 5 are items
+  QMenu *ze = nullptr;       // pop-up menu of a thumbnail
+  QAction *remv[3] = {};     // 1 remove from the list, 2 delete the file
 
 protected:
   void closeEvent(QCloseEvent *e) override;

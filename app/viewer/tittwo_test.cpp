@@ -11,8 +11,8 @@
 #include <QScreen>
 
 using namespace viewer_testing;
-using testing_support::ScriptedDialogs;
 using platform::Answer;
+using testing_support::ScriptedDialogs;
 
 namespace {
 

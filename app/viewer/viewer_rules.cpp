@@ -10,7 +10,8 @@ int pageSizeForScreenHeight(int heightTwips) {
     int below;
     int page;
   };
-  static constexpr Step steps[] = {{7900, 5}, {11000, 6}, {12950, 8}, {13000, 9}, {15000, 10}, {15400, 11}, {17991, 12}};
+  static constexpr Step steps[] = {{7900, 5},   {11000, 6},  {12950, 8}, {13000, 9},
+                                   {15000, 10}, {15400, 11}, {17991, 12}};
   for (const Step &s : steps)
     if (heightTwips < s.below) return s.page;
   return 13;

@@ -14,10 +14,9 @@ using namespace viewer;
 using testing_support::TempHome;
 
 TEST(ViewerRules, PageSizeByScreenHeight) {
-  const std::pair<int, int> cases[] = {{0, 5},      {7899, 5},   {7900, 6},   {10999, 6},  {11000, 8},
-                                       {11520, 8},  {12949, 8},  {12950, 9},  {12999, 9},  {13000, 10},
-                                       {14999, 10}, {15000, 11}, {15399, 11}, {15400, 12}, {17990, 12},
-                                       {17991, 13}, {30000, 13}};
+  const std::pair<int, int> cases[] = {{0, 5},      {7899, 5},   {7900, 6},   {10999, 6},  {11000, 8},  {11520, 8},
+                                       {12949, 8},  {12950, 9},  {12999, 9},  {13000, 10}, {14999, 10}, {15000, 11},
+                                       {15399, 11}, {15400, 12}, {17990, 12}, {17991, 13}, {30000, 13}};
   for (const auto &[height, page] : cases) EXPECT_EQ(pageSizeForScreenHeight(height), page) << height;
   for (int h = 0; h < 20000; h += 10) EXPECT_NE(pageSizeForScreenHeight(h), 7) << h;
 }
@@ -36,8 +35,8 @@ TEST(ViewerRules, ScrollBarMaximumAndPosition) {
       {1000, 13, 2000, false, {true, 987, 987, 987, 13}}, // position brought down to the maximum
       {5, 13, 40, false, {false, 0, 0, 0, 5}},            // a maximum below 0 takes the position to 0
       {0, 8, 3, false, {false, 0, 0, 0, 0}},
-      {21, 8, 0, true, {true, 2, 0, 0, 8}},  // 10.5 - 8 = 2.5 rounds to the even 2
-      {23, 8, 9, true, {true, 4, 4, 4, 8}},  // 11.5 - 8 = 3.5 rounds to the even 4
+      {21, 8, 0, true, {true, 2, 0, 0, 8}}, // 10.5 - 8 = 2.5 rounds to the even 2
+      {23, 8, 9, true, {true, 4, 4, 4, 8}}, // 11.5 - 8 = 3.5 rounds to the even 4
       {22, 8, 3, true, {true, 3, 3, 3, 8}},
   };
   for (const Case &c : cases) {
@@ -54,12 +53,12 @@ TEST(ViewerRules, ScrollBarMaximumAndPosition) {
 
 TEST(ViewerRules, SlotKindsByExtension) {
   const std::pair<const char *, SlotKind> cases[] = {
-      {"/p/a.jpg", SlotKind::Stretched},   {"/p/A.BMP", SlotKind::Stretched},  {"/p/photo.JPEG", SlotKind::Stretched},
-      {"/p/x.gif", SlotKind::Stretched},   {"/p/x.png", SlotKind::Stretched},  {"/p/x.tif", SlotKind::Stretched},
-      {"/p/x.tiff", SlotKind::Blank},      {"/p/x.tga", SlotKind::Stretched},  {"/p/x.dib", SlotKind::Stretched},
-      {"/p/x.pcx", SlotKind::Stretched},   {"/p/x.fif", SlotKind::Stretched},  {"/p/clip.mpeg", SlotKind::Blank},
-      {"/p/logo.ico", SlotKind::Natural},  {"/p/x.HPP", SlotKind::Natural},    {"/p/notes.txt", SlotKind::Blank},
-      {"/p/archive.zip", SlotKind::Blank}, {"peg", SlotKind::Blank},           {"", SlotKind::Blank},
+      {"/p/a.jpg", SlotKind::Stretched},   {"/p/A.BMP", SlotKind::Stretched}, {"/p/photo.JPEG", SlotKind::Stretched},
+      {"/p/x.gif", SlotKind::Stretched},   {"/p/x.png", SlotKind::Stretched}, {"/p/x.tif", SlotKind::Stretched},
+      {"/p/x.tiff", SlotKind::Blank},      {"/p/x.tga", SlotKind::Stretched}, {"/p/x.dib", SlotKind::Stretched},
+      {"/p/x.pcx", SlotKind::Stretched},   {"/p/x.fif", SlotKind::Stretched}, {"/p/clip.mpeg", SlotKind::Blank},
+      {"/p/logo.ico", SlotKind::Natural},  {"/p/x.HPP", SlotKind::Natural},   {"/p/notes.txt", SlotKind::Blank},
+      {"/p/archive.zip", SlotKind::Blank}, {"peg", SlotKind::Blank},          {"", SlotKind::Blank},
   };
   for (const auto &[path, kind] : cases) EXPECT_EQ(slotKind(path), kind) << path;
 }
@@ -130,7 +129,8 @@ TEST(FavoritesList, EntriesAreWholeLinesOfFilesThatHoldSomething) {
   TempHome home;
   const QString full = home.write("pics/a, b.jpg", "x");
   const QString empty = home.write("pics/empty.jpg", "");
-  const QString list = home.write("default.fpl", (full + "\r\n" + empty + "\r\n/no/such.jpg\r\n\r\n" + full + "\n").toUtf8());
+  const QString list =
+      home.write("default.fpl", (full + "\r\n" + empty + "\r\n/no/such.jpg\r\n\r\n" + full + "\n").toUtf8());
   EXPECT_EQ(favoritesListEntries(list), QStringList({full, full}));
   EXPECT_TRUE(favoritesListEntries(home.path() + "/new.fpl").isEmpty());
   EXPECT_TRUE(QFileInfo::exists(home.path() + "/new.fpl"));

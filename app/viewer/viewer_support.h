@@ -7,9 +7,9 @@
 #include "viewer/viewer_rules.h"
 
 #include <QPointer>
-#include <QWidget>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
 #include <vector>
 
@@ -23,8 +23,8 @@ inline const QString ViewerTitle = QStringLiteral("Ambrisk Micro Picture Viewer"
 // Values shared by the viewer's windows for the whole run.
 struct ViewerState {
   int PicsMode = PicsFolders;
-  int OpenDialogLoaded = 0;             // 1 while the open dialog is open
-  PictureSlots PictureWindowFree;       // which slots are free
+  int OpenDialogLoaded = 0;                      // 1 while the open dialog is open
+  PictureSlots PictureWindowFree;                // which slots are free
   std::vector<QPointer<QWidget>> PictureWindows; // slot i at index i - 1; null once closed
 };
 ViewerState &vs();

@@ -272,9 +272,8 @@ Result decodeMail(const std::string &path) {
     startOfLine = whole;
     if (lineStart && whole) {
       // A boundary line ends the part; the next part's headers follow.
-      const bool boundary = std::any_of(boundaries.begin(), boundaries.end(), [&](const std::string &b) {
-        return piece.compare(0, b.size(), b) == 0;
-      });
+      const bool boundary = std::any_of(boundaries.begin(), boundaries.end(),
+                                        [&](const std::string &b) { return piece.compare(0, b.size(), b) == 0; });
       if (boundary) {
         endPart();
         headers = PartHeaders{};
@@ -309,7 +308,8 @@ Result decodeMail(const std::string &path) {
     lineEndDue = !soft;
   }
   if (inHeaders) headers.finish();
-  if (out && lineEndDue && boundaries.empty() && in.lineEnded()) out->write("\r\n"); // a whole body keeps its last line end
+  if (out && lineEndDue && boundaries.empty() && in.lineEnded())
+    out->write("\r\n"); // a whole body keeps its last line end
   endPart();
   return result;
 }

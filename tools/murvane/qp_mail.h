@@ -29,7 +29,7 @@ struct Decoded {
 struct Result {
   std::vector<Decoded> files;
   std::vector<std::string> problems; // what could not be done
-  bool readable = true;               // the mail could be opened
+  bool readable = true;              // the mail could be opened
 };
 
 // Reads the mail at path and writes every quoted-printable part into a new file in the mail's

@@ -61,9 +61,15 @@ TEST(QuotedPrintable, LinesDecode) {
     const char *in, *out;
     bool soft;
   } cases[] = {
-      {"plain", "plain", false},         {"a=3Db", "a=b", false},     {"soft=", "soft", true},
-      {"trail  \t", "trail", false},      {"=E9t=E9", "\xe9t\xe9", false}, {"=e9", "\xe9", false},
-      {"bad=ZZ end", "bad=ZZ end", false}, {"end=4", "end=4", false},  {"=", "", true},
+      {"plain", "plain", false},
+      {"a=3Db", "a=b", false},
+      {"soft=", "soft", true},
+      {"trail  \t", "trail", false},
+      {"=E9t=E9", "\xe9t\xe9", false},
+      {"=e9", "\xe9", false},
+      {"bad=ZZ end", "bad=ZZ end", false},
+      {"end=4", "end=4", false},
+      {"=", "", true},
       {"x=20", "x ", false},
   };
   for (const auto &c : cases) {
@@ -81,8 +87,15 @@ TEST(QuotedPrintable, HeaderParametersAndNames) {
             "caf\xc3\xa9.txt");
   const struct {
     const char *in, *out;
-  } names[] = {{"a.txt", "a.txt"}, {"../../etc/passwd", "passwd"}, {"C:\\x\\y.doc", "y.doc"}, {"..", ""},
-               {"dir/", ""},       {"a\x01" "b", "ab"},            {"", ""}};
+  } names[] = {{"a.txt", "a.txt"},
+               {"../../etc/passwd", "passwd"},
+               {"C:\\x\\y.doc", "y.doc"},
+               {"..", ""},
+               {"dir/", ""},
+               {"a\x01"
+                "b",
+                "ab"},
+               {"", ""}};
   for (const auto &n : names) EXPECT_EQ(plainFileName(n.in), n.out) << n.in;
 }
 
@@ -98,7 +111,8 @@ TEST_F(Folder, DecodesTheNamedPartBesideTheMailAndNeverReplaces) {
 }
 
 TEST_F(Folder, AWholeQuotedPrintableBodyWithoutANameTakesTheMailsName) {
-  const std::string mail = put("note.eml", "Subject: x\nContent-Transfer-Encoding: quoted-printable\n\nl=\nine 1\nline 2\n");
+  const std::string mail =
+      put("note.eml", "Subject: x\nContent-Transfer-Encoding: quoted-printable\n\nl=\nine 1\nline 2\n");
   const Result r = decodeMail(mail);
   ASSERT_EQ(r.files.size(), 1u);
   EXPECT_EQ(r.files[0].name, "note.txt");

@@ -18,9 +18,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
-#include <functional>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -51,7 +51,8 @@ void fail(const QString &what) {
 // The screen's picture of the rectangle (global coordinates), saved as name.
 QImage shoot(const QRect &area, const QString &name) {
   wait(300);
-  const QImage img = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+  const QImage img = QGuiApplication::primaryScreen()
+                         ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
                          .toImage()
                          .convertToFormat(QImage::Format_RGB32);
   QSet<QRgb> colours;
