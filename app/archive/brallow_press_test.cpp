@@ -41,9 +41,7 @@ protected:
     ZipFixture::SetUp();
     rt().StartMode = 1;
     rt().ProgramDir = home.programDir();
-    QDir().mkpath(rt().ProgramDir);
-    QFile help(rt().ProgramDir + "/kest2004.html");
-    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    putHelpFile();
   }
   void TearDown() override {
     testing_support::closeMenus();

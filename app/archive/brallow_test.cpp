@@ -656,10 +656,7 @@ TEST_F(Browser, TheHelpItemOpensTheHelpFile) {
   makeArchive(1);
   brallow *w = open();
   ASSERT_NE(w, nullptr);
-  ASSERT_TRUE(QDir().mkpath(rt().ProgramDir));
-  QFile help(rt().ProgramDir + "/kest2004.html");
-  ASSERT_TRUE(help.open(QIODevice::WriteOnly));
-  help.close();
+  putHelpFile();
   RecordingLauncher launcher;
   w->help->trigger();
   ASSERT_EQ(launcher.calls.size(), 1u);

@@ -52,9 +52,7 @@ protected:
     rt().ProgramDir = home.programDir();
     rt().TempDir = work;
     rt().CurrentFileName = "test.htx";
-    QDir().mkpath(rt().ProgramDir);
-    QFile help(rt().ProgramDir + "/kest2004.html");
-    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    putHelpFile();
   }
   void TearDown() override {
     testing_support::closeMenus();

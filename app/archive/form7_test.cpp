@@ -403,10 +403,7 @@ TEST_F(Reader, HelpAndAboutItems) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->hlpok->text(), "&Help for Kestrun 2004");
   EXPECT_EQ(w->abts->text(), "&About Kestrun 2004...");
-  ASSERT_TRUE(QDir().mkpath(rt().ProgramDir));
-  QFile help(rt().ProgramDir + "/kest2004.html");
-  ASSERT_TRUE(help.open(QIODevice::WriteOnly));
-  help.close();
+  putHelpFile();
   RecordingLauncher launcher;
   w->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(w));

@@ -54,6 +54,14 @@ protected:
 
   QString archive() const { return base + "/test.zip"; }
 
+  // An empty help file in the program folder, for F1 and the Help items to open; its path.
+  static QString putHelpFile() {
+    QDir().mkpath(platform::rt().ProgramDir);
+    QFile help(platform::rt().ProgramDir + "/kest2004.html");
+    EXPECT_TRUE(help.open(QIODevice::WriteOnly));
+    return help.fileName();
+  }
+
   // A source file; returns its path.
   QString put(const QString &name, const QByteArray &bytes, const QString &folder = QString()) const {
     const QString dir = folder.isEmpty() ? src : folder;
