@@ -1,5 +1,6 @@
 // Writes the seed archives of the ZIP fuzz target into a folder: plain, folder, encrypted (both
-// kinds, also without CRC), same-named and hostile entries, each a few kilobytes.
+// kinds, also without CRC), same-named and hostile entries, one with ZIP64 end records, each a few
+// kilobytes.
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -76,6 +77,36 @@ void dropCrc(std::string &zip) {
   }
 }
 
+// ZIP64 end records before the end record of an archive without a comment, which then gives its
+// counts and the directory's offset as all-ones.
+void addZip64(std::string &zip) {
+  const size_t end = zip.size() - 22;
+  const std::uint64_t entries = get(zip, end + 10, 2), size = get(zip, end + 12, 4), offset = get(zip, end + 16, 4);
+  std::string records;
+  auto add = [&](int n, std::uint64_t v) {
+    for (int k = 0; k < n; ++k) records += char(v >> (8 * k));
+  };
+  for (auto [n, v] : {std::pair<int, std::uint64_t>{4, 0x06064b50},
+                      {8, 44},
+                      {2, 45},
+                      {2, 45},
+                      {4, 0},
+                      {4, 0},
+                      {8, entries},
+                      {8, entries},
+                      {8, size},
+                      {8, offset},
+                      {4, 0x07064b50},
+                      {4, 0},
+                      {8, end},
+                      {4, 1}})
+    add(n, v);
+  zip.insert(end, records);
+  const size_t moved = end + records.size();
+  zip[moved + 8] = zip[moved + 9] = zip[moved + 10] = zip[moved + 11] = '\xFF';
+  put32(zip, moved + 16, 0xFFFFFFFF);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -83,6 +114,7 @@ int main(int argc, char **argv) {
   const std::string dir = argv[1];
   const std::vector<std::pair<std::string, std::vector<Entry>>> seeds = {
       {"plain", {{"a.txt", text(1)}, {"b.bin", std::string(300, '\1'), ZIP_CM_STORE}, {"empty.txt", ""}}},
+      {"zip64", {{"a.txt", text(6)}, {"b.bin", std::string(200, '\2'), ZIP_CM_STORE}}},
       {"folders", {{"sub/", ""}, {"sub/in.txt", text(2)}, {"sub\\win.txt", "w"}}},
       {"pkware", {{"secret.txt", text(3), ZIP_CM_DEFLATE, ZIP_EM_TRAD_PKWARE}}},
       {"aes", {{"d.txt", text(4), ZIP_CM_DEFLATE, ZIP_EM_AES_256}, {"s.txt", text(5), ZIP_CM_STORE, ZIP_EM_AES_128}}},
@@ -98,6 +130,7 @@ int main(int argc, char **argv) {
     if (!write(path, entries)) return 1;
     std::string bytes = slurp(path);
     if (name == "aes") dropCrc(bytes);
+    if (name == "zip64") addZip64(bytes);
     if (name == "same")
       for (size_t at = bytes.find("SAME.tx_"); at != std::string::npos; at = bytes.find("SAME.tx_", at))
         bytes.replace(at, 8, "same.txt");

@@ -1,7 +1,8 @@
 // The ZIP layer's listing and extraction over an arbitrary archive: open and count, every entry's
 // information in order and by index, then every entry extracted by index and by name, with and
 // without a password. Whatever the archive holds, every file made stays inside the target folder
-// and no link is ever made.
+// and no link is ever made; a walk of its directory in slices keeps its plan's promises, and
+// counts the entries libzip reads.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,12 @@
 #include <string>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include "archive/zip_directory.h"
 #include "archive/zip_library.h"
 #include "archive/zip_records.h"
 #include "target_folder.h"
@@ -49,6 +56,44 @@ void extract(const Scratch &s, archive::UnzipCommand &cmd, archive::UnzipStrings
   archive::dunzipVB(cmd, strings, info, aux, entries);
 }
 
+// The directory's plan in slices of perSlice: within the file, slices that start at 0, rise and
+// share out the entries, and as many entries as libzip reads when it opens the archive whole.
+void checkPlan(const fs::path &input, std::int64_t libzipEntries, std::uint64_t perSlice) {
+  const int fd = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0) std::abort();
+  const std::uint64_t size = std::uint64_t(st.st_size);
+  const auto plan = archive::ziplib::planDirectory(fd, size, perSlice);
+  bool ok = ::lseek(fd, 0, SEEK_CUR) == 0;
+  ::close(fd);
+  if (plan) {
+    ok = ok && plan->perSlice == perSlice && plan->offset <= size && plan->size <= size - plan->offset &&
+         plan->slices() == (plan->entries + perSlice - 1) / perSlice &&
+         (libzipEntries < 0 || std::uint64_t(libzipEntries) == plan->entries);
+    std::uint64_t total = 0;
+    for (std::size_t k = 0; ok && k < plan->slices(); ++k) {
+      ok = plan->sliceStarts[k] < plan->size &&
+           (k == 0 ? plan->sliceStarts[k] == 0 : plan->sliceStarts[k - 1] < plan->sliceStarts[k]);
+      total += plan->sliceEntries(k);
+    }
+    ok = ok && total == plan->entries;
+  }
+  if (!ok) {
+    std::fprintf(stderr, "fuzz: a broken directory plan in slices of %llu\n",
+                 static_cast<unsigned long long>(perSlice));
+    std::abort();
+  }
+}
+
+// The entries libzip reads from the whole archive, or -1 when it does not open it.
+std::int64_t libzipEntries(const fs::path &input) {
+  zip_t *z = zip_open(input.c_str(), ZIP_RDONLY, nullptr);
+  if (!z) return -1;
+  const std::int64_t n = zip_get_num_entries(z, 0);
+  zip_discard(z);
+  return n;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -57,6 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::ofstream file(s.input, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
   }
+  const std::int64_t entries = libzipEntries(s.input);
+  for (std::uint64_t perSlice : {1, 3}) checkPlan(s.input, entries, perSlice);
   archive::closeZipLibrary();
   archive::UnzipCommand cmd;
   archive::UnzipStrings strings;

@@ -26,8 +26,8 @@ struct DirectoryPlan {
 };
 
 // The directory of the archive open on fd, whose file is fileSize bytes long, in slices of
-// perSlice entries (at least 1). Empty when the archive is not one whose directory a walk can vouch
-// for entry by entry, so that it is opened whole as before:
+// perSlice entries (at least 1; 0 gives an empty result). Empty when the archive is not one whose
+// directory a walk can vouch for entry by entry, so that it is opened whole as before:
 // - no end record, or more than one end record signature in the file's last 65,577 bytes (where
 //   libzip looks for candidates), or an archive comment that does not end the file exactly;
 // - a ZIP64 locator right before the end record whose record is missing, lies outside the file or

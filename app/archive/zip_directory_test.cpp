@@ -24,9 +24,12 @@ std::uint64_t getLe(const std::string &b, std::size_t at, int width) {
 void putLe(std::string &b, std::size_t at, int width, std::uint64_t v) {
   for (int i = 0; i < width; ++i, v >>= 8) b.at(at + std::size_t(i)) = char(v & 0xFF);
 }
-void appendLe(std::string &b, int width, std::uint64_t v) {
-  b.append(std::size_t(width), '\0');
-  putLe(b, b.size() - std::size_t(width), width, v);
+// Fields of the given widths, little-endian.
+void appendFields(std::string &b, std::initializer_list<std::pair<int, std::uint64_t>> fields) {
+  for (auto [width, v] : fields) {
+    b.append(std::size_t(width), '\0');
+    putLe(b, b.size() - std::size_t(width), width, v);
+  }
 }
 
 // A stored archive written byte by byte, and where its records lie.
@@ -48,18 +51,17 @@ Built build(const std::vector<Entry> &entries, const std::string &comment = "", 
   for (const Entry &e : entries) {
     locals.push_back(o.size());
     const auto crc = crc32(0, reinterpret_cast<const Bytef *>(e.name.data()), uInt(e.name.size()));
-    for (auto [width, v] : std::initializer_list<std::pair<int, std::uint64_t>>{{4, 0x04034b50},
-                                                                                {2, 20},
-                                                                                {2, 0},
-                                                                                {2, 0},
-                                                                                {2, 0},
-                                                                                {2, 0x21},
-                                                                                {4, crc},
-                                                                                {4, e.name.size()},
-                                                                                {4, e.name.size()},
-                                                                                {2, e.name.size()},
-                                                                                {2, 0}})
-      appendLe(o, width, v);
+    appendFields(o, {{4, 0x04034b50},
+                     {2, 20},
+                     {2, 0},
+                     {2, 0},
+                     {2, 0},
+                     {2, 0x21},
+                     {4, crc},
+                     {4, e.name.size()},
+                     {4, e.name.size()},
+                     {2, e.name.size()},
+                     {2, 0}});
     o += e.name + e.name; // the name, and the entry's data
   }
   b.directory = o.size();
@@ -67,56 +69,51 @@ Built build(const std::vector<Entry> &entries, const std::string &comment = "", 
     const Entry &e = entries[i];
     b.headers.push_back(o.size());
     const auto crc = crc32(0, reinterpret_cast<const Bytef *>(e.name.data()), uInt(e.name.size()));
-    for (auto [width, v] : std::initializer_list<std::pair<int, std::uint64_t>>{{4, 0x02014b50},
-                                                                                {2, 20},
-                                                                                {2, 20},
-                                                                                {2, 0},
-                                                                                {2, 0},
-                                                                                {2, 0},
-                                                                                {2, 0x21},
-                                                                                {4, crc},
-                                                                                {4, e.name.size()},
-                                                                                {4, e.name.size()},
-                                                                                {2, e.name.size()},
-                                                                                {2, e.extra.size()},
-                                                                                {2, e.comment.size()},
-                                                                                {2, 0},
-                                                                                {2, 0},
-                                                                                {4, 0},
-                                                                                {4, locals[i]}})
-      appendLe(o, width, v);
+    appendFields(o, {{4, 0x02014b50},
+                     {2, 20},
+                     {2, 20},
+                     {2, 0},
+                     {2, 0},
+                     {2, 0},
+                     {2, 0x21},
+                     {4, crc},
+                     {4, e.name.size()},
+                     {4, e.name.size()},
+                     {2, e.name.size()},
+                     {2, e.extra.size()},
+                     {2, e.comment.size()},
+                     {2, 0},
+                     {2, 0},
+                     {4, 0},
+                     {4, locals[i]}});
     o += e.name + e.extra + e.comment;
   }
   const std::size_t size = o.size() - b.directory;
   if (zip64) {
     b.zip64 = o.size();
-    for (auto [width, v] : std::initializer_list<std::pair<int, std::uint64_t>>{{4, 0x06064b50},
-                                                                                {8, 44},
-                                                                                {2, 45},
-                                                                                {2, 45},
-                                                                                {4, 0},
-                                                                                {4, 0},
-                                                                                {8, entries.size()},
-                                                                                {8, entries.size()},
-                                                                                {8, size},
-                                                                                {8, b.directory}})
-      appendLe(o, width, v);
+    appendFields(o, {{4, 0x06064b50},
+                     {8, 44},
+                     {2, 45},
+                     {2, 45},
+                     {4, 0},
+                     {4, 0},
+                     {8, entries.size()},
+                     {8, entries.size()},
+                     {8, size},
+                     {8, b.directory}});
     b.locator = o.size();
-    for (auto [width, v] :
-         std::initializer_list<std::pair<int, std::uint64_t>>{{4, 0x07064b50}, {4, 0}, {8, b.zip64}, {4, 1}})
-      appendLe(o, width, v);
+    appendFields(o, {{4, 0x07064b50}, {4, 0}, {8, b.zip64}, {4, 1}});
   }
   b.end = o.size();
   const std::uint64_t count = zip64 ? 0xFFFF : entries.size();
-  for (auto [width, v] : std::initializer_list<std::pair<int, std::uint64_t>>{{4, 0x06054b50},
-                                                                              {2, 0},
-                                                                              {2, 0},
-                                                                              {2, count},
-                                                                              {2, count},
-                                                                              {4, size},
-                                                                              {4, zip64 ? 0xFFFFFFFF : b.directory},
-                                                                              {2, comment.size()}})
-    appendLe(o, width, v);
+  appendFields(o, {{4, 0x06054b50},
+                   {2, 0},
+                   {2, 0},
+                   {2, count},
+                   {2, count},
+                   {4, size},
+                   {4, zip64 ? 0xFFFFFFFF : b.directory},
+                   {2, comment.size()}});
   o += comment;
   return b;
 }
