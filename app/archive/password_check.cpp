@@ -1,6 +1,7 @@
 #include "archive/password_check.h"
 
 #include "archive/zip_handles.h"
+#include "archive/zip_open_archive.h"
 #include "archive/zip_records.h"
 
 #include <memory>
@@ -16,16 +17,17 @@ bool isAes(zip_uint16_t method) {
   return method == ZIP_EM_AES_128 || method == ZIP_EM_AES_192 || method == ZIP_EM_AES_256;
 }
 
-// The first entry that carries an encryption method; -1 when none.
-zip_int64_t firstEncrypted(zip_t *z, zip_stat_t &st) {
-  const zip_int64_t n = zip_get_num_entries(z, 0);
-  for (zip_int64_t i = 0; i < n; ++i) {
+// The first entry that carries an encryption method, in the opening at returns, with its index
+// there in local; nullptr when none.
+zip_t *firstEncrypted(ziplib::SlicedArchive &a, zip_stat_t &st, zip_uint64_t &local) {
+  for (std::int64_t i = 0; i < a.count(); ++i) {
     zip_stat_init(&st);
-    if (zip_stat_index(z, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
+    zip_t *z = a.at(i, local);
+    if (z && zip_stat_index(z, local, 0, &st) == 0 && (st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
         st.encryption_method != ZIP_EM_NONE)
-      return i;
+      return z;
   }
-  return -1;
+  return nullptr;
 }
 
 } // namespace
@@ -37,15 +39,17 @@ QByteArray requestPassword(const QString &password) {
 }
 
 PasswordFit tryArchivePassword(const QString &archivePath, const QByteArray &password) {
-  int err = 0;
-  ZipArchivePtr z(zip_open(archivePath.toUtf8().constData(), ZIP_RDONLY, &err));
-  if (!z) return PasswordFit::CannotTell;
+  const QByteArray path = archivePath.toUtf8();
+  ziplib::FileId id;
+  ziplib::SlicedArchive a;
+  if (!ziplib::fileId(path, id) || !a.open(ziplib::openFileOf(path, id))) return PasswordFit::CannotTell;
   zip_stat_t st;
-  const zip_int64_t index = firstEncrypted(z.get(), st);
-  if (index < 0) return PasswordFit::CannotTell;
-  ZipFilePtr f(zip_fopen_index_encrypted(z.get(), zip_uint64_t(index), 0, password.constData()));
+  zip_uint64_t index = 0;
+  zip_t *z = firstEncrypted(a, st, index);
+  if (!z) return PasswordFit::CannotTell;
+  ZipFilePtr f(zip_fopen_index_encrypted(z, index, 0, password.constData()));
   if (!f) {
-    const int ze = zip_error_code_zip(zip_get_error(z.get()));
+    const int ze = zip_error_code_zip(zip_get_error(z));
     return ze == ZIP_ER_WRONGPASSWD || ze == ZIP_ER_NOPASSWD ? PasswordFit::Wrong : PasswordFit::CannotTell;
   }
   // AES entries carry a check value that the open has compared; the rest of their data is

@@ -204,7 +204,8 @@ std::int16_t deleteEntries(ZipStrings &strings, const ZipEntryIndexes *entries) 
   const zip_int64_t total = zip_get_num_entries(z.get(), 0);
   zip_int64_t deleted = 0;
   std::int16_t result = ZipOk;
-  for (const zip_int64_t i : chosenEntries(z.get(), entries, names)) {
+  const auto locate = [&](const QByteArray &name) { return locateName(z.get(), name); };
+  for (const zip_int64_t i : chosenEntries(total, locate, entries, names)) {
     if (i >= 0 && zip_delete(z.get(), zip_uint64_t(i)) == 0) ++deleted;
     else result = ZipErrNoEntry;
   }

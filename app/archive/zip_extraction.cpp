@@ -124,8 +124,11 @@ std::int16_t readPlain(zip_file_t *f, BoundedSink &sink, bool noCrc, const QByte
 // archive: the file being read, which an extracted file never replaces. A new file is written in
 // place (removed again when the entry fails); an existing one is replaced by a renamed scratch
 // file only once the entry is complete.
-std::int16_t extractEntry(zip_t *z, zip_uint64_t index, int destDir, const QByteArray &password, const FileId &archive,
-                          FolderCache &folders) {
+std::int16_t extractEntry(SlicedArchive &a, zip_int64_t i, int destDir, const QByteArray &password,
+                          const FileId &archive, FolderCache &folders) {
+  zip_uint64_t index = 0;
+  zip_t *z = a.at(i, index);
+  if (!z) return ZipErrRead;
   const char *raw = zip_get_name(z, index, 0);
   if (!raw) return ZipErrRead;
   const QByteArray name(raw);
@@ -215,18 +218,22 @@ std::int16_t extractEntry(zip_t *z, zip_uint64_t index, int destDir, const QByte
 // Entries are shared among threads from this much compressed data per thread on.
 constexpr std::uint64_t ShareOfWork = 2 * 1024 * 1024;
 
-// What the extra threads may spend on their own copies of the archive's directory (libzip keeps
-// about 300 bytes an entry).
+// What the extra threads may spend on their own readings of the archive's directory, each counted
+// as if it held the whole (libzip keeps about 300 bytes an entry). An archive of many entries is so
+// extracted on one thread: its files mostly go into few folders, where more threads would wait on
+// the file system's search of the folder.
 constexpr std::uint64_t DirectoryBudget = 16 * 1024 * 1024;
 
 constexpr std::uint64_t DirectoryBytesPerEntry = 320;
 
 // True when two of the entries write the same path, or one's file path is another's folder: those
 // must be written one after the other, in their order.
-bool pathsOverlap(zip_t *z, const std::vector<zip_int64_t> &chosen) {
+bool pathsOverlap(SlicedArchive &a, const std::vector<zip_int64_t> &chosen) {
   QSet<QByteArray> files, folders;
   for (const zip_int64_t i : chosen) {
-    const char *raw = i < 0 ? nullptr : zip_get_name(z, zip_uint64_t(i), 0);
+    zip_uint64_t index = 0;
+    zip_t *z = a.at(i, index);
+    const char *raw = z ? zip_get_name(z, index, 0) : nullptr;
     if (!raw) continue;
     const QByteArray name(raw);
     const QList<QByteArray> parts = nameParts(name);
@@ -246,33 +253,22 @@ bool pathsOverlap(zip_t *z, const std::vector<zip_int64_t> &chosen) {
 
 // How many threads extract the entries: one per share of compressed data, at most one per core,
 // and no more extra copies of the directory than the budget allows.
-std::size_t extractionThreads(zip_t *z, const std::vector<zip_int64_t> &chosen) {
+std::size_t extractionThreads(SlicedArchive &a, const std::vector<zip_int64_t> &chosen) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   if (cores < 2 || chosen.size() < 2) return 1;
   std::uint64_t data = 0;
   for (const zip_int64_t i : chosen) {
     zip_stat_t st;
     zip_stat_init(&st);
-    if (i >= 0 && zip_stat_index(z, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_COMP_SIZE))
-      data += st.comp_size;
+    zip_uint64_t index = 0;
+    zip_t *z = a.at(i, index);
+    if (z && zip_stat_index(z, index, 0, &st) == 0 && (st.valid & ZIP_STAT_COMP_SIZE)) data += st.comp_size;
   }
-  const std::uint64_t entries = std::uint64_t(std::max<zip_int64_t>(zip_get_num_entries(z, 0), 1));
+  const std::uint64_t entries = std::uint64_t(std::max<std::int64_t>(a.count(), 1));
   const std::uint64_t byMemory = 1 + DirectoryBudget / (entries * DirectoryBytesPerEntry);
   const std::uint64_t threads =
       std::min({std::uint64_t(cores), std::uint64_t(chosen.size()), 1 + data / ShareOfWork, byMemory});
-  return threads < 2 || pathsOverlap(z, chosen) ? 1 : std::size_t(threads);
-}
-
-// The same archive file opened again for another thread; nullptr when the file is no longer the
-// one the request opened.
-ZipArchivePtr openAgain(const QByteArray &path, const FileId &id) {
-  UniqueFd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
-  struct stat st {};
-  int err = 0;
-  if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || idOf(st) != id) return nullptr;
-  ZipArchivePtr z(zip_fdopen(fd.get(), ZIP_RDONLY, &err));
-  if (z) fd.release(); // closed with the archive
-  return z;
+  return threads < 2 || pathsOverlap(a, chosen) ? 1 : std::size_t(threads);
 }
 
 } // namespace
@@ -284,33 +280,33 @@ std::int16_t extractNamed(UnzipStrings &strings, bool decrypt, const ZipEntryInd
   const std::vector<QByteArray> names =
       entries ? std::vector<QByteArray>() : splitFileSpec(readFilledText(strings.FileSpec));
   if (entries ? entries->empty() : names.empty()) return ZipErrNothing;
-  zip_t *z = openForReading(path);
-  if (!z) return ZipErrOpen;
+  SlicedArchive *a = openForReading(path);
+  if (!a) return ZipErrOpen;
   if (dest.isEmpty()) return ZipErrRequest;
   const UniqueFd destDir(::open(dest.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!destDir.valid()) return ZipErrWrite;
   const QByteArray password = decrypt ? passwordOf(strings.Password) : QByteArray();
-  const std::vector<zip_int64_t> chosen = chosenEntries(z, entries, names);
+  const std::vector<zip_int64_t> chosen =
+      chosenEntries(a->count(), [a](const QByteArray &name) { return a->locate(name); }, entries, names);
   const FileId archive = g_open.id;
 
   // Each thread reads through its own opening of the archive; thread 0 through the one kept open.
-  const std::size_t threads = extractionThreads(z, chosen);
+  const std::size_t threads = extractionThreads(*a, chosen);
   std::atomic<std::size_t> working{1};
-  std::vector<ZipArchivePtr> again(threads); // the other threads' openings
+  std::vector<SlicedArchive> again(threads); // the other threads' readings of the same file
   std::vector<FolderCache> folders(threads);
   std::int16_t result = ZipOk;
   shareInOrder(
       chosen.size(), threads,
       [&](std::size_t w) {
-        again[w] = openAgain(path, archive);
-        working += again[w] ? 1 : 0;
-        return again[w] != nullptr;
+        const bool opened = again[w].openLike(*a);
+        working += opened ? 1 : 0;
+        return opened;
       },
       [&](std::size_t w, std::size_t k) {
         const zip_int64_t i = chosen[k];
         return i < 0 ? std::int16_t(ZipErrNoEntry)
-                     : extractEntry(w == 0 ? z : again[w].get(), zip_uint64_t(i), destDir.get(), password, archive,
-                                    folders[w]);
+                     : extractEntry(w == 0 ? *a : again[w], i, destDir.get(), password, archive, folders[w]);
       },
       [&](std::size_t k, std::int16_t r) {
         if (r != ZipOk) result = r;

@@ -498,8 +498,12 @@ TEST_F(ZipFixture, LargeExtractionsOnSeveralThreadsWriteWhatOneThreadWould) {
       {"a wrong password", "secret", "wrong", -1, cores},
       {"a name twice, the later stays", nullptr, "", 39, false},
   };
+  // Read whole, and a slice of its directory at a time.
+  for (const std::uint64_t perSlice : {ziplib::SlicedArchive::entriesPerSlice(), std::uint64_t(7)})
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
+    SCOPED_TRACE(perSlice);
+    const testing_zip::EntriesPerSlice slices(perSlice);
     closeZipLibrary();
     QDir(work).removeRecursively();
     QDir().mkpath(work);

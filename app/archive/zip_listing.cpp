@@ -66,9 +66,9 @@ bool fillEntry(zip_t *z, zip_uint64_t index, ZipEntryInfo &info, std::int16_t &r
 } // namespace
 
 std::int16_t openListing(UnzipCommand &cmd, const QByteArray &path) {
-  zip_t *z = openForReading(path);
-  if (!z) return ZipErrOpen;
-  g_count = zip_get_num_entries(z, 0);
+  SlicedArchive *a = openForReading(path);
+  if (!a) return ZipErrOpen;
+  g_count = a->count();
   cmd.EntryCount = clamp32(g_count);
   g_open.next = 0;
   g_open.listing = true;
@@ -76,19 +76,25 @@ std::int16_t openListing(UnzipCommand &cmd, const QByteArray &path) {
 }
 
 std::int16_t nextListedEntry(const QByteArray &path, ZipEntryInfo &info) {
-  if (!g_open.zip || !g_open.listing || g_open.path != path) return ZipErrOpen;
-  if (g_open.next >= zip_get_num_entries(g_open.zip.get(), 0)) return ZipErrNoEntry;
+  if (!g_open.archive.isOpen() || !g_open.listing || g_open.path != path) return ZipErrOpen;
+  if (g_open.next >= g_open.archive.count()) return ZipErrNoEntry;
+  zip_uint64_t local = 0;
+  zip_t *z = g_open.archive.at(g_open.next++, local);
+  if (!z) return ZipErrRead;
   std::int16_t result = ZipOk;
-  fillEntry(g_open.zip.get(), zip_uint64_t(g_open.next++), info, result);
+  fillEntry(z, local, info, result);
   return result;
 }
 
 std::int16_t entryAt(const UnzipCommand &cmd, const QByteArray &path, ZipEntryInfo &info) {
-  zip_t *z = openForReading(path);
-  if (!z) return ZipErrOpen;
-  if (cmd.EntryIndex < 0 || cmd.EntryIndex >= zip_get_num_entries(z, 0)) return ZipErrNoEntry;
+  SlicedArchive *a = openForReading(path);
+  if (!a) return ZipErrOpen;
+  if (cmd.EntryIndex < 0 || cmd.EntryIndex >= a->count()) return ZipErrNoEntry;
+  zip_uint64_t local = 0;
+  zip_t *z = a->at(cmd.EntryIndex, local);
+  if (!z) return ZipErrRead;
   std::int16_t result = ZipOk;
-  if (!fillEntry(z, zip_uint64_t(cmd.EntryIndex), info, result)) return ZipErrNameTooLong;
+  if (!fillEntry(z, local, info, result)) return ZipErrNameTooLong;
   return result;
 }
 

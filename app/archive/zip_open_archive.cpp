@@ -3,6 +3,7 @@
 
 #include "archive/zip_library.h"
 
+#include <fcntl.h>
 #include <utility>
 
 namespace archive::ziplib {
@@ -29,24 +30,30 @@ OpenArchive g_open;
 
 void dropOpen() { g_open = OpenArchive{}; }
 
-zip_t *openForReading(const QByteArray &path) {
-  if (g_runDepth > 0 && g_runChecked && g_open.zip && g_open.path == path) return g_open.zip.get();
+platform::UniqueFd openFileOf(const QByteArray &path, const FileId &id) {
+  platform::UniqueFd fd(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat st {};
+  if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || idOf(st) != id) return {};
+  return fd;
+}
+
+SlicedArchive *openForReading(const QByteArray &path) {
+  if (g_runDepth > 0 && g_runChecked && g_open.archive.isOpen() && g_open.path == path) return &g_open.archive;
   FileId id;
   if (path.isEmpty() || !fileId(path, id)) {
     dropOpen();
     return nullptr;
   }
-  if (!(g_open.zip && g_open.path == path && g_open.id == id)) {
+  if (!(g_open.archive.isOpen() && g_open.path == path && g_open.id == id)) {
     dropOpen();
-    int err = 0;
-    ZipArchivePtr z(zip_open(path.constData(), ZIP_RDONLY, &err));
-    if (!z) return nullptr;
+    SlicedArchive a;
+    if (!a.open(openFileOf(path, id))) return nullptr;
     g_open.path = path;
     g_open.id = id;
-    g_open.zip = std::move(z);
+    g_open.archive = std::move(a);
   }
   g_runChecked = g_runDepth > 0;
-  return g_open.zip.get();
+  return &g_open.archive;
 }
 
 } // namespace archive::ziplib

@@ -2,13 +2,12 @@
 // run's first request.
 #pragma once
 
-#include "archive/zip_handles.h"
+#include "archive/zip_slices.h"
 
 #include <QByteArray>
 
 #include <cstdint>
 #include <sys/stat.h>
-#include <zip.h>
 
 namespace archive::ziplib {
 
@@ -30,7 +29,7 @@ bool fileId(const QByteArray &path, FileId &id);
 struct OpenArchive {
   QByteArray path;
   FileId id;
-  ZipArchivePtr zip;
+  SlicedArchive archive;
   zip_int64_t next = 0;
   bool listing = false;
 };
@@ -42,6 +41,9 @@ void dropOpen();
 
 // The archive at path, reusing the open one while the file is unchanged; in a run, it is checked
 // at the first request only.
-zip_t *openForReading(const QByteArray &path);
+SlicedArchive *openForReading(const QByteArray &path);
+
+// The regular file at path opened for reading when it is the file id names.
+platform::UniqueFd openFileOf(const QByteArray &path, const FileId &id);
 
 } // namespace archive::ziplib

@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 #include <zip.h>
 
@@ -12,8 +14,13 @@ namespace archive::ziplib {
 
 QByteArray passwordOf(const char (&field)[66]);
 
-// The entries to act on: the indexes given, else each name of FileSpec found; a name not found
-// gives -1.
-std::vector<zip_int64_t> chosenEntries(zip_t *z, const ZipEntryIndexes *entries, const std::vector<QByteArray> &names);
+// The first entry of the name in z, else the first whose name differs from it in case only; -1
+// when there is none.
+zip_int64_t locateName(zip_t *z, const QByteArray &name);
+
+// The entries to act on among count: the indexes given, else each name of FileSpec found by
+// locate; a name not found gives -1.
+std::vector<zip_int64_t> chosenEntries(std::int64_t count, const std::function<std::int64_t(const QByteArray &)> &locate,
+                                       const ZipEntryIndexes *entries, const std::vector<QByteArray> &names);
 
 } // namespace archive::ziplib

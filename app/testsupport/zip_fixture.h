@@ -3,6 +3,7 @@
 #pragma once
 
 #include "archive/zip_layer.h"
+#include "archive/zip_slices.h"
 #include "platform/runtime.h"
 #include "testsupport/scripted.h"
 
@@ -13,6 +14,15 @@
 #include <gtest/gtest.h>
 
 namespace archive::testing_zip {
+
+// Archives of more than n entries are read n entries of their directory at a time while one lives.
+struct EntriesPerSlice {
+  std::uint64_t before = ziplib::SlicedArchive::entriesPerSlice();
+  explicit EntriesPerSlice(std::uint64_t n) { ziplib::SlicedArchive::setEntriesPerSlice(n); }
+  ~EntriesPerSlice() { ziplib::SlicedArchive::setEntriesPerSlice(before); }
+  EntriesPerSlice(const EntriesPerSlice &) = delete;
+  EntriesPerSlice &operator=(const EntriesPerSlice &) = delete;
+};
 
 class ZipFixture : public ::testing::Test {
 protected:
