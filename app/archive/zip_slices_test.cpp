@@ -119,9 +119,17 @@ bool readsSliced(const QString &path) {
 
 // Entries of every kind the layer tells apart: stored and deflated, folders, names of one case
 // and another, a name that leads out, a link, entries with a comment or an extra field, and,
-// with a password, traditional and AES encryption.
+// with a password, traditional and AES encryption. Near the end, a stored archive: its end record
+// lies among the last 64 KiB that libzip reads of a slice, though not among those of the file, where
+// the long comment of a later entry keeps it out.
 void writeMixedArchive(const QString &path, const char *password) {
   int err = 0;
+  zip_t *inner = zip_open(QFile::encodeName(path + ".inner").constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  ASSERT_NE(inner, nullptr);
+  zip_file_add(inner, "inner.txt", zip_source_buffer(inner, "inside", 6, 0), 0);
+  ASSERT_EQ(zip_close(inner), 0);
+  QFile innerFile(path + ".inner");
+  ASSERT_TRUE(innerFile.open(QIODevice::ReadOnly));
   zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
   ASSERT_NE(z, nullptr);
   std::vector<QByteArray> keep; // libzip reads the buffers when it closes
@@ -151,6 +159,12 @@ void writeMixedArchive(const QString &path, const char *password) {
   zip_file_extra_field_set(z, extra, 0xCAFE, ZIP_EXTRA_FIELD_NEW, reinterpret_cast<const zip_uint8_t *>("1234567"), 7,
                            ZIP_FL_CENTRAL | ZIP_FL_LOCAL);
   add("Dir1/F4.txt", "the name of another entry in other case");
+  const zip_uint64_t nested = add("nested.zip", innerFile.readAll());
+  zip_set_file_compression(z, nested, ZIP_CM_STORE, 0);
+  const QByteArray longComment(65000, 'c');
+  const zip_uint64_t far = add("far.txt", "a long comment");
+  zip_file_set_comment(z, far, longComment.constData(), zip_uint16_t(longComment.size()), 0);
+  add("last.txt", "the last entry");
   zip_set_archive_comment(z, "the archive's comment", 21);
   ASSERT_EQ(zip_close(z), 0);
 }
