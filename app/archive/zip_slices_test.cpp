@@ -59,8 +59,9 @@ QStringList treeOf(const QString &dir) {
   return out;
 }
 
+// Every request over every entry; extractAll false extracts only those names gives.
 Outcome readEverything(const QString &archivePath, const QString &dest, const QByteArray &password,
-                       const QByteArray &names) {
+                       const QByteArray &names, bool extractAll = true) {
   closeZipLibrary();
   QDir(dest).removeRecursively();
   QDir().mkpath(dest + "/all");
@@ -85,7 +86,7 @@ Outcome readEverything(const QString &archivePath, const QString &dest, const QB
     o.byIndex << describe(dunzipVB(cmd, us, info, aux), info);
   }
   ZipEntryIndexes all;
-  for (std::int32_t i = 0; i < count; ++i) all.push_back(i);
+  for (std::int32_t i = 0; extractAll && i < count; ++i) all.push_back(i);
   all.push_back(count); // not there
   const ZipEntryDone done = [&](std::size_t k, std::int16_t r) { o.extracted << QString("%1 %2").arg(k).arg(r); };
   InitUnzipCommand(cmd, us, aux);
@@ -186,4 +187,33 @@ TEST_F(ZipFixture, ArchivesReadASliceAtATimeAnswerAsWhenReadWhole) {
       expectSame(whole, readEverything(archive(), work + "/sliced", password ? "pw" : "", names));
     }
   }
+}
+
+TEST_F(ZipFixture, AnArchiveOfMoreEntriesThanItsEndRecordCountsIsReadInSlices) {
+  // Beyond 65,535 entries libzip writes a ZIP64 end record.
+  constexpr int Entries = 70000;
+  {
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(archive()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(z, nullptr);
+    std::vector<QByteArray> names(Entries);
+    for (int i = 0; i < Entries; ++i) {
+      names[std::size_t(i)] = "d" + QByteArray::number(i / 1000) + "/e" + QByteArray::number(i);
+      const QByteArray &n = names[std::size_t(i)];
+      ASSERT_GE(zip_file_add(z, n.constData(), zip_source_buffer(z, n.constData(), zip_uint64_t(n.size()), 0), 0), 0);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+  }
+  const QByteArray names = R"("d69/e69999" "D0/E0" "d30/e30000")";
+  Outcome whole;
+  {
+    const testing_zip::EntriesPerSlice slices(Entries);
+    EXPECT_FALSE(readsSliced(archive()));
+    whole = readEverything(archive(), work + "/whole", "", names, false);
+  }
+  ASSERT_EQ(whole.listed.size(), Entries + 1);
+  EXPECT_EQ(whole.byName, ZipOk);
+  const testing_zip::EntriesPerSlice slices(30000);
+  EXPECT_TRUE(readsSliced(archive()));
+  expectSame(whole, readEverything(archive(), work + "/sliced", "", names, false));
 }
