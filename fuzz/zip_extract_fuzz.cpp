@@ -2,7 +2,8 @@
 // information in order and by index, then every entry extracted by index and by name, with and
 // without a password. Whatever the archive holds, every file made stays inside the target folder
 // and no link is ever made; a walk of its directory in slices keeps its plan's promises, and
-// counts the entries libzip reads.
+// counts the entries libzip reads; and read a slice of its directory at a time, the archive answers
+// every request as when read whole.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,6 +22,7 @@
 #include "archive/zip_directory.h"
 #include "archive/zip_library.h"
 #include "archive/zip_records.h"
+#include "archive/zip_slices.h"
 #include "target_folder.h"
 
 namespace {
@@ -44,8 +47,9 @@ struct Scratch : fuzz::TargetFolder {
   }
 };
 
-void extract(const Scratch &s, archive::UnzipCommand &cmd, archive::UnzipStrings &strings, archive::ZipEntryInfo &info,
-             archive::ZipAux &aux, const archive::ZipEntryIndexes *entries, const QByteArray &spec, bool password) {
+std::int16_t extract(const Scratch &s, archive::UnzipCommand &cmd, archive::UnzipStrings &strings,
+                     archive::ZipEntryInfo &info, archive::ZipAux &aux, const archive::ZipEntryIndexes *entries,
+                     const QByteArray &spec, bool password) {
   archive::InitUnzipCommand(cmd, strings, aux);
   archive::setText(strings.ArchivePath, QByteArray::fromStdString(s.input.string()));
   archive::setText(strings.DestinationDir, QByteArray::fromStdString(s.out.string()));
@@ -53,7 +57,70 @@ void extract(const Scratch &s, archive::UnzipCommand &cmd, archive::UnzipStrings
   cmd.FunctionCode = 8;
   cmd.DecryptFlag = password ? -1 : 0;
   if (password) archive::setText(strings.Password, QByteArray("pw"));
-  archive::dunzipVB(cmd, strings, info, aux, entries);
+  return archive::dunzipVB(cmd, strings, info, aux, entries);
+}
+
+// What a request said of an entry.
+std::string said(std::int16_t result, const archive::ZipEntryInfo &info) {
+  std::string out = std::to_string(result);
+  if (result != archive::ZipOk) return out + "\n";
+  const archive::ZipEntryDetails &e = archive::lastZipEntry();
+  return out + " " + e.name.toStdString() + " " + std::to_string(e.uncompressedSize) + " " +
+         std::to_string(e.compressedSize) + " " + std::to_string(e.method) + " " + std::to_string(info.EntryFlags) +
+         " " + archive::readText(info.DateText).toStdString() + "\n";
+}
+
+// What the layer answers: of the entries, and the results of the extractions.
+struct Answers {
+  std::string entries; // empty when the archive does not open
+  std::vector<std::int16_t> extracted;
+};
+
+// Every request over the archive.
+Answers readThrough(const Scratch &s) {
+  archive::closeZipLibrary();
+  archive::UnzipCommand cmd;
+  archive::UnzipStrings strings;
+  archive::ZipEntryInfo info{};
+  archive::ZipAux aux;
+  archive::InitUnzipCommand(cmd, strings, aux);
+  archive::setText(strings.ArchivePath, QByteArray::fromStdString(s.input.string()));
+  cmd.FunctionCode = 1;
+  Answers a;
+  if (archive::dunzipVB(cmd, strings, info, aux) != archive::ZipOk) return a;
+  std::string &out = a.entries;
+  out = "entries " + std::to_string(cmd.EntryCount) + "\n";
+  const std::int32_t count = std::min(cmd.EntryCount, kMostEntries);
+  QByteArray names;
+  for (std::int32_t i = 0; i < count; ++i) {
+    cmd.FunctionCode = 2;
+    const std::int16_t r = archive::dunzipVB(cmd, strings, info, aux);
+    out += said(r, info);
+    if (r != archive::ZipOk) break;
+  }
+  for (std::int32_t i = count - 1; i >= 0; --i) {
+    cmd.FunctionCode = 7;
+    cmd.EntryIndex = i;
+    const std::int16_t r = archive::dunzipVB(cmd, strings, info, aux);
+    out += said(r, info);
+    if (r == archive::ZipOk && names.size() < 1000) names += '"' + archive::readText(info.EntryName) + "\" ";
+    const archive::ZipEntryIndexes one{i};
+    a.extracted.push_back(extract(s, cmd, strings, info, aux, &one, QByteArray(), i % 2 == 1));
+  }
+  a.extracted.push_back(extract(s, cmd, strings, info, aux, nullptr, names, false));
+  a.extracted.push_back(extract(s, cmd, strings, info, aux, nullptr, names, true));
+  return a;
+}
+
+// Read in slices, the archive answers as when read whole, when libzip opens it whole. An entry
+// extracted whole is extracted in slices too; one whose data runs on past the end of the file may
+// read other bytes there, so that its failure may be another or none.
+bool sameAnswers(const Answers &whole, const Answers &sliced) {
+  if (whole.entries.empty()) return true;
+  if (sliced.entries != whole.entries || sliced.extracted.size() != whole.extracted.size()) return false;
+  for (std::size_t k = 0; k < whole.extracted.size(); ++k)
+    if (whole.extracted[k] == archive::ZipOk && sliced.extracted[k] != archive::ZipOk) return false;
+  return true;
 }
 
 // The directory's plan in slices of perSlice: within the file, slices that start at 0, rise and
@@ -104,31 +171,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   const std::int64_t entries = libzipEntries(s.input);
   for (std::uint64_t perSlice : {1, 3}) checkPlan(s.input, entries, perSlice);
-  archive::closeZipLibrary();
-  archive::UnzipCommand cmd;
-  archive::UnzipStrings strings;
-  archive::ZipEntryInfo info{};
-  archive::ZipAux aux;
-  archive::InitUnzipCommand(cmd, strings, aux);
-  archive::setText(strings.ArchivePath, QByteArray::fromStdString(s.input.string()));
-  cmd.FunctionCode = 1;
-  if (archive::dunzipVB(cmd, strings, info, aux) == archive::ZipOk) {
-    const std::int32_t count = std::min(cmd.EntryCount, kMostEntries);
-    QByteArray names;
-    for (std::int32_t i = 0; i < count; ++i) {
-      cmd.FunctionCode = 2;
-      if (archive::dunzipVB(cmd, strings, info, aux) != archive::ZipOk) break;
-    }
-    for (std::int32_t i = 0; i < count; ++i) {
-      cmd.FunctionCode = 7;
-      cmd.EntryIndex = i;
-      if (archive::dunzipVB(cmd, strings, info, aux) == archive::ZipOk && names.size() < 1000)
-        names += '"' + archive::readText(info.EntryName) + "\" ";
-      const archive::ZipEntryIndexes one{i};
-      extract(s, cmd, strings, info, aux, &one, QByteArray(), i % 2 == 1);
-    }
-    extract(s, cmd, strings, info, aux, nullptr, names, false);
-    extract(s, cmd, strings, info, aux, nullptr, names, true);
+  using archive::ziplib::SlicedArchive;
+  SlicedArchive::setEntriesPerSlice(std::uint64_t(1) << 40); // whole
+  const Answers whole = readThrough(s);
+  s.checkAndClear();
+  SlicedArchive::setEntriesPerSlice(2);
+  const Answers sliced = readThrough(s);
+  if (!sameAnswers(whole, sliced)) {
+    std::fprintf(stderr, "fuzz: read in slices, the archive answers otherwise:\n%s\nwhole:\n%s\n",
+                 sliced.entries.c_str(), whole.entries.c_str());
+    std::abort();
   }
   s.checkAndClear();
   return 0;

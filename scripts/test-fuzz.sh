@@ -43,7 +43,7 @@ zip_libs=($(pkg-config --libs Qt6Core libzip libdeflate) -lz -lcrypto)
 zip_sources=(app/archive/zip_library.cpp app/archive/zip_open_archive.cpp app/archive/zip_listing.cpp
              app/archive/zip_requests.cpp app/archive/zip_aes_check.cpp app/archive/zip_extraction.cpp
              app/archive/zip_add_delete.cpp app/archive/zip_records.cpp app/archive/zip_aes.cpp app/archive/zip_archive_file.cpp
-             app/archive/zip_parallel.cpp app/archive/zip_directory.cpp app/platform/files.cpp app/platform/unique_fd.cpp)
+             app/archive/zip_parallel.cpp app/archive/zip_directory.cpp app/archive/zip_slices.cpp app/platform/files.cpp app/platform/unique_fd.cpp)
 "$cxx" "${zip_flags[@]}" -fsanitize=fuzzer fuzz/zip_extract_fuzz.cpp "${zip_sources[@]}" "${zip_libs[@]}" \
   -o "$out/zip_extract_fuzz"
 "$cxx" -std=c++20 -O1 fuzz/make_zip_seeds.cpp $(pkg-config --cflags --libs libzip) -o "$out/make_zip_seeds"

@@ -60,14 +60,20 @@ std::array<unsigned char, TailSize> endRecords(std::uint64_t cdOffset, std::uint
   return t;
 }
 
-// What libzip reads: the file's bytes up to the directory, then the slice's headers, then the
-// made-up end records; or, for an archive read whole, the file as it is. The file is read by
+// libzip looks for the end record among this many bytes at the end of what it reads.
+constexpr std::uint64_t EndSearch = 0xFFFF + 22 + 20;
+
+// What libzip reads: the whole file, as it is, so that an entry reads the same bytes as when the
+// archive is read whole, even where its data runs on into the directory; then, for a slice, zeros,
+// the slice's headers and the made-up end records. The zeros keep the file's own end records out of
+// libzip's search for one. The file is read by
 // offset, so that several readings of one descriptor never move each other, through a small
 // read-ahead buffer, as libzip asks for entry headers and data in small pieces.
 struct SliceSource {
-  int fd = -1;                   // not owned
-  std::uint64_t dataEnd = 0;     // where the directory starts, in the file and here
-  std::uint64_t sliceAt = 0;     // where the slice's headers are in the file
+  int fd = -1; // not owned
+  std::uint64_t fileSize = 0;
+  std::uint64_t sliceFrom = 0;   // where the slice's headers start here
+  std::uint64_t sliceAt = 0;     // where they are in the file
   std::uint64_t sliceLength = 0; // their bytes
   std::array<unsigned char, TailSize> tail{};
   std::size_t tailLength = 0;
@@ -111,11 +117,14 @@ struct SliceSource {
     std::uint64_t done = 0;
     while (done < n && pos < size) {
       zip_int64_t got;
-      if (pos < dataEnd) got = readFile(pos, dataEnd, out + done, n - done);
-      else if (pos < dataEnd + sliceLength)
-        got = readFile(sliceAt + (pos - dataEnd), sliceAt + sliceLength, out + done, n - done);
+      if (pos < fileSize) got = readFile(pos, fileSize, out + done, n - done);
+      else if (pos < sliceFrom) {
+        got = zip_int64_t(std::min(n - done, sliceFrom - pos));
+        std::memset(out + done, 0, std::size_t(got));
+      } else if (pos < sliceFrom + sliceLength)
+        got = readFile(sliceAt + (pos - sliceFrom), sliceAt + sliceLength, out + done, n - done);
       else {
-        const std::uint64_t at = pos - dataEnd - sliceLength;
+        const std::uint64_t at = pos - sliceFrom - sliceLength;
         got = zip_int64_t(std::min<std::uint64_t>(n - done, tailLength - at));
         std::memcpy(out + done, tail.data() + at, std::size_t(got));
       }
@@ -180,6 +189,7 @@ SlicedArchive &SlicedArchive::operator=(SlicedArchive &&other) noexcept {
   zip_.reset(); // before the file it reads
   fd_ = std::move(other.fd_);
   plan_ = std::move(other.plan_);
+  fileSize_ = other.fileSize_;
   count_ = other.count_;
   slice_ = other.slice_;
   zip_ = std::move(other.zip_);
@@ -192,6 +202,7 @@ bool SlicedArchive::open(platform::UniqueFd fd) {
   if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   std::optional<DirectoryPlan> plan = planDirectory(fd.get(), std::uint64_t(st.st_size), g_perSlice);
   fd_ = std::move(fd);
+  fileSize_ = std::uint64_t(st.st_size);
   if (plan && plan->entries > plan->perSlice) {
     plan_ = std::move(plan);
     count_ = std::int64_t(plan_->entries);
@@ -201,7 +212,7 @@ bool SlicedArchive::open(platform::UniqueFd fd) {
   }
   auto whole = std::make_unique<SliceSource>();
   whole->fd = fd_.get();
-  whole->dataEnd = whole->size = std::uint64_t(st.st_size);
+  whole->fileSize = whole->sliceFrom = whole->size = std::uint64_t(st.st_size);
   zip_.reset(openSource(std::move(whole)));
   if (!zip_) {
     *this = SlicedArchive();
@@ -222,12 +233,13 @@ bool SlicedArchive::openSlice(std::size_t k) {
   if (k >= plan_->slices()) return false;
   auto source = std::make_unique<SliceSource>();
   source->fd = fd_.get();
-  source->dataEnd = plan_->offset;
+  source->fileSize = fileSize_;
   source->sliceAt = plan_->offset + plan_->sliceBegin(k);
   source->sliceLength = plan_->sliceEnd(k) - plan_->sliceBegin(k);
-  source->tail = endRecords(plan_->offset, source->sliceLength, plan_->sliceEntries(k));
+  source->sliceFrom = fileSize_ + EndSearch - std::min(EndSearch, source->sliceLength + TailSize);
+  source->tail = endRecords(source->sliceFrom, source->sliceLength, plan_->sliceEntries(k));
   source->tailLength = TailSize;
-  source->size = plan_->offset + source->sliceLength + TailSize;
+  source->size = source->sliceFrom + source->sliceLength + TailSize;
   zip_.reset(openSource(std::move(source)));
   if (!zip_) return false;
   // libzip must see the slice the walk found, or the indexes would not line up.

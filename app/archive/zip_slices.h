@@ -1,6 +1,8 @@
 // An archive read through libzip one slice of its central directory at a time, so that an archive
-// of many entries never has its whole directory in memory. libzip is shown the archive's data, one
-// slice of the directory and an end record made for that slice. Archives of few entries, and those
+// of many entries never has its whole directory in memory. libzip is shown the archive's file, then
+// a copy of one slice of its directory and an end record made for that slice. (A damaged entry
+// whose data runs on past the end of the file so reads what is shown there, where read whole it
+// would fail at the file's end.) Archives of few entries, and those
 // whose directory the walk cannot vouch for, are read whole, as libzip opens them.
 #pragma once
 
@@ -48,6 +50,7 @@ private:
 
   platform::UniqueFd fd_;
   std::optional<DirectoryPlan> plan_;
+  std::uint64_t fileSize_ = 0;
   std::int64_t count_ = 0;
   std::size_t slice_ = 0;
   ZipArchivePtr zip_; // the whole archive, or slice slice_; goes before fd_
