@@ -1,9 +1,9 @@
 // An archive read through libzip one slice of its central directory at a time, so that an archive
 // of many entries never has its whole directory in memory. libzip is shown the archive's file, then
-// a copy of one slice of its directory and an end record made for that slice. (A damaged entry
-// whose data runs on past the end of the file so reads what is shown there, where read whole it
-// would fail at the file's end.) Archives of few entries, and those
-// whose directory the walk cannot vouch for, are read whole, as libzip opens them.
+// a copy of one slice of its directory and an end record made for that slice. Archives of few
+// entries, and those whose directory the walk cannot vouch for, are shown to libzip as they are.
+// (A damaged entry whose data runs on past the end of the file reads, read in slices, what is shown
+// after it, where read whole it fails at the file's end.)
 #pragma once
 
 #include "archive/zip_directory.h"
