@@ -537,8 +537,9 @@ void HtxWiz::enterPicsFinish(const HtxWizStepPlan &plan) {
                                                      Frame4->findChild<QLabel *>("Option2_1_caption"), Text6, Text4})
     w->hide();
   showFinishPanel();
-  File1->clear();
+  // Moving to the output folder lists its pictures, as the step is still the order's.
   prepareOutputFolder();
+  File1->clear();
   File1->addItems(platform::listMatchingFiles(Dir1->path(), "*.pics"));
   enterStep(plan);
   Text5->setFocus();

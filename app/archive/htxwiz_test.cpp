@@ -229,8 +229,13 @@ TEST_F(WizardWalk, PicsModeWritesTheChosenOrder) {
   EXPECT_TRUE(testing_support::textsFit(w)) << "order";
   savePicture(w, "htxwiz-pics-step2.png");
 
+  // The output folder holds a picture set and a picture; the finish step lists only the set.
+  QDir().mkpath(platform::rt().NewArchivesDir);
+  ASSERT_TRUE(writeFileBytes(platform::rt().NewArchivesDir + "/older.pics", "P"));
+  ASSERT_TRUE(QFile::copy(pictures.filePath("a.jpg"), platform::rt().NewArchivesDir + "/photo.jpg"));
   w->Command4_Click();
   EXPECT_EQ(w->stepLabel(), "Step Three - Creating the PICS file");
+  EXPECT_EQ(rowsOf(w->File1), QStringList{"older.pics"});
   EXPECT_EQ(w->Command4->text(), "Finish");
   EXPECT_FALSE(w->Command4->isEnabled());
   EXPECT_EQ(w->Dir1->path(), platform::rt().NewArchivesDir);
