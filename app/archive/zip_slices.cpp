@@ -66,9 +66,9 @@ constexpr std::uint64_t EndSearch = 0xFFFF + 22 + 20;
 // What libzip reads: the whole file, as it is, so that an entry reads the same bytes as when the
 // archive is read whole, even where its data runs on into the directory; then, for a slice, zeros,
 // the slice's headers and the made-up end records. The zeros keep the file's own end records out of
-// libzip's search for one. The file is read by
-// offset, so that several readings of one descriptor never move each other, through a small
-// read-ahead buffer, as libzip asks for entry headers and data in small pieces.
+// libzip's search for one. The file is read by offset, so that several readings of one descriptor
+// never move each other, through a small read-ahead buffer, as libzip asks for entry headers and
+// data in small pieces.
 struct SliceSource {
   int fd = -1; // not owned
   std::uint64_t fileSize = 0;
@@ -189,6 +189,7 @@ SlicedArchive &SlicedArchive::operator=(SlicedArchive &&other) noexcept {
   zip_.reset(); // before the file it reads
   fd_ = std::move(other.fd_);
   plan_ = std::move(other.plan_);
+  unreadable_ = std::move(other.unreadable_);
   fileSize_ = other.fileSize_;
   count_ = other.count_;
   slice_ = other.slice_;
@@ -205,6 +206,7 @@ bool SlicedArchive::open(platform::UniqueFd fd) {
   fileSize_ = std::uint64_t(st.st_size);
   if (plan && plan->entries > plan->perSlice) {
     plan_ = std::move(plan);
+    unreadable_.assign(plan_->slices(), false);
     count_ = std::int64_t(plan_->entries);
     if (openSlice(0)) return true;
     *this = SlicedArchive();
@@ -230,7 +232,7 @@ bool SlicedArchive::openLike(const SlicedArchive &other) {
 bool SlicedArchive::openSlice(std::size_t k) {
   if (zip_ && slice_ == k) return true;
   zip_.reset();
-  if (k >= plan_->slices()) return false;
+  if (k >= plan_->slices() || unreadable_[k]) return false;
   auto source = std::make_unique<SliceSource>();
   source->fd = fd_.get();
   source->fileSize = fileSize_;
@@ -241,10 +243,10 @@ bool SlicedArchive::openSlice(std::size_t k) {
   source->tailLength = TailSize;
   source->size = source->sliceFrom + source->sliceLength + TailSize;
   zip_.reset(openSource(std::move(source)));
-  if (!zip_) return false;
   // libzip must see the slice the walk found, or the indexes would not line up.
-  if (zip_get_num_entries(zip_.get(), 0) != zip_int64_t(plan_->sliceEntries(k))) {
+  if (!zip_ || zip_get_num_entries(zip_.get(), 0) != zip_int64_t(plan_->sliceEntries(k))) {
     zip_.reset();
+    unreadable_[k] = true; // not parsed again for each of its entries
     return false;
   }
   slice_ = k;
@@ -267,13 +269,17 @@ std::int64_t SlicedArchive::locate(const QByteArray &name) {
   if (!plan_) {
     return zip_ ? locateName(zip_.get(), name) : -1;
   }
-  for (const zip_flags_t flags : {zip_flags_t(0), zip_flags_t(ZIP_FL_NOCASE)})
-    for (std::size_t k = 0; k < plan_->slices(); ++k) {
-      if (!openSlice(k)) continue;
-      const zip_int64_t i = zip_name_locate(zip_.get(), name.constData(), flags);
-      if (i >= 0) return std::int64_t(k * plan_->perSlice) + i;
-    }
-  return -1;
+  // One pass: the first of the name wins, else the first of another case.
+  std::int64_t otherCase = -1;
+  for (std::size_t k = 0; k < plan_->slices(); ++k) {
+    if (!openSlice(k)) continue;
+    const std::int64_t base = std::int64_t(k * plan_->perSlice);
+    if (const zip_int64_t i = zip_name_locate(zip_.get(), name.constData(), 0); i >= 0) return base + i;
+    if (otherCase < 0)
+      if (const zip_int64_t i = zip_name_locate(zip_.get(), name.constData(), ZIP_FL_NOCASE); i >= 0)
+        otherCase = base + i;
+  }
+  return otherCase;
 }
 
 } // namespace archive::ziplib

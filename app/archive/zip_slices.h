@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 #include <zip.h>
 
 namespace archive::ziplib {
@@ -50,6 +51,7 @@ private:
 
   platform::UniqueFd fd_;
   std::optional<DirectoryPlan> plan_;
+  std::vector<bool> unreadable_; // slices libzip would not read
   std::uint64_t fileSize_ = 0;
   std::int64_t count_ = 0;
   std::size_t slice_ = 0;

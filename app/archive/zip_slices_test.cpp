@@ -217,3 +217,49 @@ TEST_F(ZipFixture, AnArchiveOfMoreEntriesThanItsEndRecordCountsIsReadInSlices) {
   EXPECT_TRUE(readsSliced(archive()));
   expectSame(whole, readEverything(archive(), work + "/sliced", "", names, false));
 }
+
+TEST_F(ZipFixture, ASliceLibzipRefusesCostsOnlyItsOwnEntries) {
+  {
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(archive()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(z, nullptr);
+    for (const char *n : {"e0", "e1", "e2", "e3", "e4", "e5"}) zip_file_add(z, n, zip_source_buffer(z, n, 2, 0), 0);
+    ASSERT_EQ(zip_close(z), 0);
+  }
+  // Entry 3's compressed size says that a ZIP64 field gives it, and there is none: libzip refuses
+  // the directory it stands in, while the walk, which looks at no sizes, takes it.
+  QFile f(archive());
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  QByteArray bytes = f.readAll();
+  qsizetype at = -1;
+  for (int k = 0; k <= 3; ++k) at = bytes.indexOf(QByteArray("PK\x01\x02", 4), at + 1);
+  ASSERT_GT(at, 0);
+  bytes.replace(at + 20, 4, QByteArray(4, '\xff'));
+  ASSERT_TRUE(f.seek(0) && f.write(bytes) == bytes.size());
+  f.close();
+
+  UnzipCommand cmd;
+  UnzipStrings us;
+  ZipEntryInfo info{};
+  ZipAux aux;
+  InitUnzipCommand(cmd, us, aux);
+  ASSERT_TRUE(fitText(us.ArchivePath, archive()));
+  cmd.FunctionCode = 1;
+  EXPECT_EQ(dunzipVB(cmd, us, info, aux), ZipErrOpen) << "read whole";
+
+  const testing_zip::EntriesPerSlice slices(2);
+  closeZipLibrary();
+  ASSERT_EQ(dunzipVB(cmd, us, info, aux), ZipOk);
+  EXPECT_EQ(cmd.EntryCount, 6);
+  QStringList listed;
+  for (int i = 0; i < 6; ++i) {
+    cmd.FunctionCode = 2;
+    listed << describe(dunzipVB(cmd, us, info, aux), info).section('|', 0, 0);
+  }
+  EXPECT_EQ(listed, (QStringList{"e0", "e1", "result 7", "result 7", "e4", "e5"}));
+  const Outcome o = readEverything(archive(), work + "/out", "", R"("e2" "e5")");
+  EXPECT_EQ(o.extracted, (QStringList{"0 0", "1 0", "2 7", "3 7", "4 0", "5 0", "6 3"}));
+  EXPECT_EQ(o.byName, ZipErrNoEntry); // e2's slice cannot be searched
+  EXPECT_EQ(o.tree, (QStringList{"all/", "all/e0 6530", "all/e1 6531", "all/e4 6534", "all/e5 6535", "named/",
+                                 "named/e5 6535"}));
+}
