@@ -1,3 +1,4 @@
+#include "platform/end_signals.h"
 #include "platform/runtime.h"
 #include "platform/time_zone.h"
 #include "shell/artwork.h"
@@ -12,6 +13,7 @@
 int main(int argc, char **argv) {
   platform::settleTimeZone();
   QApplication app(argc, argv);
+  platform::endOnSignals();
   QApplication::setApplicationName("Kestrun 2004");
   // Every window of the program carries its icon.
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(shell::artwork::programIcon(QSize(64, 64)))));

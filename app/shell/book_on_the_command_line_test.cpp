@@ -8,6 +8,8 @@
 #include "archive/reader_rules.h"
 #include "archive/zip_layer.h"
 #include "platform/codec_calls.h"
+#include "platform/end_signals.h"
+#include "platform/program_end.h"
 #include "platform/runtime.h"
 #include "testsupport/main_window.h"
 #include "testsupport/scripted.h"
@@ -24,6 +26,7 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -303,6 +306,21 @@ TEST_F(BookOnTheCommandLine, EndingTheProgramWithTheBookOpenTakesItsFilesAway) {
   EXPECT_TRUE(QFile::exists(folder + "/0001.htm"));
   EXPECT_TRUE(end.endsProgram([] { platform::endProgram(); }));
   EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"links.htx"});
+}
+
+TEST_F(BookOnTheCommandLine, ATermSignalWithTheBookOpenTakesItsFilesAway) {
+  if (!have("python3")) GTEST_SKIP() << "python3 is not installed";
+  Form7 *w = open({{"0001.htm", page("One", "<p>one</p>")}, {"pic.png", png(Qt::red)}});
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(QFile::exists(folder + "/0001.htm"));
+  platform::endOnSignals();
+  int ended = -1;
+  platform::setEndProgramHook([&](int code) { ended = code; }); // the signal's end comes from the event loop
+  ASSERT_EQ(::raise(SIGTERM), 0);
+  for (int waited = 0; ended < 0 && waited < 500; ++waited) QTest::qWait(10);
+  EXPECT_EQ(ended, 128 + SIGTERM);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"links.htx"});
+  for (const int sig : {SIGTERM, SIGHUP, SIGINT}) std::signal(sig, SIG_DFL);
 }
 
 // On a real display: the colours the picture-book wizard gives its pages are those on the screen.
