@@ -64,6 +64,7 @@ AddableFiles addableFiles(const std::vector<ZipAddItem> &items) {
     if (!file.isEmpty() && ::stat(file.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
         ::access(file.constData(), R_OK) == 0) {
       files.paths[i] = file;
+      files.paths[i].squeeze(); // the encoding leaves room for three bytes a character
       files.sizes[i] = st.st_size;
     }
   });

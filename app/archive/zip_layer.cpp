@@ -275,8 +275,10 @@ bool addRequest(const std::vector<ZipAddItem> &items) {
   ZipCommand cmd{};
   InitZipCommand(cmd, r.ZipStr, r.Aux);
   if (!fitText(r.ZipStr.ArchivePath, zipArchivePath())) return false;
+  // The text form, for the record; the list goes whole. Past the field's width it could not fit.
   QByteArray spec;
   for (const ZipAddItem &item : items) {
+    if (spec.size() > qsizetype(sizeof r.ZipStr.FileSpec)) break;
     if (!spec.isEmpty()) spec += ' ';
     spec += item.path.toUtf8();
   }
