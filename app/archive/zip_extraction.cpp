@@ -197,6 +197,10 @@ std::int16_t extractEntry(SlicedArchive &a, zip_int64_t i, int destDir, const QB
                                       : readPlain(f.get(), sink, noCrc, password);
   f.reset();
   if (result == ZipOk && sink.written != st.size) result = ZipErrRead;
+  // Traditional encryption's check byte lets one wrong password in 256 through the open; the data
+  // it then gives fails to expand, to fit its size or to match its checksum.
+  const bool traditional = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method == ZIP_EM_TRAD_PKWARE;
+  if (result == ZipErrRead && traditional && !password.isEmpty()) result = ZipErrPassword;
   if (result == ZipOk) {
     if (st.valid & ZIP_STAT_MTIME) {
       struct timespec times[2] = {{st.mtime, 0}, {st.mtime, 0}};

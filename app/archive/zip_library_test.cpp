@@ -484,6 +484,28 @@ std::vector<std::pair<QByteArray, QByteArray>> writeLargeArchive(const QString &
 
 } // namespace
 
+TEST_F(ZipFixture, AWrongPasswordThatPassesTheCheckByteIsSaidToBeWrong) {
+  for (const QByteArray &data : {QByteArray("b"), sample(3)}) {
+    SCOPED_TRACE(data.size());
+    closeZipLibrary();
+    QFile::remove(archive());
+    platform::rt().ArchivePassword = "right";
+    ASSERT_TRUE(AddMainListToZip({put("a.txt", data)}));
+    // A wrong password that the entry's check byte lets through (one in 256 do).
+    QByteArray through;
+    int err = 0;
+    ZipArchivePtr z(zip_open(QFile::encodeName(archive()).constData(), ZIP_RDONLY, &err));
+    ASSERT_TRUE(z);
+    for (int k = 0; k < 100000 && through.isEmpty(); ++k) {
+      const QByteArray guess = "wrong" + QByteArray::number(k);
+      if (ZipFilePtr f(zip_fopen_index_encrypted(z.get(), 0, 0, guess.constData())); f) through = guess;
+    }
+    ASSERT_FALSE(through.isEmpty());
+    EXPECT_EQ(extractRequest("a.txt", work, through), ZipErrPassword);
+    EXPECT_FALSE(QFile::exists(work + "/a.txt"));
+  }
+}
+
 TEST_F(ZipFixture, LargeExtractionsOnSeveralThreadsWriteWhatOneThreadWould) {
   const bool cores = std::thread::hardware_concurrency() > 1;
   struct Case {
