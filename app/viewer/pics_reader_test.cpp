@@ -189,7 +189,8 @@ TEST_F(PicsReaderTest, CraftedSetsAreTurnedAwayAndWriteNothing) {
     const QString path = setFile(c.bytes);
     EXPECT_EQ(viewer::readPicsContents(path).status, c.status);
     testing_support::ScriptedDialogs dialogs;
-    if (c.status == PicsStatus::NotPics) dialogs.expect("This is not a valid PICS file as defined by");
+    if (c.status == PicsStatus::NotPics)
+      dialogs.expect("This is not a valid PICS file: it does not hold its pictures in the multiple image PICS format.");
     if (c.status == PicsStatus::Damaged) dialogs.expect("is damaged");
     viewer::OpenPicsFile(path);
     EXPECT_TRUE(dialogs.allAnswered());

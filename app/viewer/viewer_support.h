@@ -60,7 +60,7 @@ void HelpMenuItem(int index);
 void ShowFavoritesHelp();
 void ExplainBlockedMenuItems();
 inline const QString NotAPicsFileMessage = QStringLiteral(
-    "This is not a valid PICS file as defined by the specifications for the multiple image PICS format. PICS "
+    "This is not a valid PICS file: it does not hold its pictures in the multiple image PICS format. PICS "
     "viewers come with picture programs that support this format, like the viewer of this program.");
 inline const QString BlockedItemsCaption =
     QStringLiteral("Why are some menu items blocked out, and where is the full version of Ambrisk?");
