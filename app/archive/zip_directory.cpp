@@ -1,39 +1,29 @@
 #include "archive/zip_directory.h"
 
+#include "platform/unique_fd.h"
+
+#include <QtEndian>
+
 #include <algorithm>
-#include <cerrno>
 #include <limits>
-#include <unistd.h>
 
 namespace archive::ziplib {
 
 namespace {
 
-constexpr std::uint32_t kEndSignature = 0x06054b50;
-constexpr std::uint32_t kLocatorSignature = 0x07064b50;
-constexpr std::uint32_t kZip64EndSignature = 0x06064b50;
-constexpr std::uint32_t kHeaderSignature = 0x02014b50;
-constexpr std::uint64_t kEndSize = 22;
-constexpr std::uint64_t kLocatorSize = 20;
-constexpr std::uint64_t kZip64EndSize = 56;
-constexpr std::uint64_t kHeaderSize = 46;
-// The end record with the longest comment, and the locator before it: as far back as libzip looks
-// for an end record signature, so that any candidate it could weigh is seen here too.
-constexpr std::uint64_t kTailSize = kEndSize + 0xFFFF + kLocatorSize;
-constexpr std::uint64_t kBlockSize = std::uint64_t(1) << 20;
+constexpr std::uint64_t WalkBlock = std::uint64_t(1) << 20;
 // Slice starts reserved at most before the walk finds the headers.
-constexpr std::uint64_t kMostReserved = 1 << 16;
+constexpr std::uint64_t MostReserved = 1 << 16;
 
-std::uint16_t le16(const unsigned char *p) { return std::uint16_t(p[0] | p[1] << 8); }
-std::uint32_t le32(const unsigned char *p) { return std::uint32_t(le16(p)) | std::uint32_t(le16(p + 2)) << 16; }
-std::uint64_t le64(const unsigned char *p) { return std::uint64_t(le32(p)) | std::uint64_t(le32(p + 4)) << 32; }
+std::uint16_t le16(const unsigned char *p) { return qFromLittleEndian<quint16>(p); }
+std::uint32_t le32(const unsigned char *p) { return qFromLittleEndian<quint32>(p); }
+std::uint64_t le64(const unsigned char *p) { return qFromLittleEndian<quint64>(p); }
 
 // Exactly n bytes at the file's offset at, or false.
 bool readAt(int fd, unsigned char *into, std::uint64_t n, std::uint64_t at) {
   while (n > 0) {
     if (at > std::uint64_t(std::numeric_limits<off_t>::max())) return false;
-    const ssize_t got = ::pread(fd, into, std::size_t(n), off_t(at));
-    if (got < 0 && errno == EINTR) continue;
+    const ssize_t got = platform::readSome(fd, into, std::size_t(n), off_t(at));
     if (got <= 0) return false;
     into += got;
     n -= std::uint64_t(got);
@@ -56,36 +46,36 @@ struct Bounds {
 // Where the directory lies and how many headers it holds, from the end records; nullopt when
 // they are not plainly well formed.
 std::optional<Bounds> readEndRecords(int fd, std::uint64_t fileSize) {
-  if (fileSize < kEndSize) return std::nullopt;
-  const std::uint64_t tailSize = std::min(fileSize, kTailSize);
+  if (fileSize < EndSize) return std::nullopt;
+  const std::uint64_t tailSize = std::min(fileSize, EndSearch);
   const std::uint64_t tailAt = fileSize - tailSize;
   std::vector<unsigned char> tail(tailSize);
   if (!readAt(fd, tail.data(), tailSize, tailAt)) return std::nullopt;
 
   std::optional<std::uint64_t> found;
   for (std::uint64_t i = 0; i + 4 <= tailSize; ++i) {
-    if (tail[i] != 0x50 || le32(&tail[i]) != kEndSignature) continue;
+    if (tail[i] != 0x50 || le32(&tail[i]) != EndSignature) continue;
     if (found) return std::nullopt;
     found = i;
   }
-  if (!found || *found + kEndSize > tailSize) return std::nullopt;
+  if (!found || *found + EndSize > tailSize) return std::nullopt;
   const unsigned char *end = &tail[*found];
   const std::uint64_t endAt = tailAt + *found;
-  if (endAt + kEndSize + le16(end + 20) != fileSize) return std::nullopt;
+  if (endAt + EndSize + le16(end + 20) != fileSize) return std::nullopt;
 
-  // The locator, when there is one, lies inside the tail: the tail reaches kLocatorSize before the
+  // The locator, when there is one, lies inside the tail: the tail reaches LocatorSize before the
   // farthest end record, or holds the whole file.
   std::optional<std::uint64_t> z64Disk, z64DirDisk, z64OnDisk, z64Entries, z64Size, z64Offset;
   std::uint64_t directoryEnd = endAt;
-  if (*found >= kLocatorSize && le32(end - kLocatorSize) == kLocatorSignature) {
-    const unsigned char *locator = end - kLocatorSize;
-    const std::uint64_t locatorAt = endAt - kLocatorSize;
+  if (*found >= LocatorSize && le32(end - LocatorSize) == LocatorSignature) {
+    const unsigned char *locator = end - LocatorSize;
+    const std::uint64_t locatorAt = endAt - LocatorSize;
     if (le32(locator + 4) != 0 || le32(locator + 16) != 1) return std::nullopt;
     const std::uint64_t recordAt = le64(locator + 8);
-    if (recordAt >= locatorAt || locatorAt - recordAt < kZip64EndSize) return std::nullopt;
-    unsigned char record[kZip64EndSize];
-    if (!readAt(fd, record, kZip64EndSize, recordAt)) return std::nullopt;
-    if (le32(record) != kZip64EndSignature) return std::nullopt;
+    if (recordAt >= locatorAt || locatorAt - recordAt < Zip64EndSize) return std::nullopt;
+    unsigned char record[Zip64EndSize];
+    if (!readAt(fd, record, Zip64EndSize, recordAt)) return std::nullopt;
+    if (le32(record) != Zip64EndSignature) return std::nullopt;
     const std::uint64_t recordSize = le64(record + 4);
     if (recordSize != locatorAt - recordAt - 12) return std::nullopt;
     z64Disk = le32(record + 16);
@@ -120,34 +110,34 @@ std::optional<DirectoryPlan> planDirectory(int fd, std::uint64_t fileSize, std::
   if (perSlice == 0 || fileSize > std::uint64_t(std::numeric_limits<off_t>::max())) return std::nullopt;
   const std::optional<Bounds> bounds = readEndRecords(fd, fileSize);
   // Every header takes at least its fixed part, which also bounds what the count may reserve.
-  if (!bounds || bounds->entries > bounds->size / kHeaderSize) return std::nullopt;
+  if (!bounds || bounds->entries > bounds->size / HeaderSize) return std::nullopt;
 
   DirectoryPlan plan;
   plan.offset = bounds->offset;
   plan.size = bounds->size;
   plan.entries = bounds->entries;
   plan.perSlice = perSlice;
-  plan.sliceStarts.reserve(std::size_t(std::min(plan.entries / perSlice + 1, kMostReserved)));
+  plan.sliceStarts.reserve(std::size_t(std::min(plan.entries / perSlice + 1, MostReserved)));
 
   // Only each header's fixed part is looked at; the block is refilled from the header whose fixed
   // part it does not hold whole.
-  std::vector<unsigned char> block(std::size_t(std::min(plan.size, kBlockSize)));
+  std::vector<unsigned char> block(std::size_t(std::min(plan.size, WalkBlock)));
   std::uint64_t blockAt = 0, blockLength = 0; // within the directory
   std::uint64_t pos = 0, count = 0;
   while (pos < plan.size) {
-    if (count == plan.entries || plan.size - pos < kHeaderSize) return std::nullopt;
-    if (pos + kHeaderSize > blockAt + blockLength) {
+    if (count == plan.entries || plan.size - pos < HeaderSize) return std::nullopt;
+    if (pos + HeaderSize > blockAt + blockLength) {
       blockAt = pos;
       blockLength = std::min(plan.size - pos, std::uint64_t(block.size()));
       if (!readAt(fd, block.data(), blockLength, plan.offset + pos)) return std::nullopt;
     }
     const unsigned char *h = &block[std::size_t(pos - blockAt)];
-    if (le32(h) != kHeaderSignature) return std::nullopt;
+    if (le32(h) != HeaderSignature) return std::nullopt;
     const std::uint16_t diskStart = le16(h + 34);
     if (diskStart != 0 && diskStart != 0xFFFF) return std::nullopt;
     const std::uint32_t localAt = le32(h + 42);
     if (localAt != 0xFFFFFFFF && localAt >= plan.offset) return std::nullopt;
-    const std::uint64_t length = kHeaderSize + le16(h + 28) + le16(h + 30) + le16(h + 32);
+    const std::uint64_t length = HeaderSize + le16(h + 28) + le16(h + 30) + le16(h + 32);
     if (length > plan.size - pos) return std::nullopt;
     if (count % perSlice == 0) plan.sliceStarts.push_back(pos);
     pos += length;

@@ -9,6 +9,19 @@
 
 namespace archive::ziplib {
 
+// The records that end an archive and make up its directory: signatures and fixed sizes.
+inline constexpr std::uint32_t EndSignature = 0x06054b50;
+inline constexpr std::uint32_t LocatorSignature = 0x07064b50;
+inline constexpr std::uint32_t Zip64EndSignature = 0x06064b50;
+inline constexpr std::uint32_t HeaderSignature = 0x02014b50;
+inline constexpr std::uint64_t EndSize = 22;
+inline constexpr std::uint64_t LocatorSize = 20;
+inline constexpr std::uint64_t Zip64EndSize = 56;
+inline constexpr std::uint64_t HeaderSize = 46;
+// The end record with the longest comment, and the locator before it: as far back as libzip looks
+// for an end record signature.
+inline constexpr std::uint64_t EndSearch = EndSize + 0xFFFF + LocatorSize;
+
 struct DirectoryPlan {
   std::uint64_t offset = 0;   // of the directory's first header in the file
   std::uint64_t size = 0;     // the directory's bytes

@@ -3,6 +3,8 @@
 
 #include "archive/zip_requests.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -21,47 +23,35 @@ namespace {
 
 std::atomic<std::uint64_t> g_perSlice{10000};
 
-void put16(unsigned char *p, std::uint16_t v) {
-  p[0] = std::uint8_t(v);
-  p[1] = std::uint8_t(v >> 8);
-}
-void put32(unsigned char *p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(v >> (8 * i));
-}
-void put64(unsigned char *p, std::uint64_t v) {
-  for (int i = 0; i < 8; ++i) p[i] = std::uint8_t(v >> (8 * i));
-}
+template <typename T> void put(unsigned char *p, T v) { qToLittleEndian(v, p); }
 
 // The end of an archive whose directory is one slice: a ZIP64 end record, its locator and an end
 // record whose fields all defer to it, whatever the sizes are.
-constexpr std::size_t TailSize = 56 + 20 + 22;
+constexpr std::size_t TailSize = Zip64EndSize + LocatorSize + EndSize;
 
 std::array<unsigned char, TailSize> endRecords(std::uint64_t cdOffset, std::uint64_t cdSize, std::uint64_t entries) {
   std::array<unsigned char, TailSize> t{};
   unsigned char *r = t.data();
-  put32(r, 0x06064b50);
-  put64(r + 4, 56 - 12);
-  put16(r + 12, 45); // made by
-  put16(r + 14, 45); // needed
-  put64(r + 24, entries);
-  put64(r + 32, entries);
-  put64(r + 40, cdSize);
-  put64(r + 48, cdOffset);
-  unsigned char *loc = r + 56;
-  put32(loc, 0x07064b50);
-  put64(loc + 8, cdOffset + cdSize); // where the ZIP64 end record is
-  put32(loc + 16, 1);                // disks
-  unsigned char *e = loc + 20;
-  put32(e, 0x06054b50);
-  put16(e + 8, 0xFFFF);
-  put16(e + 10, 0xFFFF);
-  put32(e + 12, 0xFFFFFFFF);
-  put32(e + 16, 0xFFFFFFFF);
+  put<quint32>(r, Zip64EndSignature);
+  put<quint64>(r + 4, Zip64EndSize - 12);
+  put<quint16>(r + 12, 45); // made by
+  put<quint16>(r + 14, 45); // needed
+  put<quint64>(r + 24, entries);
+  put<quint64>(r + 32, entries);
+  put<quint64>(r + 40, cdSize);
+  put<quint64>(r + 48, cdOffset);
+  unsigned char *loc = r + Zip64EndSize;
+  put<quint32>(loc, LocatorSignature);
+  put<quint64>(loc + 8, cdOffset + cdSize); // where the ZIP64 end record is
+  put<quint32>(loc + 16, 1);                // disks
+  unsigned char *e = loc + LocatorSize;
+  put<quint32>(e, EndSignature);
+  put<quint16>(e + 8, 0xFFFF);
+  put<quint16>(e + 10, 0xFFFF);
+  put<quint32>(e + 12, 0xFFFFFFFF);
+  put<quint32>(e + 16, 0xFFFFFFFF);
   return t;
 }
-
-// libzip looks for the end record among this many bytes at the end of what it reads.
-constexpr std::uint64_t EndSearch = 0xFFFF + 22 + 20;
 
 // What libzip reads: the whole file, as it is, so that an entry reads the same bytes as when the
 // archive is read whole, even where its data runs on into the directory; then, for a slice, zeros,
@@ -226,7 +216,17 @@ bool SlicedArchive::open(platform::UniqueFd fd) {
 
 bool SlicedArchive::openLike(const SlicedArchive &other) {
   if (!other.isOpen()) return false;
-  return open(platform::UniqueFd(::fcntl(other.fd_.get(), F_DUPFD_CLOEXEC, 0)));
+  platform::UniqueFd fd(::fcntl(other.fd_.get(), F_DUPFD_CLOEXEC, 0));
+  if (!other.plan_) return open(std::move(fd));
+  // The walk is the other's; a slice opens when an entry asks for it.
+  *this = SlicedArchive();
+  if (!fd.valid()) return false;
+  fd_ = std::move(fd);
+  plan_ = other.plan_;
+  unreadable_ = other.unreadable_;
+  fileSize_ = other.fileSize_;
+  count_ = other.count_;
+  return true;
 }
 
 bool SlicedArchive::openSlice(std::size_t k) {
